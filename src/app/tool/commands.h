@@ -1,0 +1,8 @@
+#pragma once
+// Subcommands of berrygrove-tool. Each takes the arguments after its own name and returns the exit status.
+namespace bg::tool {
+int Level(int argc, char** argv);     // level dump FILE | level check FILE...
+int Scenario(int argc, char** argv);  // scenario FILE [--prefs PATH]
+int Autoplay(int argc, char** argv);  // autoplay --level N ...
+int ArtSheet(int argc, char** argv);  // art FILE.png: every sprite on one sheet
+}  // namespace bg::tool
