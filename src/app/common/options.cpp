@@ -1,0 +1,86 @@
+#include "app/common/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace bg {
+namespace {
+template <typename T>
+bool ParseNumber(std::string_view s, T& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* GameUsage() {
+  return "usage: berrygrove [options]\n"
+         "  --level N          open the game straight on level N's board\n"
+         "  --headless         run without a window\n"
+         "  --seconds S        run S seconds of game time, then quit\n"
+         "  --screenshot FILE  write the last frame as a PNG when the game quits\n"
+         "  --seed N           fix the random generator\n"
+         "  --prefs PATH       preferences file (default: in the user's data folder)\n"
+         "  --language NAME    use this language instead of the device's (e.g. German)\n"
+         "  --help             show this text\n";
+}
+
+ParseResult ParseGameOptions(int argc, const char* const* argv) {
+  ParseResult r;
+  auto& o = r.options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+      if (i + 1 >= argc) {
+        r.error = std::string(name) + " needs a value";
+        return std::nullopt;
+      }
+      return std::string_view(argv[++i]);
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--level") {
+      auto v = value(a);
+      int n = 0;
+      if (!v) return r;
+      if (!ParseNumber(*v, n) || n < 1) return r.error = "--level needs a level number of 1 or more", r;
+      o.level = n;
+    } else if (a == "--seconds") {
+      auto v = value(a);
+      double s = 0;
+      if (!v) return r;
+      if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0) return r.error = "--seconds needs a number of seconds, 0 or more", r;
+      o.seconds = s;
+    } else if (a == "--screenshot") {
+      auto v = value(a);
+      if (!v) return r;
+      if (v->empty()) return r.error = "--screenshot needs a file name", r;
+      o.screenshot = std::string(*v);
+    } else if (a == "--seed") {
+      auto v = value(a);
+      unsigned long long s = 0;
+      if (!v) return r;
+      if (!ParseNumber(*v, s)) return r.error = "--seed needs a whole number, 0 or more", r;
+      o.seed = s;
+    } else if (a == "--prefs") {
+      auto v = value(a);
+      if (!v) return r;
+      if (v->empty()) return r.error = "--prefs needs a file path", r;
+      o.prefsPath = std::string(*v);
+    } else if (a == "--language") {
+      auto v = value(a);
+      if (!v) return r;
+      if (v->empty()) return r.error = "--language needs a language name", r;
+      o.language = std::string(*v);
+    } else {
+      r.error = "unknown option '" + std::string(a) + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+}  // namespace bg
