@@ -1,5 +1,7 @@
 #include "game/types.h"
 
+#include <cstddef>
+
 namespace bg {
 namespace {
 template <size_t N>
