@@ -1,0 +1,61 @@
+#pragma once
+// A behaviour attached to a game object. The engine calls the lifecycle hooks in this order:
+// Awake when instantiated, OnEnable whenever it becomes active, Start once before its first
+// fixed step or frame update, then FixedUpdate / Update / LateUpdate, and OnDisable / OnDestroy.
+#include <string>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace bg {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  bool isActiveAndEnabled() const;
+
+  // Starts a routine owned by this component: it runs at once up to its first wait, and is
+  // stopped when the object is destroyed or deactivated (not when only this component is disabled).
+  Coroutine StartCoroutine(Routine r);
+  void StopCoroutine(const Coroutine& c);
+  void StopAllCoroutines();
+
+  template <typename T>
+  T* GetComponent() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyed_ = false;
+  bool startQueued_ = false;
+  size_t behaviourIndex_ = 0;
+};
+
+}  // namespace bg

@@ -1,0 +1,139 @@
+#pragma once
+// A scene object: name, tag, active flag, parent and children, transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/image.h"
+#include "engine/object.h"
+#include "engine/transform.h"
+
+namespace bg {
+
+class World;
+
+// What an animation adds on top of the transform and renderer, so the game's own values stay intact.
+struct AnimOverlay {
+  Vector3 offset{};
+  Vector2 scale{1, 1};
+  float rotation = 0;
+  Color tint{1, 1, 1, 1};
+  SpritePtr sprite;  // replaces the renderer's sprite while set
+  bool identity() const {
+    return offset == Vector3{} && scale == Vector2{1, 1} && rotation == 0 && tint == Color{1, 1, 1, 1} && !sprite;
+  }
+};
+
+class GameObject final : public Object {
+ public:
+  GameObject(World* world, std::string name);
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  AnimOverlay anim;
+
+  World* world() const { return world_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  // Attaches to a new parent (null: the scene root). With worldPositionStays the object keeps its
+  // place on screen; otherwise its local values are kept.
+  void SetParent(GameObject* parent, bool worldPositionStays = false);
+  // A child by name, or by path of names ("Image/Boost1"); null when absent.
+  GameObject* Find(std::string_view path) const;
+  bool IsChildOf(const GameObject* ancestor) const;
+  bool destroyed() const { return destroyed_; }
+
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args);
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <typename T>
+  T* GetComponentInParent() const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Component;
+  void Attach(Component* c);
+  void PropagateActive(bool nowActive);
+
+  World* world_;
+  Transform transform_;
+  bool active_ = true;
+  bool destroyed_ = false;  // destruction requested
+  bool dontDestroyOnLoad_ = false;
+  size_t worldIndex_ = 0;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <typename T, typename... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  Attach(raw);
+  return raw;
+}
+
+template <typename T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_)
+    if (!c->destroyed_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (GameObject* ch : children_)
+    if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy()) return out;
+  for (const auto& c : components_)
+    if (!c->destroyed_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (GameObject* ch : children_) {
+    auto sub = ch->GetComponentsInChildren<T>(includeInactive);
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+template <typename T>
+T* GameObject::GetComponentInParent() const {
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (auto* t = g->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <typename T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+
+}  // namespace bg

@@ -1,0 +1,257 @@
+#include "engine/scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/component.h"
+#include "engine/log.h"
+
+namespace bg {
+namespace {
+Scheduler* g_current = nullptr;
+
+RoutineState* StateOf(std::coroutine_handle<Routine::promise_type> h) { return h.promise().state; }
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("routine stopped by an exception: ") + e.what());
+  } catch (...) {
+    Debug::LogError("routine stopped by an exception");
+  }
+}
+
+bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
+  Scheduler* s = Scheduler::Current();
+  RoutineState* ps = StateOf(parent);
+  if (!s || !ps) return false;
+  auto child = s->StartChild(ps, std::move(*this));
+  if (!child || child->done) return false;
+  ps->awaited = child;
+  s->RegisterWait(ps, WaitKind::Routine);
+  return true;
+}
+
+void Coroutine::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+  RoutineState* ps = StateOf(h);
+  auto target = state_.lock();
+  Scheduler* s = Scheduler::Current();
+  if (!ps || !target || !s) return;
+  ps->awaited = target;
+  s->RegisterWait(ps, WaitKind::Routine);
+  s->AddWaiter(target, ps);
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  Scheduler* s = Scheduler::Current();
+  RoutineState* st = StateOf(h);
+  st->until = s->time + seconds;
+  s->RegisterWait(st, WaitKind::Seconds);
+}
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  Scheduler* s = Scheduler::Current();
+  RoutineState* st = StateOf(h);
+  st->until = s->realtime + seconds;
+  s->RegisterWait(st, WaitKind::Realtime);
+}
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  Scheduler::Current()->RegisterWait(StateOf(h), WaitKind::NextFrame);
+}
+void WaitForFixedUpdate::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  Scheduler::Current()->RegisterWait(StateOf(h), WaitKind::FixedUpdate);
+}
+void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  Scheduler::Current()->RegisterWait(StateOf(h), WaitKind::EndOfFrame);
+}
+void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+  RoutineState* st = StateOf(h);
+  st->condition = std::move(cond);
+  st->conditionValue = value;
+  Scheduler::Current()->RegisterWait(st, WaitKind::Condition);
+}
+
+Scheduler::Scheduler() : previous_(g_current) { g_current = this; }
+Scheduler::~Scheduler() {
+  StopAll();
+  if (g_current == this) g_current = previous_;
+}
+Scheduler* Scheduler::Current() { return g_current; }
+
+void Scheduler::RegisterWait(RoutineState* s, WaitKind kind) {
+  s->wait = kind;
+  s->seq = nextSeq_++;
+  s->stamp = kind == WaitKind::FixedUpdate ? fixedStep : frame;
+}
+
+Coroutine Scheduler::Start(Component* owner, Routine r) {
+  if (!r.valid()) return {};
+  auto s = std::make_shared<RoutineState>();
+  s->handle = r.release();
+  s->handle.promise().state = s.get();
+  s->ownerIndex = owner ? owner->handleIndex() : 0;
+  s->ownerGeneration = owner ? owner->handleGeneration() : 0;
+  s->id = nextId_++;
+  states_.push_back(s);
+  Resume(s);
+  return Coroutine(s);
+}
+
+std::shared_ptr<RoutineState> Scheduler::StartChild(RoutineState* parent, Routine r) {
+  if (!r.valid()) return nullptr;
+  auto s = std::make_shared<RoutineState>();
+  s->handle = r.release();
+  s->handle.promise().state = s.get();
+  s->ownerIndex = parent->ownerIndex;
+  s->ownerGeneration = parent->ownerGeneration;
+  s->id = nextId_++;
+  states_.push_back(s);
+  AddWaiter(s, parent);
+  Resume(s);
+  if (s->done) s->waiters.clear();
+  return s;
+}
+
+void Scheduler::AddWaiter(const std::shared_ptr<RoutineState>& target, RoutineState* waiter) {
+  for (auto& p : states_) {
+    if (p.get() == waiter) {
+      target->waiters.push_back(p);
+      return;
+    }
+  }
+}
+
+void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+  if (!s || s->done || !s->handle) return;
+  auto keep = s;
+  s->wait = WaitKind::None;
+  s->condition = nullptr;
+  s->awaited.reset();
+  s->running = true;
+  s->handle.resume();
+  s->running = false;
+  if (s->handle.done()) {
+    Destroy(s);
+  } else if (s->stopRequested) {
+    Destroy(s);
+    return;
+  }
+  if (!s->done) return;
+  // Wake the routines that were waiting for this one.
+  auto waiters = std::move(s->waiters);
+  s->waiters.clear();
+  for (auto& w : waiters) {
+    auto p = w.lock();
+    if (p && !p->done && p->wait == WaitKind::Routine && p->awaited == s) Resume(p);
+  }
+}
+
+void Scheduler::Destroy(const std::shared_ptr<RoutineState>& s) {
+  if (s->done) return;
+  s->done = true;
+  s->wait = WaitKind::None;
+  s->condition = nullptr;
+  s->awaited.reset();
+  if (s->handle) {
+    auto h = s->handle;
+    s->handle = nullptr;
+    h.destroy();
+  }
+}
+
+void Scheduler::Stop(const Coroutine& c) {
+  auto s = c.state();
+  if (!s || s->done) return;
+  if (s->running) {
+    s->stopRequested = true;
+    return;
+  }
+  Destroy(s);
+}
+
+void Scheduler::StopOwnedBy(const Component* owner) {
+  if (!owner) return;
+  const uint32_t idx = owner->handleIndex(), gen = owner->handleGeneration();
+  // Copy: destroying a frame may run destructors that start or stop other routines.
+  auto all = states_;
+  for (auto& s : all) {
+    if (s->done || s->ownerIndex != idx || s->ownerGeneration != gen) continue;
+    if (s->running) {
+      s->stopRequested = true;
+    } else {
+      Destroy(s);
+    }
+  }
+}
+
+void Scheduler::StopAll() {
+  auto all = states_;
+  for (auto& s : all) {
+    if (s->running)
+      s->stopRequested = true;
+    else
+      Destroy(s);
+  }
+  Compact();
+}
+
+template <typename Ready>
+void Scheduler::ResumeReady(Ready ready) {
+  std::vector<std::shared_ptr<RoutineState>> due;
+  for (auto& s : states_)
+    if (!s->done && !s->running && ready(*s)) due.push_back(s);
+  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  for (auto& s : due) {
+    // An earlier routine of this pass may have stopped this one or changed what it waits for.
+    if (s->done || s->running || !ready(*s)) continue;
+    Resume(s);
+  }
+  Compact();
+}
+
+void Scheduler::Compact() {
+  states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s->done; }),
+                states_.end());
+}
+
+void Scheduler::RunFixedStep(uint64_t step) {
+  fixedStep = step;
+  ResumeReady([step](const RoutineState& s) { return s.wait == WaitKind::FixedUpdate && s.stamp < step; });
+}
+
+void Scheduler::RunFramePhase(uint64_t f) {
+  frame = f;
+  ResumeReady([f](const RoutineState& s) {
+    if (s.stamp >= f) return false;
+    if (s.wait == WaitKind::NextFrame) return true;
+    if (s.wait == WaitKind::Condition) return s.condition && s.condition() == s.conditionValue;
+    return false;
+  });
+}
+
+void Scheduler::RunTimedPhase(uint64_t f, double t, double rt) {
+  frame = f;
+  time = t;
+  realtime = rt;
+  constexpr double kEps = 1e-9;
+  ResumeReady([f, t, rt](const RoutineState& s) {
+    if (s.stamp >= f) return false;
+    if (s.wait == WaitKind::Seconds) return t + kEps >= s.until;
+    if (s.wait == WaitKind::Realtime) return rt + kEps >= s.until;
+    return false;
+  });
+}
+
+void Scheduler::RunEndOfFrame(uint64_t f) {
+  frame = f;
+  ResumeReady([f](const RoutineState& s) { return s.wait == WaitKind::EndOfFrame && s.stamp <= f; });
+}
+
+size_t Scheduler::runningCount() const {
+  size_t n = 0;
+  for (auto& s : states_) n += !s->done;
+  return n;
+}
+
+}  // namespace bg

@@ -1,0 +1,33 @@
+#pragma once
+// Game time (scaled), real time and the physics step, read the way the game code expects.
+#include <cstdint>
+
+namespace bg {
+
+struct TimeState {
+  double time = 0;           // game time at this frame (or at this physics step inside one)
+  double deltaTime = 0;      // scaled duration of this frame (the step inside a physics step)
+  double unscaledTime = 0;   // real time since start
+  double unscaledDeltaTime = 0;
+  double fixedTime = 0;
+  double fixedDeltaTime = 0.02;
+  double timeScale = 1;
+  uint64_t frameCount = 0;
+  uint64_t fixedStepCount = 0;
+  bool inFixedStep = false;
+  double maximumDeltaTime = 0.1;  // a long stall is not replayed as a burst of physics steps
+};
+
+namespace Time {
+float time();
+float deltaTime();
+float unscaledTime();
+float unscaledDeltaTime();
+float realtimeSinceStartup();
+float fixedDeltaTime();
+float timeScale();
+void SetTimeScale(float s);
+uint64_t frameCount();
+}  // namespace Time
+
+}  // namespace bg

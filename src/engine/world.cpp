@@ -1,0 +1,414 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace bg {
+namespace {
+World* g_world = nullptr;
+}
+
+World::World() : previous_(g_world) { g_world = this; }
+
+World::~World() {
+  scheduler.StopAll();
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o && !o->parent()) roots.push_back(o.get());
+  for (GameObject* r : roots) DestroyNow(r);
+  objects_.clear();
+  if (g_world == this) g_world = previous_;
+}
+
+World* World::Current() { return g_world; }
+
+GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(this, std::move(name));
+  GameObject* raw = obj.get();
+  raw->worldIndex_ = objects_.size();
+  objects_.push_back(std::move(obj));
+  if (parent) raw->SetParent(parent);
+  return raw;
+}
+
+size_t World::objectCount() const {
+  size_t n = 0;
+  for (auto& o : objects_) n += o && !o->destroyed();
+  return n;
+}
+
+void World::Attach(Component* c) {
+  c->behaviourIndex_ = behaviours_.size();
+  behaviours_.push_back(c);
+  if (buildDepth_ > 0) {
+    pendingAwake_.push_back(c);
+  } else {
+    AwakeAndEnable(c);
+  }
+}
+
+void World::AwakeAndEnable(Component* c) {
+  if (c->destroyed_ || !c->gameObject_->activeInHierarchy()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->destroyed_ || !c->gameObject_->activeInHierarchy()) return;
+  }
+  if (c->enabled_ && !c->enableCalled_) {
+    c->enableCalled_ = true;
+    c->OnEnable();
+  }
+  if (!c->started_ && !c->startQueued_ && c->enabled_) {
+    c->startQueued_ = true;
+    pendingStart_.push_back(c);
+  }
+}
+
+void World::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  auto pending = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  for (auto& r : pending)
+    if (Component* c = r.get()) AwakeAndEnable(c);
+}
+
+void World::OnActivated(GameObject* g) {
+  for (size_t i = 0; i < g->components_.size(); ++i) {
+    Component* c = g->components_[i].get();
+    if (c->destroyed_) continue;
+    if (buildDepth_ > 0) {
+      pendingAwake_.push_back(c);
+    } else {
+      AwakeAndEnable(c);
+    }
+  }
+}
+
+void World::OnDeactivated(GameObject* g) {
+  for (size_t i = 0; i < g->components_.size(); ++i) {
+    Component* c = g->components_[i].get();
+    if (c->destroyed_) continue;
+    scheduler.StopOwnedBy(c);
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      c->OnDisable();
+    }
+  }
+}
+
+void World::Detach(Component* c) {
+  if (c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c)
+    behaviours_[c->behaviourIndex_] = nullptr;
+}
+
+void World::TearDownComponent(Component* c) {
+  if (c->destroyed_) return;
+  scheduler.StopOwnedBy(c);
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+  const bool awoken = c->awoken_;
+  c->destroyed_ = true;
+  if (awoken) c->OnDestroy();
+  scheduler.StopOwnedBy(c);  // OnDestroy may have started one
+  Detach(c);
+}
+
+void World::DestroyNow(GameObject* g) {
+  if (!g || g->destroyed_) return;
+  g->destroyed_ = true;
+  for (size_t i = 0; i < g->components_.size(); ++i) TearDownComponent(g->components_[i].get());
+  auto children = g->children_;
+  for (GameObject* ch : children) DestroyNow(ch);
+  if (g->parent_) {
+    auto& sib = g->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
+    g->parent_ = nullptr;
+  }
+  if (g->worldIndex_ < objects_.size() && objects_[g->worldIndex_].get() == g) {
+    objects_[g->worldIndex_].reset();
+    compactObjects_ = true;
+  }
+}
+
+void World::Destroy(GameObject* obj, double delay) {
+  if (!obj || obj->destroyed_) return;
+  if (delay > 0) {
+    delayed_.push_back({obj, time.time + delay});
+  } else {
+    destroyQueue_.push_back(obj);
+  }
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  // Components go at once: nothing in the game keeps a removed component for the rest of a frame.
+  TearDownComponent(c);
+}
+
+void World::DestroyImmediate(GameObject* obj) { DestroyNow(obj); }
+
+void World::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  while (obj->parent_) obj = obj->parent_;
+  obj->dontDestroyOnLoad_ = true;
+}
+
+GameObject* World::Find(std::string_view path) const {
+  std::string_view first = path.substr(0, path.find('/'));
+  for (const auto& o : objects_) {
+    if (!o || o->destroyed_ || o->name != first || !o->activeInHierarchy()) continue;
+    if (first.size() == path.size()) return o.get();
+    if (GameObject* r = o->Find(path.substr(first.size() + 1)); r && r->activeInHierarchy()) return r;
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o && !o->destroyed_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o && !o->destroyed_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+void World::RegisterPrefab(const std::string& path, PrefabFactory factory) { prefabs_[path] = std::move(factory); }
+bool World::HasPrefab(const std::string& path) const { return prefabs_.count(path) > 0; }
+
+GameObject* World::Instantiate(const std::string& path, Vector3 position, float rotation, GameObject* parent) {
+  auto it = prefabs_.find(path);
+  if (it == prefabs_.end()) {
+    Debug::LogError("no template registered for " + path);
+    return nullptr;
+  }
+  GameObject* g = nullptr;
+  {
+    BuildScope scope(this);
+    g = it->second();
+    if (g) {
+      if (parent) g->SetParent(parent);
+      g->transform().SetPosition(position);
+      g->transform().SetRotation(rotation);
+    }
+  }
+  return g;
+}
+
+void World::RegisterScene(int buildIndex, const std::string& name, SceneBuilder builder) {
+  scenes_[buildIndex] = {name, std::move(builder)};
+}
+
+void World::LoadScene(const std::string& name) {
+  for (auto& [idx, e] : scenes_)
+    if (e.name == name) {
+      pendingScene_ = idx;
+      return;
+    }
+  Debug::LogError("no scene named " + name);
+}
+
+void World::LoadScene(int buildIndex) {
+  if (!scenes_.count(buildIndex)) {
+    Debug::LogError("no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  pendingScene_ = buildIndex;
+}
+
+void World::LoadSceneNow(int buildIndex) {
+  auto it = scenes_.find(buildIndex);
+  if (it == scenes_.end()) {
+    Debug::LogError("no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && !o->parent_ && !o->dontDestroyOnLoad_) roots.push_back(o.get());
+  for (GameObject* r : roots) DestroyNow(r);
+  activeScene_ = it->second.name;
+  activeSceneIndex_ = buildIndex;
+  BuildScope scope(this);
+  it->second.builder();
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    auto list = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& r : list) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+template <typename F>
+void World::ForEachLive(F f) {
+  // Components added during the pass wait for the next one (they have not started yet anyway).
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (!c || !c->started_ || !c->enabled_ || c->destroyed_) continue;
+    if (!c->gameObject_->activeInHierarchy()) continue;
+    f(c);
+  }
+}
+
+void World::FixedStep() {
+  time.inFixedStep = true;
+  scheduler.time = time.fixedTime;
+  RunPendingStarts();
+  ForEachLive([](Component* c) { c->FixedUpdate(); });
+  scheduler.RunFixedStep(++time.fixedStepCount);
+  time.inFixedStep = false;
+}
+
+void World::RunFrame(double realDelta) {
+  Scheduler* prevCurrent = nullptr;
+  (void)prevCurrent;
+  const double dt = std::clamp(realDelta, 0.0, time.maximumDeltaTime);
+  ++time.frameCount;
+  time.unscaledDeltaTime = dt;
+  time.unscaledTime += dt;
+  time.deltaTime = dt * time.timeScale;
+  time.time += time.deltaTime;
+  scheduler.frame = time.frameCount;
+  scheduler.time = time.time;
+  scheduler.realtime = time.unscaledTime;
+
+  RunPendingStarts();
+  // Physics steps due by this frame's game time; none at time scale 0.
+  const double fixedDt = time.fixedDeltaTime;
+  while (fixedDt > 0 && time.fixedTime + fixedDt <= time.time + 1e-9) {
+    time.fixedTime += fixedDt;
+    FixedStep();
+  }
+  scheduler.time = time.time;
+
+  for (auto& h : preUpdate) h();
+  RunPendingStarts();
+  ForEachLive([](Component* c) { c->Update(); });
+  scheduler.RunFramePhase(time.frameCount);
+  scheduler.RunTimedPhase(time.frameCount, time.time, time.unscaledTime);
+
+  if (!delayed_.empty()) {
+    std::vector<DelayedDestroy> keep;
+    auto due = std::move(delayed_);
+    delayed_.clear();
+    for (auto& d : due) {
+      if (!d.obj) continue;
+      if (time.time + 1e-9 >= d.at)
+        destroyQueue_.push_back(d.obj);
+      else
+        keep.push_back(d);
+    }
+    for (auto& d : delayed_) keep.push_back(d);
+    delayed_ = std::move(keep);
+  }
+
+  ForEachLive([](Component* c) { c->LateUpdate(); });
+  for (auto& h : render) h();
+  scheduler.RunEndOfFrame(time.frameCount);
+  EndOfFrameCleanup();
+  input.EndFrame();
+}
+
+void World::EndOfFrameCleanup() {
+  while (!destroyQueue_.empty()) {
+    auto q = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& r : q)
+      if (GameObject* g = r.get()) DestroyNow(g);
+  }
+  if (pendingScene_ >= 0) {
+    int s = pendingScene_;
+    pendingScene_ = -1;
+    LoadSceneNow(s);
+  }
+  if (compactObjects_) {
+    compactObjects_ = false;
+    size_t w = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      if (!objects_[i]) continue;
+      if (w != i) objects_[w] = std::move(objects_[i]);
+      objects_[w]->worldIndex_ = w;
+      ++w;
+    }
+    objects_.resize(w);
+  }
+  size_t w = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Component* c = behaviours_[i];
+    if (!c || c->destroyed_) continue;
+    c->behaviourIndex_ = w;
+    behaviours_[w++] = c;
+  }
+  behaviours_.resize(w);
+}
+
+void World::ApplicationPause(bool paused) {
+  ForEachLive([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void World::ApplicationQuit() {
+  ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+}
+
+// ---- free helpers
+
+GameObject* Instantiate(const std::string& path, Vector3 position, float rotation, GameObject* parent) {
+  return World::Current()->Instantiate(path, position, rotation, parent);
+}
+GameObject* NewGameObject(std::string name, GameObject* parent) {
+  return World::Current()->CreateGameObject(std::move(name), parent);
+}
+void Destroy(GameObject* obj, double delay) { World::Current()->Destroy(obj, delay); }
+void DestroyImmediate(GameObject* obj) { World::Current()->DestroyImmediate(obj); }
+GameObject* FindObject(std::string_view path) { return World::Current()->Find(path); }
+std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
+  return World::Current()->FindGameObjectsWithTag(tag);
+}
+
+// ---- Time and Input read the current world
+
+namespace Time {
+float time() {
+  auto& t = World::Current()->time;
+  return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
+}
+float deltaTime() {
+  auto& t = World::Current()->time;
+  return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime : t.deltaTime);
+}
+float unscaledTime() { return static_cast<float>(World::Current()->time.unscaledTime); }
+float unscaledDeltaTime() { return static_cast<float>(World::Current()->time.unscaledDeltaTime); }
+float realtimeSinceStartup() { return static_cast<float>(World::Current()->time.unscaledTime); }
+float fixedDeltaTime() { return static_cast<float>(World::Current()->time.fixedDeltaTime); }
+float timeScale() { return static_cast<float>(World::Current()->time.timeScale); }
+void SetTimeScale(float s) { World::Current()->time.timeScale = std::max(0.0f, s); }
+uint64_t frameCount() { return World::Current()->time.frameCount; }
+}  // namespace Time
+
+namespace Input {
+Vector3 mousePosition() {
+  auto p = World::Current()->input.pointer;
+  return {p.x, p.y, 0};
+}
+bool GetMouseButtonDown(int) { return World::Current()->input.pressedThisFrame; }
+bool GetMouseButton(int) { return World::Current()->input.held; }
+bool GetMouseButtonUp(int) { return World::Current()->input.releasedThisFrame; }
+bool GetKeyDown(KeyCode key) { return World::Current()->input.keyDown[static_cast<size_t>(key)]; }
+}  // namespace Input
+
+}  // namespace bg

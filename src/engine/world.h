@@ -1,0 +1,161 @@
+#pragma once
+// The scene and its frame loop. One World runs the game (tests make their own); the static
+// helpers (Instantiate, Destroy, Find, Time, Input) act on the current one.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/scheduler.h"
+#include "engine/time.h"
+
+namespace bg {
+
+class AudioSystem;
+class Camera;
+
+using PrefabFactory = std::function<GameObject*()>;
+using SceneBuilder = std::function<void()>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+
+  // --- objects
+  GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+  void Destroy(GameObject* obj, double delay = 0);
+  void Destroy(Component* c);
+  void DestroyImmediate(GameObject* obj);
+  void DontDestroyOnLoad(GameObject* obj);
+  GameObject* Find(std::string_view nameOrPath) const;  // active objects only
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;  // creation order
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  size_t objectCount() const;
+
+  // While a build scope is open, Awake and OnEnable wait until the outermost scope closes, so a
+  // template or scene can set its components' fields first (as a scene file would).
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+
+  // --- templates and scenes
+  void RegisterPrefab(const std::string& path, PrefabFactory factory);
+  bool HasPrefab(const std::string& path) const;
+  GameObject* Instantiate(const std::string& path, Vector3 position = {}, float rotation = 0,
+                          GameObject* parent = nullptr);
+  void RegisterScene(int buildIndex, const std::string& name, SceneBuilder builder);
+  // Loads at the end of the current frame: every object not kept across loads goes first.
+  void LoadScene(const std::string& name);
+  void LoadScene(int buildIndex);
+  void LoadSceneNow(int buildIndex);
+  const std::string& activeSceneName() const { return activeScene_; }
+  int activeSceneIndex() const { return activeSceneIndex_; }
+
+  // --- the frame
+  void RunFrame(double realDelta);
+  void ApplicationPause(bool paused);
+  void ApplicationQuit();
+  bool quitRequested = false;
+
+  TimeState time;
+  Scheduler scheduler;
+  InputState input;
+  AudioSystem* audio = nullptr;  // set by the backend; null plays nothing
+  // Hooks run each frame: before Update (the UI event system) and at the drawing point.
+  std::vector<std::function<void()>> preUpdate;
+  std::vector<std::function<void()>> render;
+
+  // Screen size in pixels of the logical frame (portrait 540 x 960 by default).
+  int screenWidth = 540;
+  int screenHeight = 960;
+
+  // Components become known to the world through these.
+  void Attach(Component* c);
+  void Detach(Component* c);
+  void OnActivated(GameObject* g);
+  void OnDeactivated(GameObject* g);
+
+ private:
+  void RunPendingStarts();
+  void DestroyNow(GameObject* g);
+  void TearDownComponent(Component* c);
+  void AwakeAndEnable(Component* c);
+  void EndOfFrameCleanup();
+  void FixedStep();
+  template <typename F>
+  void ForEachLive(F f);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> behaviours_;  // creation order; null where removed
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> pendingAwake_;
+  struct DelayedDestroy {
+    Ref<GameObject> obj;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::map<std::string, PrefabFactory> prefabs_;
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder builder;
+  };
+  std::map<int, SceneEntry> scenes_;
+  int pendingScene_ = -1;
+  std::string activeScene_;
+  int activeSceneIndex_ = -1;
+  int buildDepth_ = 0;
+  bool compactObjects_ = false;
+  World* previous_ = nullptr;
+};
+
+// RAII build scope.
+class BuildScope {
+ public:
+  explicit BuildScope(World* w) : w_(w) { w_->BeginBuild(); }
+  ~BuildScope() { w_->EndBuild(); }
+
+ private:
+  World* w_;
+};
+
+template <typename T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  for (const auto& o : objects_)
+    if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy()))
+      if (auto* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (const auto& o : objects_)
+    if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy()))
+      for (const auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+// Free helpers on the current world.
+GameObject* Instantiate(const std::string& prefabPath, Vector3 position = {}, float rotation = 0,
+                        GameObject* parent = nullptr);
+GameObject* NewGameObject(std::string name, GameObject* parent = nullptr);
+void Destroy(GameObject* obj, double delay = 0);
+void DestroyImmediate(GameObject* obj);
+GameObject* FindObject(std::string_view nameOrPath);
+std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+}  // namespace bg

@@ -1,0 +1,156 @@
+// The engine semantics the game's timings rest on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+#include "engine/world.h"
+
+namespace bg {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Recorder : Component {
+  explicit Recorder(std::vector<std::string>* l = nullptr) : log(l) {}
+  std::vector<std::string>* log = nullptr;
+  void Awake() override { log->push_back("Awake"); }
+  void OnEnable() override { log->push_back("OnEnable"); }
+  void Start() override { log->push_back("Start"); }
+  void FixedUpdate() override { log->push_back("FixedUpdate"); }
+  void Update() override { log->push_back("Update"); }
+  void OnDisable() override { log->push_back("OnDisable"); }
+  void OnDestroy() override { log->push_back("OnDestroy"); }
+};
+
+TEST(Lifecycle, StartRunsOnceBeforeTheFirstStepOrUpdate) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World w;
+  GameObject* g = w.CreateGameObject("g");
+  g->AddComponent<Recorder>(&log);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable"}));
+  w.RunFrame(0.05);  // two physics steps are due in this frame
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "FixedUpdate", "FixedUpdate", "Update"}));
+  w.RunFrame(kFrame);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Start"), 1);
+}
+
+TEST(Lifecycle, BuildScopeDefersAwakeUntilFieldsAreSet) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World w;
+  {
+    BuildScope scope(&w);
+    GameObject* g = w.CreateGameObject("g");
+    auto* r = g->AddComponent<Recorder>();
+    r->log = &log;  // set after AddComponent, as a template would
+    EXPECT_TRUE(log.empty());
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable"}));
+}
+
+TEST(Lifecycle, DestroyedObjectsHandlesAreNullAfterTheFrameEnds) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World w;
+  GameObject* g = w.CreateGameObject("g");
+  GameObject* child = w.CreateGameObject("child", g);
+  auto* r = child->AddComponent<Recorder>(&log);
+  Ref<GameObject> hg = g;
+  Ref<Recorder> hr = r;
+  w.RunFrame(kFrame);
+  w.Destroy(g);
+  EXPECT_TRUE(hg);  // still there for the rest of the frame
+  EXPECT_TRUE(hr);
+  w.RunFrame(kFrame);
+  EXPECT_FALSE(hg);
+  EXPECT_FALSE(hr);
+  EXPECT_EQ(log.back(), "OnDestroy");
+  // The slot may be reused by a new object; the old handle must stay null.
+  GameObject* fresh = w.CreateGameObject("fresh");
+  EXPECT_FALSE(hg);
+  EXPECT_TRUE(Ref<GameObject>(fresh));
+}
+
+TEST(Lifecycle, DelayedDestroyUsesGameTime) {
+  World w;
+  GameObject* g = w.CreateGameObject("g");
+  Ref<GameObject> h = g;
+  w.Destroy(g, 0.5);
+  w.time.timeScale = 0;
+  for (int i = 0; i < 60; ++i) w.RunFrame(kFrame);
+  EXPECT_TRUE(h);
+  w.time.timeScale = 1;
+  for (int i = 0; i < 31; ++i) w.RunFrame(kFrame);
+  EXPECT_FALSE(h);
+}
+
+TEST(Lifecycle, FixedStepsComeEveryTwoHundredthsOfGameTime) {
+  World w;
+  struct Counter : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+  };
+  auto* c = w.CreateGameObject("g")->AddComponent<Counter>();
+  for (int i = 0; i < 60; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(c->steps, 50);
+  w.time.timeScale = 0;
+  for (int i = 0; i < 60; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(c->steps, 50);
+}
+
+TEST(Lifecycle, FindAndTagsSeeActiveObjectsInCreationOrder) {
+  World w;
+  GameObject* a = w.CreateGameObject("a");
+  GameObject* b = w.CreateGameObject("b", a);
+  w.CreateGameObject("Boost1", b);
+  a->tag = "Item";
+  GameObject* c = w.CreateGameObject("c");
+  c->tag = "Item";
+  EXPECT_EQ(w.Find("a/b/Boost1"), b->Find("Boost1"));
+  EXPECT_EQ(a->Find("b/Boost1")->name, "Boost1");
+  EXPECT_EQ(w.FindGameObjectsWithTag("Item"), (std::vector<GameObject*>{a, c}));
+  a->SetActive(false);
+  EXPECT_EQ(w.Find("a"), nullptr);
+  EXPECT_EQ(w.FindGameObjectsWithTag("Item"), (std::vector<GameObject*>{c}));
+  EXPECT_FALSE(b->activeInHierarchy());
+  EXPECT_TRUE(b->activeSelf());
+}
+
+TEST(Event, HandlersMayUnsubscribeAndSubscribeWhileRaised) {
+  Event<> e;
+  int first = 0, second = 0, added = 0;
+  Event<>::Token t2 = 0;
+  e.Subscribe([&] {
+    ++first;
+    e.Unsubscribe(t2);
+    e.Subscribe([&] { ++added; });
+  });
+  t2 = e.Subscribe([&] { ++second; });
+  e.Invoke();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);  // removed before its turn
+  EXPECT_EQ(added, 0);   // added during this raise
+  e.Invoke();
+  EXPECT_EQ(added, 1);
+}
+
+TEST(Transform, WorldPositionFollowsParents) {
+  World w;
+  GameObject* p = w.CreateGameObject("p");
+  p->transform().localPosition = {1, 2, 0};
+  p->transform().localScale = {2, 2, 1};
+  p->transform().localRotation = 90;
+  GameObject* c = w.CreateGameObject("c", p);
+  c->transform().localPosition = {1, 0, -0.5f};
+  Vector3 wp = c->transform().position();
+  EXPECT_NEAR(wp.x, 1, 1e-5);
+  EXPECT_NEAR(wp.y, 4, 1e-5);
+  EXPECT_NEAR(wp.z, -0.5, 1e-5);
+  c->transform().SetPosition({0, 0, 0});
+  Vector3 back = c->transform().position();
+  EXPECT_NEAR(back.x, 0, 1e-5);
+  EXPECT_NEAR(back.y, 0, 1e-5);
+}
+
+}  // namespace
+}  // namespace bg
