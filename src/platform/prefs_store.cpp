@@ -1,0 +1,329 @@
+#include "platform/prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace bg {
+namespace {
+
+// Type tags kept next to each value, so a key read back has the type it was written with even
+// where SQLite's own typing would blur it (an integral float, a numeric-looking string).
+enum TypeTag : int { kInt = 0, kFloat = 1, kString = 2 };
+
+constexpr int kBusyTimeoutMs = 2000;
+
+// One prepared statement, finalised when it goes out of scope.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
+  int rc() const { return rc_; }
+  sqlite3_stmt* get() { return stmt_; }
+  int Step() { return sqlite3_step(stmt_); }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  bool BindText(int i, const std::string& s) {
+    return sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_ERROR;
+};
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  // SQLITE_ERROR while reading our own table means the file holds some other table of that name:
+  // as unusable for us as a damaged file.
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
+}
+
+bool Exec(sqlite3* db, const char* sql, int* rcOut = nullptr) {
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rcOut) *rcOut = rc;
+  return rc == SQLITE_OK;
+}
+
+std::string FreeAsidePath(const std::string& path) {
+  std::error_code ec;
+  std::string base = path + ".corrupt";
+  if (!fs::exists(base, ec)) return base;
+  for (int i = 1;; ++i) {
+    std::string candidate = base + "." + std::to_string(i);
+    if (!fs::exists(candidate, ec)) return candidate;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<PreferencesStore> PreferencesStore::InMemory() {
+  return std::shared_ptr<PreferencesStore>(new PreferencesStore());
+}
+
+std::shared_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& path) {
+  auto store = std::shared_ptr<PreferencesStore>(new PreferencesStore());
+  store->path_ = path;
+  if (path.empty()) {
+    Debug::LogError("Preferences: no file name given; preferences are kept in memory only");
+    store->fileState_ = FileState::Unavailable;
+    return store;
+  }
+  if (store->OpenDatabase() && store->LoadAll()) store->fileState_ = FileState::Open;
+  return store;
+}
+
+PreferencesStore::~PreferencesStore() { CloseDatabase(); }
+
+void PreferencesStore::CloseDatabase() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+// Opens the file and makes sure our table exists. On failure the reason decides the file state.
+bool PreferencesStore::OpenDatabase() {
+  std::error_code ec;
+  fs::path p(path_);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    Debug::LogError("Preferences: cannot open " + path_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+                    "; preferences are kept in memory only");
+    CloseDatabase();
+    fileState_ = FileState::Unavailable;
+    return false;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // WAL with full sync: a committed Save survives a crash or power loss, an interrupted one
+  // leaves the previous state. Where WAL is impossible SQLite keeps its rollback journal, which
+  // gives the same guarantee.
+  bool ok = Exec(db_, "PRAGMA journal_mode=WAL", &rc) && Exec(db_, "PRAGMA synchronous=FULL", &rc) &&
+            Exec(db_,
+                 "CREATE TABLE IF NOT EXISTS prefs ("
+                 "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                 &rc);
+  if (!ok) {
+    std::string why = sqlite3_errmsg(db_);
+    CloseDatabase();
+    if (IsCorruption(rc)) {
+      Debug::LogError("Preferences: " + path_ + " is not readable (" + why +
+                      "); starting with empty preferences, the file is kept and set aside at the next save");
+      fileState_ = FileState::Corrupt;
+    } else {
+      Debug::LogError("Preferences: cannot use " + path_ + " (" + why + "); preferences are kept in memory only");
+      fileState_ = FileState::Unavailable;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool PreferencesStore::LoadAll() {
+  Statement select(db_, "SELECT key, type, value FROM prefs");
+  int rc = select.rc();
+  std::unordered_map<std::string, Value> loaded;
+  if (select.ok()) {
+    while ((rc = select.Step()) == SQLITE_ROW) {
+      sqlite3_stmt* s = select.get();
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      switch (sqlite3_column_int(s, 1)) {
+        case kInt: loaded[key] = sqlite3_column_int(s, 2); break;
+        case kFloat: loaded[key] = static_cast<float>(sqlite3_column_double(s, 2)); break;
+        case kString: {
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+          loaded[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+          break;
+        }
+        default: break;  // a type this version does not know: leave it out
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    std::string why = sqlite3_errmsg(db_);
+    CloseDatabase();
+    fileState_ = IsCorruption(rc) ? FileState::Corrupt : FileState::Unavailable;
+    Debug::LogError("Preferences: " + path_ + " could not be read (" + why + "); starting with empty preferences" +
+                    (fileState_ == FileState::Corrupt ? ", the file is kept and set aside at the next save"
+                                                      : ", kept in memory only"));
+    return false;
+  }
+  values_ = std::move(loaded);
+  return true;
+}
+
+bool PreferencesStore::Put(const std::string& key, Value value) {
+  if (key.empty() || key.size() > kMaxKeyBytes) return false;
+  if (auto* s = std::get_if<std::string>(&value); s && s->size() > kMaxStringBytes) return false;
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return true;
+  values_[key] = std::move(value);
+  dirty_.insert(key);
+  return true;
+}
+
+int PreferencesStore::GetInt(const std::string& key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<int>(&it->second)) return *v;
+  return defaultValue;
+}
+
+float PreferencesStore::GetFloat(const std::string& key, float defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<float>(&it->second)) return *v;
+  return defaultValue;
+}
+
+std::string PreferencesStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return defaultValue;
+}
+
+bool PreferencesStore::TrySetInt(const std::string& key, int value) { return Put(key, value); }
+bool PreferencesStore::TrySetFloat(const std::string& key, float value) { return Put(key, value); }
+bool PreferencesStore::TrySetString(const std::string& key, const std::string& value) { return Put(key, value); }
+
+void PreferencesStore::SetInt(const std::string& key, int value) {
+  if (!Put(key, value)) Debug::LogError("Preferences: refused to store key '" + key.substr(0, 64) + "'");
+}
+void PreferencesStore::SetFloat(const std::string& key, float value) {
+  if (!Put(key, value)) Debug::LogError("Preferences: refused to store key '" + key.substr(0, 64) + "'");
+}
+void PreferencesStore::SetString(const std::string& key, const std::string& value) {
+  if (!Put(key, value)) Debug::LogError("Preferences: refused to store key '" + key.substr(0, 64) + "'");
+}
+
+bool PreferencesStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void PreferencesStore::DeleteKey(const std::string& key) {
+  if (values_.erase(key)) dirty_.insert(key);
+}
+
+void PreferencesStore::DeleteAll() {
+  values_.clear();
+  dirty_.clear();
+  clearAll_ = true;
+}
+
+std::vector<std::string> PreferencesStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& [k, v] : values_) keys.push_back(k);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+bool PreferencesStore::SetCorruptFileAside() {
+  std::string aside = FreeAsidePath(path_);
+  std::error_code ec;
+  fs::rename(path_, aside, ec);
+  if (ec && fs::exists(path_)) {
+    Debug::LogError("Preferences: cannot move the unreadable " + path_ + " aside (" + ec.message() +
+                    "); preferences are not saved");
+    return false;
+  }
+  // A journal left beside the bad file belongs to it and must not be replayed into the new one.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
+  }
+  Debug::LogError("Preferences: the unreadable " + path_ + " was kept as " + aside);
+  if (!OpenDatabase()) return false;
+  fileState_ = FileState::Open;
+  rewriteAll_ = true;
+  return true;
+}
+
+bool PreferencesStore::Save() {
+  switch (fileState_) {
+    case FileState::None:
+      dirty_.clear();
+      clearAll_ = false;
+      return true;
+    case FileState::Unavailable:
+      // Said once: the game saves after nearly every change.
+      if (!unavailableReported_)
+        Debug::LogError("Preferences: " + (path_.empty() ? std::string("no file") : path_) +
+                        " is not available; preferences are not saved");
+      unavailableReported_ = true;
+      return false;
+    case FileState::Corrupt:
+      if (!SetCorruptFileAside()) return false;
+      break;
+    case FileState::Open:
+      break;
+  }
+  if (!HasUnsavedChanges() && !rewriteAll_) return true;
+  return WritePending();
+}
+
+bool PreferencesStore::WritePending() {
+  auto fail = [this](const char* what) {
+    Debug::LogError(std::string("Preferences: saving ") + path_ + " failed at " + what + ": " + sqlite3_errmsg(db_));
+    Exec(db_, "ROLLBACK");
+    return false;
+  };
+  if (!Exec(db_, "BEGIN IMMEDIATE")) {
+    Debug::LogError("Preferences: saving " + path_ + " failed: " + sqlite3_errmsg(db_));
+    return false;
+  }
+  if ((clearAll_ || rewriteAll_) && !Exec(db_, "DELETE FROM prefs")) return fail("clearing");
+
+  Statement upsert(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
+  Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
+  if (!upsert.ok() || !remove.ok()) return fail("preparing");
+
+  auto writeKey = [&](const std::string& key) -> bool {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+      remove.Reset();
+      return remove.BindText(1, key) && remove.Step() == SQLITE_DONE;
+    }
+    upsert.Reset();
+    if (!upsert.BindText(1, key)) return false;
+    sqlite3_stmt* s = upsert.get();
+    const Value& v = it->second;
+    bool bound = false;
+    if (auto* i = std::get_if<int>(&v)) {
+      bound = sqlite3_bind_int(s, 2, kInt) == SQLITE_OK && sqlite3_bind_int(s, 3, *i) == SQLITE_OK;
+    } else if (auto* f = std::get_if<float>(&v)) {
+      bound = sqlite3_bind_int(s, 2, kFloat) == SQLITE_OK && sqlite3_bind_double(s, 3, *f) == SQLITE_OK;
+    } else {
+      bound = sqlite3_bind_int(s, 2, kString) == SQLITE_OK && upsert.BindText(3, std::get<std::string>(v));
+    }
+    return bound && upsert.Step() == SQLITE_DONE;
+  };
+
+  if (rewriteAll_) {
+    for (const auto& [key, value] : values_)
+      if (!writeKey(key)) return fail("writing");
+  } else {
+    for (const auto& key : dirty_)
+      if (!writeKey(key)) return fail("writing");
+  }
+  if (!Exec(db_, "COMMIT")) return fail("commit");
+  dirty_.clear();
+  clearAll_ = false;
+  rewriteAll_ = false;
+  return true;
+}
+
+}  // namespace bg
