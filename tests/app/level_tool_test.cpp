@@ -119,7 +119,7 @@ TEST_F(LevelTool, UsageErrorsExitWithTwo) {
 
 constexpr const char* kGood =
     "MODE 1\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 500/1000/1500\nCOLLECT COUNT 10\nCOLLECT ITEMS 2\n"
-    "10 10 10\n10 20 10\n10 10 10\n";
+    "10 10 10\n10 13 10\n10 10 10\n";
 
 TEST_F(LevelTool, CheckPassesASoundLevel) {
   ToolRun r = Tool({"level", "check", Fixture("good.txt", kGood)});
@@ -157,6 +157,8 @@ TEST_F(LevelTool, CheckReportsWhatADesignerMustFix) {
       {"obstacle on a hole", "MODE 0\n" + head + "10 10 10\n10 03 10\n10 10 10\n", "hole carries no obstacle"},
       {"second size line", "MODE 0\n" + head + "10 10 10\n10 10 10\nSIZE 3/3\n10 10 10\n",
        "second SIZE line"},
+      {"jelly on a collect level", "MODE 1\n" + head + "COLLECT COUNT 9\nCOLLECT ITEMS 2\n10 10 10\n10 20 10\n10 10 10\n",
+       "jelly panel"},
       {"counts on a score level", "MODE 0\n" + head + "COLLECT COUNT 5\n" + board, "collect panel"},
   };
   std::vector<std::string> files;

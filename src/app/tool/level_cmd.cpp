@@ -197,6 +197,10 @@ void CheckGoal(const LevelDefinition& d, std::vector<std::string>& out) {
     out.push_back("MODE " + std::to_string(goal) + " is not a goal (0 score, 1 collect, 2 ingredient, 3 jelly)");
     return;
   }
+  // The jelly panel shows whenever the board has jelly, and collected pieces then fly to it.
+  if (d.target != Target::BLOCKS && d.TargetBlocks() > 0)
+    out.push_back(std::string("jelly on a ") + ToString(d.target) +
+                  " level puts the jelly panel on the screen and sends collected pieces to it");
   if (!slotted) {
     if (d.ingrCountTarget[0] != 0 || d.ingrCountTarget[1] != 0)
       out.push_back(std::string("COLLECT COUNT on a ") + ToString(d.target) +
