@@ -76,6 +76,7 @@ class World {
   // Hooks run each frame: before Update (the UI event system) and at the drawing point.
   std::vector<std::function<void()>> preUpdate;
   std::vector<std::function<void()>> render;
+  Ref<Component> uiPressedButton;  // the event system's press in progress
 
   // Screen size in pixels of the logical frame (portrait 540 x 960 by default).
   int screenWidth = 540;

@@ -1,0 +1,109 @@
+#pragma once
+// Keyframe animation. An Animator plays named clips chosen by triggers, flags and integers; clip
+// tracks write the object's animation overlay (offset, scale, rotation, tint, sprite) and timed
+// events call back into the game. A PositionAnimation moves an object through absolute keys.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/image.h"
+#include "engine/math.h"
+
+namespace bg {
+
+template <typename T>
+struct Key {
+  float time;
+  T value;
+};
+
+struct AnimClip {
+  std::string name;
+  float length = 0;  // seconds; the last key's time when 0
+  bool loop = false;
+  std::vector<Key<Vector3>> offset;
+  std::vector<Key<Vector2>> scale;
+  std::vector<Key<float>> rotation;
+  std::vector<Key<Color>> tint;
+  std::vector<Key<SpritePtr>> sprite;  // stepped
+  struct Event {
+    float time;
+    std::string name;  // delivered to the animator's event handler
+  };
+  std::vector<Event> events;
+  float Duration() const;
+};
+using AnimClipPtr = std::shared_ptr<const AnimClip>;
+
+// Which clip a parameter plays. A trigger plays its clip once; a flag plays its (looping) clip
+// while set and nothing else is playing.
+struct AnimatorController {
+  std::map<std::string, AnimClipPtr> triggers;
+  std::map<std::string, AnimClipPtr> flags;
+  // integer name -> value -> clip
+  std::map<std::string, std::map<int, AnimClipPtr>> integers;
+  AnimClipPtr idle;  // looped when nothing else plays (may be null)
+};
+using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
+
+class Animator : public Component {
+ public:
+  AnimatorControllerPtr controller;
+  float speed = 1;
+  // Called for every clip event as it is passed.
+  std::function<void(const std::string&)> onEvent;
+
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  void SetBool(const std::string& name, bool v);
+  bool GetBool(const std::string& name) const;
+  void SetInteger(const std::string& name, int v);
+  int GetInteger(const std::string& name) const;
+  void Play(const AnimClipPtr& clip);
+  // Stops the current clip and returns the object to its plain look.
+  void StopPlayback();
+  const AnimClip* current() const { return clip_.get(); }
+  float playhead() const { return t_; }
+  bool playing() const { return static_cast<bool>(clip_); }
+
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void Apply();
+  void PickIdle();
+  AnimClipPtr clip_;
+  float t_ = 0;
+  bool fromFlag_ = false;
+  std::map<std::string, bool> bools_;
+  std::map<std::string, int> ints_;
+};
+
+// Absolute position keys for simple moves (the board sliding in); smooth between keys.
+class PositionAnimation : public Component {
+ public:
+  std::string clipName;
+  std::vector<Key<float>> x, y, z;
+  struct Event {
+    float time;
+    std::function<void()> call;
+  };
+  std::vector<Event> events;
+  bool playing = false;
+  float time = 0;
+
+  void Play();
+  void Update() override;
+
+ private:
+  void Step();
+  size_t nextEvent_ = 0;
+};
+
+// Smooth interpolation through keys (tangents from the neighbouring keys, flat at the ends).
+float EvaluateCurve(const std::vector<Key<float>>& keys, float t);
+
+}  // namespace bg

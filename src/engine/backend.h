@@ -1,0 +1,29 @@
+#pragma once
+// What a platform backend gives the frame loop: input, a place to show frames, sound, and time.
+#include <memory>
+
+#include "engine/audio.h"
+#include "engine/raster.h"
+
+namespace bg {
+
+class World;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Feeds input into the world; false when the player closed the game.
+  virtual bool PumpEvents(World& world) = 0;
+  // Whether this frame must be drawn (a window always; headless only when a picture is wanted).
+  virtual bool WantsFrame() const = 0;
+  virtual void Present(const Framebuffer& fb) = 0;
+  virtual AudioSystem& audio() = 0;
+  // Seconds of real time the next frame stands for (headless: a fixed 1/60 s, no sleeping).
+  virtual double NextFrameDelta() = 0;
+};
+
+// Runs frames until the world asks to quit, the backend closes, or `maxGameSeconds` of game time
+// (negative: no limit) have passed. Returns the number of frames run.
+long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeconds);
+
+}  // namespace bg

@@ -1,0 +1,197 @@
+#include "engine/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace bg {
+
+struct Font::Impl {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  int currentPx = 0;
+  ~Impl() {
+    if (face) FT_Done_Face(face);
+    if (lib) FT_Done_FreeType(lib);
+  }
+};
+
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0xFFFD;
+    size_t len = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c >> 5) == 6 && i + 1 < s.size()) {
+      cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+      len = 2;
+    } else if ((c >> 4) == 14 && i + 2 < s.size()) {
+      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      len = 3;
+    } else if ((c >> 3) == 30 && i + 3 < s.size()) {
+      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      len = 4;
+    }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  static std::shared_ptr<Font> font = Load("fonts/DejaVuSans-Bold.ttf");
+  return font;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path) {
+  auto text = Resources::LoadText(path);
+  if (!text) {
+    Debug::LogError("font not found: " + path);
+    return nullptr;
+  }
+  std::shared_ptr<Font> f(new Font());
+  f->data_ = std::move(*text);
+  f->impl_ = std::make_unique<Impl>();
+  if (FT_Init_FreeType(&f->impl_->lib) ||
+      FT_New_Memory_Face(f->impl_->lib, reinterpret_cast<const FT_Byte*>(f->data_.data()),
+                         static_cast<FT_Long>(f->data_.size()), 0, &f->impl_->face)) {
+    Debug::LogError("font cannot be read: " + path);
+    return nullptr;
+  }
+  return f;
+}
+
+Font::~Font() = default;
+
+const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
+  auto key = std::make_pair(px, cp);
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second;
+  Glyph g;
+  FT_Face face = impl_->face;
+  if (impl_->currentPx != px) {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+    impl_->currentPx = px;
+  }
+  if (!FT_Load_Char(face, cp, FT_LOAD_RENDER)) {
+    FT_GlyphSlot s = face->glyph;
+    g.w = static_cast<int>(s->bitmap.width);
+    g.h = static_cast<int>(s->bitmap.rows);
+    g.left = s->bitmap_left;
+    g.top = s->bitmap_top;
+    g.advance = s->advance.x / 64.0f;
+    g.bitmap.resize(static_cast<size_t>(g.w) * g.h);
+    for (int y = 0; y < g.h; ++y)
+      std::copy_n(s->bitmap.buffer + y * s->bitmap.pitch, g.w, g.bitmap.begin() + static_cast<ptrdiff_t>(y) * g.w);
+  }
+  return cache_.emplace(key, std::move(g)).first->second;
+}
+
+float Font::Measure(std::string_view utf8, float size) {
+  if (!impl_) return 0;
+  const int px = std::max(4, static_cast<int>(std::lround(size)));
+  float w = 0;
+  for (char32_t cp : DecodeUtf8(utf8)) w += GetGlyph(cp, px).advance;
+  return w;
+}
+
+std::vector<std::string> Font::Wrap(std::string_view text, float size, float width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string line;
+    size_t p = 0;
+    while (p <= para.size()) {
+      size_t sp = para.find(' ', p);
+      std::string_view word = para.substr(p, sp == std::string_view::npos ? std::string_view::npos : sp - p);
+      std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+      if (!line.empty() && Measure(candidate, size) > width) {
+        lines.push_back(line);
+        line = std::string(word);
+      } else {
+        line = candidate;
+      }
+      if (sp == std::string_view::npos) break;
+      p = sp + 1;
+    }
+    lines.push_back(line);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+void Font::Draw(Framebuffer& fb, std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& st,
+                const ClipRect* clip) {
+  if (!impl_ || utf8.empty() || st.color.a <= 0) return;
+  float size = st.size;
+  const float boxW = x1 - x0;
+  std::vector<std::string> lines;
+  if (st.wrap) {
+    lines = Wrap(utf8, size, boxW);
+  } else {
+    size_t start = 0;
+    for (;;) {
+      size_t nl = utf8.find('\n', start);
+      lines.emplace_back(utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
+    }
+    if (st.shrinkToFit && boxW > 0) {
+      float widest = 0;
+      for (auto& l : lines) widest = std::max(widest, Measure(l, size));
+      if (widest > boxW) size = std::max(size * 0.5f, size * boxW / widest);
+    }
+  }
+  const int px = std::max(4, static_cast<int>(std::lround(size)));
+  FT_Face face = impl_->face;
+  if (impl_->currentPx != px) {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+    impl_->currentPx = px;
+  }
+  const float ascent = face->size->metrics.ascender / 64.0f;
+  const float descent = -face->size->metrics.descender / 64.0f;
+  const float lineH = (ascent + descent) * st.lineSpacing;
+  const float totalH = lineH * (lines.size() - 1) + ascent + descent;
+  const int col = static_cast<int>(st.anchor) % 3, row = static_cast<int>(st.anchor) / 3;
+  float top = row == 0 ? y0 : row == 1 ? (y0 + y1 - totalH) / 2 : y1 - totalH;
+  const int ow = static_cast<int>(std::lround(st.outline));
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const auto cps = DecodeUtf8(lines[li]);
+    float w = 0;
+    for (char32_t cp : cps) w += GetGlyph(cp, px).advance;
+    float x = col == 0 ? x0 : col == 1 ? (x0 + x1 - w) / 2 : x1 - w;
+    const float baseline = top + ascent + li * lineH;
+    // Outline first, under the letters.
+    for (int pass = ow > 0 ? 0 : 1; pass < 2; ++pass) {
+      float pen = x;
+      for (char32_t cp : cps) {
+        const Glyph& g = GetGlyph(cp, px);
+        const int gx = static_cast<int>(std::lround(pen)) + g.left;
+        const int gy = static_cast<int>(std::lround(baseline)) - g.top;
+        if (g.w && g.h) {
+          if (pass == 0) {
+            for (int dy = -ow; dy <= ow; ++dy)
+              for (int dx = -ow; dx <= ow; ++dx)
+                if ((dx || dy) && dx * dx + dy * dy <= ow * ow + 1)
+                  fb.DrawMask(g.bitmap.data(), g.w, g.h, g.w, gx + dx, gy + dy, st.outlineColor, clip);
+          } else {
+            fb.DrawMask(g.bitmap.data(), g.w, g.h, g.w, gx, gy, st.color, clip);
+          }
+        }
+        pen += g.advance;
+      }
+    }
+  }
+}
+
+}  // namespace bg

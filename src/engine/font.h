@@ -1,0 +1,59 @@
+#pragma once
+// Text drawing with FreeType: a font file from the resources, glyphs rasterised per pixel size
+// and cached.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/raster.h"
+
+namespace bg {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct TextStyle {
+  float size = 24;  // pixel height of the em square on screen
+  Color color = Color::white();
+  Color outlineColor = Color(0, 0, 0, 0.8f);
+  float outline = 0;  // outline width in screen pixels; 0 for none
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+  bool wrap = false;
+  float lineSpacing = 1.15f;
+  bool shrinkToFit = true;  // a single line wider than its box is drawn smaller rather than cut
+};
+
+class Font {
+ public:
+  // The game's font ("fonts/DejaVuSans-Bold.ttf" under the resources); null when it cannot load.
+  static std::shared_ptr<Font> Default();
+  static std::shared_ptr<Font> Load(const std::string& resourcePath);
+  ~Font();
+
+  // Width in pixels of one line at a size.
+  float Measure(std::string_view utf8, float size);
+  // Draws text into the box (screen pixels, y down).
+  void Draw(Framebuffer& fb, std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& style,
+            const ClipRect* clip = nullptr);
+
+  struct Glyph {
+    int w = 0, h = 0, left = 0, top = 0;
+    float advance = 0;
+    std::vector<uint8_t> bitmap;
+  };
+
+ private:
+  Font() = default;
+  const Glyph& GetGlyph(char32_t cp, int px);
+  std::vector<std::string> Wrap(std::string_view text, float size, float width);
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::map<std::pair<int, char32_t>, Glyph> cache_;
+  std::string data_;
+};
+
+std::u32string DecodeUtf8(std::string_view s);
+
+}  // namespace bg

@@ -1,0 +1,52 @@
+#pragma once
+// The software rasteriser both backends draw with, so a headless frame and a window frame are the
+// same picture. Sources are premultiplied copies of sprite images, with a mip chain for shrinking.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/math.h"
+
+namespace bg {
+
+struct PremulImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> px;  // premultiplied RGBA, 8 bits each, R in the low byte
+};
+
+// A premultiplied picture and its halvings, made once per image.
+struct MipChain {
+  std::vector<PremulImage> levels;
+};
+const MipChain& MipsOf(const std::shared_ptr<const Image>& img);
+
+// Screen-space affine map: screen = origin + u * axisU + v * axisV for source pixel (u, v).
+struct Quad {
+  Vector2 origin;  // where the source's top-left corner lands
+  Vector2 axisU;   // screen step per source pixel along the source's x
+  Vector2 axisV;   // ... along the source's y (downwards in the source)
+};
+
+struct ClipRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open
+};
+
+class Framebuffer {
+ public:
+  Framebuffer(int w, int h) : width(w), height(h), px(static_cast<size_t>(w) * h, 0xff000000u) {}
+  int width, height;
+  std::vector<uint32_t> px;  // opaque RGBA, R in the low byte
+
+  void Clear(Color c);
+  void FillVerticalGradient(Color top, Color bottom);
+  void FillRect(float x0, float y0, float x1, float y1, Color c);
+  // Draws the source rectangle (sx, sy, sw, sh in source pixels) of an image through the quad.
+  void Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
+            float sh, const ClipRect* clip = nullptr);
+  // An 8-bit coverage mask (glyphs) at an integer position.
+  void DrawMask(const uint8_t* mask, int w, int h, int pitch, int x, int y, Color c, const ClipRect* clip = nullptr);
+  Image ToImage() const;
+};
+
+}  // namespace bg

@@ -1,0 +1,29 @@
+#pragma once
+// The windowed backend on SDL2: a resizable portrait window showing the logical frame letterboxed,
+// the mouse as the touch pointer, the game's keys, and sound through SDL_mixer.
+#include <memory>
+
+#include "engine/backend.h"
+
+namespace bg {
+
+class SdlBackend : public Backend {
+ public:
+  // False (with a logged reason) when no window can be opened.
+  static std::unique_ptr<SdlBackend> Create(int logicalWidth, int logicalHeight, const char* title);
+  ~SdlBackend() override;
+
+  bool PumpEvents(World& world) override;
+  bool WantsFrame() const override { return true; }
+  void Present(const Framebuffer& fb) override;
+  AudioSystem& audio() override;
+  double NextFrameDelta() override;
+
+  struct Impl;
+
+ private:
+  SdlBackend() = default;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bg
