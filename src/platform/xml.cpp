@@ -14,8 +14,11 @@ XmlDocument ParseXml(std::string_view text, XmlParseOptions options) {
   pugi::xml_parse_result result = doc->load_buffer(text.data(), text.size(), flags, pugi::encoding_auto);
   XmlDocument out;
   if (result) {
-    if (!doc->document_element()) {
-      out.error = "line 1, column 1: no root element";
+    // pugixml is lenient about a second root element; a well-formed document has exactly one.
+    int roots = 0;
+    for (pugi::xml_node n = doc->first_child(); n; n = n.next_sibling()) roots += n.type() == pugi::node_element;
+    if (roots != 1) {
+      out.error = roots == 0 ? "line 1, column 1: no root element" : "more than one root element";
       return out;
     }
     out.document = std::move(doc);

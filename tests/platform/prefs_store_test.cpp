@@ -1,0 +1,276 @@
+#include "platform/prefs_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "platform/player_prefs.h"
+#include "platform/temp_dir.h"
+
+namespace bg {
+namespace {
+
+using testing::TempDir;
+
+// Runs SQL on the file from a second connection, the way another tool (or a damaged disk) would.
+void RawExec(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  std::string message = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+TEST(PreferencesStoreTest, OneTypePerKeyAndWrongTypeReadsDefault) {
+  auto store = PreferencesStore::InMemory();
+  EXPECT_EQ(store->GetInt("Lifes"), 0);
+  EXPECT_EQ(store->GetInt("Lifes", 5), 5);
+  EXPECT_EQ(store->GetFloat("Music", 0.4f), 0.4f);
+  EXPECT_EQ(store->GetString("DateOfExit", "none"), "none");
+  EXPECT_FALSE(store->HasKey("Lifes"));
+
+  store->SetInt("Key", 7);
+  EXPECT_EQ(store->GetInt("Key"), 7);
+  EXPECT_EQ(store->GetFloat("Key", -1.0f), -1.0f);
+  EXPECT_EQ(store->GetString("Key", "d"), "d");
+
+  store->SetFloat("Key", 2.5f);  // another type replaces the value
+  EXPECT_EQ(store->GetInt("Key", -1), -1);
+  EXPECT_EQ(store->GetFloat("Key"), 2.5f);
+
+  store->SetString("Key", "12");
+  EXPECT_EQ(store->GetInt("Key", -1), -1);
+  EXPECT_EQ(store->GetString("Key"), "12");
+  EXPECT_TRUE(store->HasKey("Key"));
+
+  store->DeleteKey("Key");
+  EXPECT_FALSE(store->HasKey("Key"));
+  EXPECT_EQ(store->GetString("Key", "gone"), "gone");
+}
+
+TEST(PreferencesStoreTest, RefusedWritesAreReportedAndDropped) {
+  auto store = PreferencesStore::InMemory();
+  EXPECT_FALSE(store->TrySetInt("", 1));
+  EXPECT_FALSE(store->TrySetString("Big", std::string(PreferencesStore::kMaxStringBytes + 1, 'x')));
+  EXPECT_FALSE(store->TrySetInt(std::string(PreferencesStore::kMaxKeyBytes + 1, 'k'), 1));
+  EXPECT_TRUE(store->TrySetString("Ok", std::string(PreferencesStore::kMaxStringBytes, 'x')));
+  EXPECT_FALSE(store->HasKey(""));
+  EXPECT_FALSE(store->HasKey("Big"));
+
+  LogCapture log;
+  store->SetInt("", 3);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+}
+
+TEST(PreferencesStoreTest, SavedValuesSurviveReopenWithTheirTypes) {
+  TempDir dir;
+  const std::string file = dir / "nested/folder/prefs.db";  // folders are created
+  const std::string trickyKey = "Robert'); DROP TABLE prefs;--";
+  const std::string text = std::string("Ягоды \"и\" 'кавычки'\n") + '\0' + "tail";
+  {
+    auto store = PreferencesStore::OpenFile(file);
+    store->SetInt("Gems", -20);
+    store->SetFloat("Music", 0.4f);
+    store->SetFloat("Whole", 3.0f);  // an integral float stays a float
+    store->SetString("DateOfExit", "12/23/2026 1:44:35 AM");
+    store->SetString("Numeric", "42");  // a numeric string stays a string
+    store->SetString("Empty", "");
+    store->SetString("Text", text);
+    store->SetInt(trickyKey, 1);
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(store->HasUnsavedChanges());
+  }
+  auto store = PreferencesStore::OpenFile(file);
+  EXPECT_EQ(store->GetInt("Gems"), -20);
+  EXPECT_EQ(store->GetFloat("Music"), 0.4f);
+  EXPECT_EQ(store->GetFloat("Whole"), 3.0f);
+  EXPECT_EQ(store->GetInt("Whole", -1), -1);
+  EXPECT_EQ(store->GetString("DateOfExit"), "12/23/2026 1:44:35 AM");
+  EXPECT_EQ(store->GetString("Numeric"), "42");
+  EXPECT_EQ(store->GetInt("Numeric", -1), -1);
+  EXPECT_TRUE(store->HasKey("Empty"));
+  EXPECT_EQ(store->GetString("Text"), text);
+  EXPECT_EQ(store->GetInt(trickyKey), 1);
+  EXPECT_EQ(store->Keys().size(), 8u);
+}
+
+TEST(PreferencesStoreTest, ChangesWithoutSaveAreLostDeletesPersistAtSave) {
+  TempDir dir;
+  const std::string file = dir / "prefs.db";
+  {
+    auto store = PreferencesStore::OpenFile(file);
+    store->SetInt("OpenLevel", 3);
+    store->SetInt("Lifes", 5);
+    store->SetInt("Gems", 20);
+    ASSERT_TRUE(store->Save());
+    store->SetInt("OpenLevel", 4);  // never saved: the destructor does not save
+    store->SetInt("Fresh", 1);
+    store->DeleteKey("Lifes");
+  }
+  {
+    auto store = PreferencesStore::OpenFile(file);
+    EXPECT_EQ(store->GetInt("OpenLevel"), 3);
+    EXPECT_FALSE(store->HasKey("Fresh"));
+    EXPECT_TRUE(store->HasKey("Lifes"));
+
+    store->DeleteKey("Lifes");
+    ASSERT_TRUE(store->Save());
+  }
+  {
+    auto store = PreferencesStore::OpenFile(file);
+    EXPECT_FALSE(store->HasKey("Lifes"));
+    store->DeleteAll();
+    store->SetInt("Sound", 1);  // written back after the wipe, as the data reset does
+  }
+  {
+    auto store = PreferencesStore::OpenFile(file);  // DeleteAll without Save changed nothing
+    EXPECT_EQ(store->GetInt("Gems"), 20);
+    store->DeleteAll();
+    store->SetInt("Sound", 1);
+    ASSERT_TRUE(store->Save());
+  }
+  auto store = PreferencesStore::OpenFile(file);
+  EXPECT_EQ(store->Keys(), std::vector<std::string>{"Sound"});
+}
+
+TEST(PreferencesStoreTest, SaveIsAllOrNothingAndRetriesWhatFailed) {
+  TempDir dir;
+  const std::string file = dir / "prefs.db";
+  auto store = PreferencesStore::OpenFile(file);
+  store->SetInt("Gems", 10);
+  store->SetInt("Lifes", 5);
+  ASSERT_TRUE(store->Save());
+
+  // The disk refuses one row in the middle of the next save.
+  RawExec(file,
+          "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Poison' "
+          "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+  store->SetInt("Gems", 99);
+  store->DeleteKey("Lifes");
+  store->SetInt("Poison", 1);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(log.Contains("disk says no"));
+  }
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  {
+    auto reader = PreferencesStore::OpenFile(file);
+    EXPECT_EQ(reader->GetInt("Gems"), 10);  // nothing of the failed save reached the file
+    EXPECT_EQ(reader->GetInt("Lifes"), 5);
+    EXPECT_FALSE(reader->HasKey("Poison"));
+  }
+
+  RawExec(file, "DROP TRIGGER refuse");
+  ASSERT_TRUE(store->Save());
+  auto reader = PreferencesStore::OpenFile(file);
+  EXPECT_EQ(reader->GetInt("Gems"), 99);
+  EXPECT_FALSE(reader->HasKey("Lifes"));
+  EXPECT_EQ(reader->GetInt("Poison"), 1);
+}
+
+TEST(PreferencesStoreDeathTest, ACrashKeepsWhatWasSavedAndNothingElse) {
+  TempDir dir;
+  const std::string file = dir / "prefs.db";
+  // The child process saves once, changes more and dies without any clean-up.
+  EXPECT_EXIT(
+      {
+        auto store = PreferencesStore::OpenFile(file);
+        store->SetInt("Score7", 1250);
+        store->Save();
+        store->SetInt("Score7", 9999);
+        store->SetInt("Unsaved", 1);
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  auto store = PreferencesStore::OpenFile(file);
+  EXPECT_EQ(store->GetInt("Score7"), 1250);
+  EXPECT_FALSE(store->HasKey("Unsaved"));
+}
+
+TEST(PreferencesStoreTest, UnreadableFileIsKeptAndSetAsideAtSave) {
+  TempDir dir;
+  const std::string file = dir / "prefs.db";
+  const std::string garbage(4096, '\x5a');
+  ASSERT_TRUE(WriteFileText(file, garbage));
+
+  std::shared_ptr<PreferencesStore> store;
+  {
+    LogCapture log;
+    store = PreferencesStore::OpenFile(file);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+  }
+  EXPECT_EQ(store->path(), file);
+  EXPECT_TRUE(store->Keys().empty());
+  EXPECT_EQ(ReadFileText(file), garbage);  // opening touched nothing
+
+  store->SetInt("Lifes", 5);
+  EXPECT_EQ(store->GetInt("Lifes"), 5);
+  {
+    LogCapture log;
+    ASSERT_TRUE(store->Save());
+    EXPECT_TRUE(log.Contains(file + ".corrupt"));
+  }
+  EXPECT_EQ(ReadFileText(file + ".corrupt"), garbage);
+  EXPECT_EQ(PreferencesStore::OpenFile(file)->GetInt("Lifes"), 5);
+
+  // A second bad file does not overwrite the first one kept aside.
+  store.reset();
+  ASSERT_TRUE(WriteFileText(file, std::string(1024, 'y')));
+  {
+    LogCapture quiet;
+    PreferencesStore::OpenFile(file)->Save();
+  }
+  EXPECT_EQ(ReadFileText(file + ".corrupt"), garbage);
+  EXPECT_TRUE(std::filesystem::exists(file + ".corrupt.1"));
+}
+
+TEST(PreferencesStoreTest, FileThatCannotBeOpenedLeavesAWorkingMemoryStore) {
+  TempDir dir;
+  const std::string folder = dir / "i-am-a-folder";
+  std::filesystem::create_directories(folder);
+  LogCapture log;
+  auto store = PreferencesStore::OpenFile(folder);
+  EXPECT_TRUE(log.Contains(folder));
+  store->SetString("UserID", "abc");
+  EXPECT_EQ(store->GetString("UserID"), "abc");
+  EXPECT_FALSE(store->Save());
+  EXPECT_FALSE(store->Save());
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(log.lines().size(), 2u);  // the open failure and one report for the saves
+}
+
+TEST(PlayerPrefsTest, FacadeUsesTheStoreItWasGiven) {
+  auto store = PreferencesStore::InMemory();
+  PlayerPrefs::Use(store);
+  PlayerPrefs::SetInt("OpenLevel", 12);
+  PlayerPrefs::SetFloat("Music", 0.4f);
+  PlayerPrefs::SetString("UserID", "u1");
+  EXPECT_EQ(store->GetInt("OpenLevel"), 12);
+  EXPECT_EQ(PlayerPrefs::GetFloat("Music"), 0.4f);
+  EXPECT_EQ(PlayerPrefs::GetString("UserID"), "u1");
+  EXPECT_TRUE(PlayerPrefs::HasKey("OpenLevel"));
+  EXPECT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(store->HasKey("UserID"));
+
+  PlayerPrefs::SetInt("Left", 1);
+  PlayerPrefs::Use(nullptr);
+  EXPECT_NE(PlayerPrefs::Store(), store);
+  EXPECT_FALSE(PlayerPrefs::HasKey("Left"));
+  EXPECT_EQ(PlayerPrefs::GetInt("Left", 7), 7);
+}
+
+}  // namespace
+}  // namespace bg
