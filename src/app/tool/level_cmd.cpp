@@ -128,20 +128,6 @@ std::vector<LineInfo> ScanLines(std::string_view text) {
   return lines;
 }
 
-const char* KeyName(LevelLineKind kind) {
-  switch (kind) {
-    case LevelLineKind::Mode: return "MODE";
-    case LevelLineKind::Size: return "SIZE";
-    case LevelLineKind::Limit: return "LIMIT";
-    case LevelLineKind::ColorLimit: return "COLOR LIMIT";
-    case LevelLineKind::Stars: return "STARS";
-    case LevelLineKind::CollectCount: return "COLLECT COUNT";
-    case LevelLineKind::CollectItems: return "COLLECT ITEMS";
-    case LevelLineKind::Grid: break;
-  }
-  return "board row";
-}
-
 std::string Cell(int col, int row, const SquareBlocks& b) {
   return "row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1) + " ('" +
          std::to_string(static_cast<int>(b.block)) + std::to_string(static_cast<int>(b.obstacle)) + "')";
@@ -265,7 +251,7 @@ std::vector<std::string> CheckLevel(const std::string& text) {
     if (l.kind == LevelLineKind::Grid) continue;
     auto [it, fresh] = firstLine.emplace(l.kind, l.number);
     if (!fresh)
-      out.push_back("line " + std::to_string(l.number) + ": second " + KeyName(l.kind) + " line (first on line " +
+      out.push_back("line " + std::to_string(l.number) + ": second " + LevelKeyText(l.kind) + " line (first on line " +
                     std::to_string(it->second) + ")" +
                     (l.kind == LevelLineKind::Size ? "; it throws away the board rows read before it"
                                                    : "; the later value wins"));
@@ -276,7 +262,7 @@ std::vector<std::string> CheckLevel(const std::string& text) {
   // Values a file leaves out are kept from whatever level was played before it.
   for (LevelLineKind k : {LevelLineKind::Mode, LevelLineKind::Limit, LevelLineKind::ColorLimit, LevelLineKind::Stars})
     if (!firstLine.count(k))
-      out.push_back(std::string("no ") + KeyName(k) + " line; the value would be left over from the previous level");
+      out.push_back(std::string("no ") + LevelKeyText(k) + " line; the value would be left over from the previous level");
 
   if (firstLine.count(LevelLineKind::Size))
     CheckLayout(d, lines, out);
@@ -325,7 +311,7 @@ int Level(int argc, char** argv) {
     LevelUsage();
     return 2;
   }
-  // stdout carries only the tool's own output; the parser's log line is part of it where it matters.
+  // The tool prints the parser's error itself; the log's echo on stderr would only repeat it.
   Debug::SetEcho(false);
   const std::string sub = argv[0];
   if (sub == "dump") return Dump(argc - 1, argv + 1);

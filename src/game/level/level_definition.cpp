@@ -71,20 +71,6 @@ std::string Printable(std::string_view s) {
   return out;
 }
 
-const char* KeyText(LevelLineKind kind) {
-  switch (kind) {
-    case LevelLineKind::Mode: return "MODE";
-    case LevelLineKind::Size: return "SIZE";
-    case LevelLineKind::Limit: return "LIMIT";
-    case LevelLineKind::ColorLimit: return "COLOR LIMIT";
-    case LevelLineKind::Stars: return "STARS";
-    case LevelLineKind::CollectCount: return "COLLECT COUNT";
-    case LevelLineKind::CollectItems: return "COLLECT ITEMS";
-    case LevelLineKind::Grid: return "";
-  }
-  return "";
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -103,6 +89,20 @@ LevelLineKind ClassifyLevelLine(std::string_view line) {
   for (const auto& [prefix, kind] : keys)
     if (StartsWith(line, prefix)) return kind;
   return LevelLineKind::Grid;
+}
+
+const char* LevelKeyText(LevelLineKind kind) {
+  switch (kind) {
+    case LevelLineKind::Mode: return "MODE";
+    case LevelLineKind::Size: return "SIZE";
+    case LevelLineKind::Limit: return "LIMIT";
+    case LevelLineKind::ColorLimit: return "COLOR LIMIT";
+    case LevelLineKind::Stars: return "STARS";
+    case LevelLineKind::CollectCount: return "COLLECT COUNT";
+    case LevelLineKind::CollectItems: return "COLLECT ITEMS";
+    case LevelLineKind::Grid: return "";
+  }
+  return "";
 }
 
 bool TryParseDecimalInt(std::string_view text, int& out) {
@@ -185,7 +185,7 @@ bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
       continue;
     }
 
-    const char* key = KeyText(kind);
+    const char* key = LevelKeyText(kind);
     const std::string value(Trim(RemoveAll(line, key)));
     const auto notInteger = [&](std::string_view part) {
       return Fail(lineNumber, std::string(key) + " value '" + Printable(part) + "' is not a decimal integer");

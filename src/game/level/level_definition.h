@@ -31,6 +31,8 @@ struct SquareBlocks {
 // What a line of a level file is, decided by its leading key.
 enum class LevelLineKind { Mode, Size, Limit, ColorLimit, Stars, CollectCount, CollectItems, Grid };
 LevelLineKind ClassifyLevelLine(std::string_view line);
+// The key as written in the file, without its trailing blank ("" for board rows).
+const char* LevelKeyText(LevelLineKind kind);
 
 // Decimal integer with optional sign and surrounding white space; false for anything else,
 // including values that do not fit an int.

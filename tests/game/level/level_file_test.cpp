@@ -254,7 +254,7 @@ TEST(LevelFile, SizeLineNotifiesAfterReplacingTheBoard) {
   EXPECT_EQ(w.sizesSeen, (std::vector<size_t>{8, 9}));
 }
 
-class ResourceFolder : public ::testing::Test {
+class LevelFileLoading : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "bg_levels_XXXXXX").string();
@@ -275,7 +275,7 @@ class ResourceFolder : public ::testing::Test {
   std::string savedRoot_, savedData_;
 };
 
-TEST_F(ResourceFolder, LoadsLevelByNumberAndLeavesFieldsOnAMiss) {
+TEST_F(LevelFileLoading, LoadsLevelByNumberAndLeavesFieldsOnAMiss) {
   ASSERT_TRUE(WriteFileText((dir_ / "res/Levels/7.txt").string(), "MODE 3\nSIZE 2/1\n20 50\n"));
   LevelDefinition d;
   ASSERT_TRUE(d.LoadDataFromLocal(7));
