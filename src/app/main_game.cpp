@@ -1,7 +1,68 @@
 // berrygrove: the game.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 
-int main() {
-  std::fputs("berrygrove: the game is being assembled; use berrygrove-tool for now\n", stderr);
-  return 2;
+#include "app/common/game_session.h"
+#include "app/common/options.h"
+#include "engine/backend.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "platform/random.h"
+#ifdef BG_HAVE_SDL
+#include "engine/sdl/sdl_backend.h"
+#endif
+
+int main(int argc, char** argv) {
+  using namespace bg;
+  ParseResult parsed = ParseGameOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "berrygrove: %s\n%s", parsed.error.c_str(), GameUsage());
+    return 2;
+  }
+  const GameOptions& o = parsed.options;
+  if (o.help) {
+    std::fputs(GameUsage(), stdout);
+    return 0;
+  }
+  Resources::SetRoot(Resources::FindDefaultRoot(argv[0]));
+
+  GameSetup setup;
+  setup.seed = o.seed ? *o.seed : Random::EntropySeed();
+  setup.prefsPath = o.prefsPath ? *o.prefsPath : (std::filesystem::path(Application::dataPath()) / "prefs.db").string();
+  setup.language = o.language;
+  GameSession session(setup);
+
+  std::unique_ptr<Backend> backend;
+  HeadlessBackend* headless = nullptr;
+#ifdef BG_HAVE_SDL
+  if (!o.headless) {
+    backend = SdlBackend::Create(setup.screenWidth, setup.screenHeight, "Berry Grove");
+    if (!backend) {
+      std::fputs("berrygrove: no window could be opened; try --headless\n", stderr);
+      return 1;
+    }
+  }
+#endif
+  if (!backend) {
+    auto h = std::make_unique<HeadlessBackend>();
+    headless = h.get();
+    backend = std::move(h);
+  }
+  World& world = session.world();
+  world.audio = &backend->audio();
+  session.StartGameScene();
+  world.RunFrame(HeadlessBackend::kFrameTime);  // the scene's objects start
+  if (o.level) session.OpenLevelDirect(*o.level);
+
+  Framebuffer fb(setup.screenWidth, setup.screenHeight);
+  RunLoop(world, *backend, fb, o.seconds ? world.time.time + *o.seconds : -1.0);
+  world.ApplicationQuit();
+  (void)headless;
+  if (o.screenshot) {
+    RenderWorld(world, fb);
+    if (!WritePng(fb.ToImage(), *o.screenshot)) return 1;
+  }
+  return 0;
 }

@@ -175,6 +175,10 @@ void Animator::Update() {
 
 void Animator::OnDisable() {}
 
+void Animator::Start() {
+  if (controller && controller->entry && !clip_) Play(controller->entry);
+}
+
 // ---- PositionAnimation
 
 float EvaluateCurve(const std::vector<Key<float>>& k, float t) {

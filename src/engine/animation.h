@@ -45,7 +45,8 @@ struct AnimatorController {
   std::map<std::string, AnimClipPtr> flags;
   // integer name -> value -> clip
   std::map<std::string, std::map<int, AnimClipPtr>> integers;
-  AnimClipPtr idle;  // looped when nothing else plays (may be null)
+  AnimClipPtr idle;   // looped when nothing else plays (may be null)
+  AnimClipPtr entry;  // played once when the animator starts (may be null)
 };
 using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
 
@@ -69,6 +70,7 @@ class Animator : public Component {
   float playhead() const { return t_; }
   bool playing() const { return static_cast<bool>(clip_); }
 
+  void Start() override;
   void Update() override;
   void OnDisable() override;
 

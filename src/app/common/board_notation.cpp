@@ -1,0 +1,142 @@
+#include "app/common/board_notation.h"
+
+#include "engine/render.h"
+#include "engine/world.h"
+#include "game/board/item.h"
+#include "game/level/level_manager.h"
+
+namespace bg {
+
+bool ParsePieceToken(const std::string& t, PieceToken& out, std::string& error) {
+  out = {};
+  if (t == ".") return true;
+  if (t == "-") {
+    out.kind = PieceToken::Kind::Empty;
+    return true;
+  }
+  out.kind = PieceToken::Kind::Piece;
+  if (t == "b") {
+    out.color = kColorBombColor;
+    out.type = static_cast<int>(ItemsTypes::BOMB);
+    return true;
+  }
+  if (t == "i1" || t == "i2") {
+    out.color = kIngredientColorBase + (t[1] - '0');
+    out.type = static_cast<int>(ItemsTypes::INGREDIENT);
+    return true;
+  }
+  if (!t.empty() && t.size() <= 2 && t[0] >= '0' && t[0] <= '5') {
+    out.color = t[0] - '0';
+    if (t.size() == 1) return true;
+    switch (t[1]) {
+      case 'v': out.type = static_cast<int>(ItemsTypes::VERTICAL_STRIPPED); return true;
+      case 'h': out.type = static_cast<int>(ItemsTypes::HORIZONTAL_STRIPPED); return true;
+      case 'p': out.type = static_cast<int>(ItemsTypes::PACKAGE); return true;
+      default: break;
+    }
+  }
+  error = "unknown piece token '" + t + "'";
+  return false;
+}
+
+namespace {
+void SetPiece(Item* it, const PieceToken& tok) {
+  const auto kind = static_cast<ItemsTypes>(tok.type);
+  it->COLOR = tok.color;
+  it->currentType = it->debugType = kind;
+  it->nextType = ItemsTypes::NONE;
+  it->stopBlink = kind != ItemsTypes::NONE;
+  it->ShowSprite(kind);
+  if (kind == ItemsTypes::INGREDIENT) it->gameObject()->name = "ingredient_" + std::to_string(tok.color);
+}
+}  // namespace
+
+bool ApplyBoard(World& world, LevelManager& lm, const std::vector<std::vector<std::string>>& rows, std::string& error) {
+  if (static_cast<int>(rows.size()) != lm.maxRows) {
+    error = "board needs " + std::to_string(lm.maxRows) + " rows, got " + std::to_string(rows.size());
+    return false;
+  }
+  std::vector<std::pair<Ref<Item>, PieceToken>> created;
+  for (int r = 0; r < lm.maxRows; ++r) {
+    if (static_cast<int>(rows[r].size()) != lm.maxCols) {
+      error = "board row " + std::to_string(r) + " needs " + std::to_string(lm.maxCols) + " tokens, got " +
+              std::to_string(rows[r].size());
+      return false;
+    }
+    for (int c = 0; c < lm.maxCols; ++c) {
+      PieceToken tok;
+      if (!ParsePieceToken(rows[r][c], tok, error)) return false;
+      Square* sq = lm.GetSquare(c, r, false);
+      // Holes and cells that cannot hold a piece ignore their token.
+      if (!sq || sq->IsNone() || !sq->CanGoInto() || tok.kind == PieceToken::Kind::Keep) continue;
+      if (tok.kind == PieceToken::Kind::Empty) {
+        if (Item* it = sq->item.get()) {
+          sq->item.reset();
+          world.DestroyImmediate(it->gameObject());
+        }
+        continue;
+      }
+      if (Item* it = sq->item.get()) {
+        SetPiece(it, tok);
+      } else if (Item* made = sq->GenItem(false)) {
+        created.emplace_back(made, tok);
+      }
+    }
+  }
+  if (!created.empty()) {
+    // New pieces choose a colour when they start; set the wanted one right after.
+    world.RunFrame(0);
+    for (auto& [ref, tok] : created)
+      if (Item* it = ref.get()) {
+        SetPiece(it, tok);
+        if (it->square) it->transform().SetPosition(Item::RestPosition(it->square.get()));
+        it->falling = false;
+        it->justCreatedItem = false;
+      }
+  }
+  return true;
+}
+
+std::vector<std::string> DescribeBoard(const LevelManager& lm) {
+  std::vector<std::string> out;
+  for (int r = 0; r < lm.maxRows; ++r) {
+    std::string line;
+    for (int c = 0; c < lm.maxCols; ++c) {
+      if (c) line += ' ';
+      Square* sq = lm.GetSquare(c, r, false);
+      Item* it = sq ? sq->item.get() : nullptr;
+      if (!it) {
+        line += '-';
+        continue;
+      }
+      switch (it->currentType) {
+        case ItemsTypes::BOMB: line += 'b'; break;
+        case ItemsTypes::INGREDIENT: line += "i" + std::to_string(it->COLOR - kIngredientColorBase); break;
+        default: {
+          line += std::to_string(it->COLOR);
+          if (it->currentType == ItemsTypes::VERTICAL_STRIPPED) line += 'v';
+          if (it->currentType == ItemsTypes::HORIZONTAL_STRIPPED) line += 'h';
+          if (it->currentType == ItemsTypes::PACKAGE) line += 'p';
+        }
+      }
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> DescribeSquares(const LevelManager& lm) {
+  std::vector<std::string> out;
+  for (int r = 0; r < lm.maxRows; ++r) {
+    std::string line;
+    for (int c = 0; c < lm.maxCols; ++c) {
+      if (c) line += ' ';
+      Square* sq = lm.GetSquare(c, r, false);
+      line += std::to_string(sq ? static_cast<int>(sq->type) : 0);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace bg

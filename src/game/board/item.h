@@ -1,0 +1,143 @@
+#pragma once
+// One piece on the board: its colour and kind, its cell, and everything it does: being dragged
+// and swapped, falling, breathing and blinking, turning into a special piece, and being destroyed.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/image.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "game/types.h"
+
+namespace bg {
+
+class Square;
+class SpriteRenderer;
+class Animator;
+class GameObject;
+
+struct StripedItem {
+  SpritePtr horizontal;
+  SpritePtr vertical;
+};
+
+class Item : public Component {
+ public:
+  // ---- pictures (set by the piece template)
+  std::vector<SpritePtr> items;
+  std::vector<StripedItem> stripedItems;
+  std::vector<SpritePtr> packageItems;
+  std::vector<SpritePtr> bombItems;
+  std::vector<SpritePtr> ingredientItems;
+  SpriteRenderer* sprRenderer = nullptr;  // on the piece's own object
+  // Blink frames: blinkFrames[colour][frame - 1] stands for Color<colour+1>_<frame>.
+  std::vector<std::vector<SpritePtr>> blinkFrames;
+
+  // ---- state
+  Ref<Square> square;
+  bool dragThis = false;
+  float animSpeed = 0.1f;
+  bool stopBlink = false;
+  Vector3 mousePos{};
+  Vector3 deltaPos{};
+  Vector3 switchDirection{};
+  Ref<Square> neighborSquare;
+  Ref<Item> switchItem;
+  bool falling = false;
+  ItemsTypes nextType = ItemsTypes::NONE;
+  ItemsTypes currentType = ItemsTypes::NONE;
+  ItemsTypes debugType = ItemsTypes::NONE;
+  int COLOR = 0;
+  Animator* anim = nullptr;  // on the piece's own object
+  bool destroying = false;
+  bool appeared = false;
+  bool animationFinished = false;
+  bool justCreatedItem = false;
+  float xScale = 0, yScale = 0;
+  Vector2 moveDirection{};
+
+  int color() const { return COLOR; }
+  void color(int c) {
+    COLOR = c;
+    stopBlink = true;
+  }
+  ItemsTypes NextType() const { return nextType; }
+  void NextType(ItemsTypes t) { nextType = t; }
+  void SetColor(int col);
+  void SetAppeared();
+  void SetAnimationDestroyingFinished();
+  void ResetDrag();
+  // Shows the picture of the piece's present kind and colour.
+  void ShowSprite(ItemsTypes kind);
+
+  // ---- lifecycle
+  void Start() override;
+  void Update() override;
+
+  // ---- swap
+  Vector3 GetMousePosition() const;
+  void SwitchDirection(Vector3 delta);
+  Routine Switching();
+
+  // ---- match helpers
+  Item* GetLeftItem() const;
+  Item* GetTopItem() const;
+
+  // ---- special pieces and destruction
+  void SetStrippedExtra(Vector3 dir);
+  void ChangeType();
+  Routine ChangeTypeCor();
+  void DestroyItem(bool showScore = false, const std::string& anim_name = "", bool explEffect = false);
+  Routine DestroyCor(bool showScore, bool explEffect);
+  void DestroyHorizontal();
+  void DestroyVertical();
+  void DestroyPackage();
+  void DestroyColor(int p);
+  void CheckChocoBomb(Item* item1, Item* item2);
+  void CheckPackageAndStripped(Item* item1, Item* item2);
+  void CheckPackageAndPackage(Item* item1, Item* item2);
+  void PlayDestroyAnimation(const std::string& trigger);
+  void SmoothDestroy();
+  Routine SmoothDestroyCor();
+
+  // ---- falling, colours, idle
+  void StartFalling();
+  Routine FallingCor(Ref<Square> _square, bool animate);
+  bool GetNearEmptySquares();
+  bool GetNearEmptySquaresLeft();
+  void CheckNeedToFall(Square* _square);
+  void GenColor(int exceptColor = -1, bool onlyNONEType = false);
+  Routine GenRandomSprite();
+  Vector3 GetDeltaPositionFromSquare(Square* sq, Vector3 delta) const;
+  void StartIdleAnim();
+  Routine AnimIdleStart();
+  void StartBlinkAnimation();
+  Routine BlinkAnimation(SpritePtr spr1, SpritePtr spr2, SpritePtr spr3);
+
+  // Position of the piece when it rests in a cell: the cell moved 0.2 toward the viewer.
+  static Vector3 RestPosition(const Square* sq);
+
+ private:
+  // Values the exchange routine keeps while it runs.
+  bool backMove = false;
+  int matchesHere = 0;
+  int matchesInThisItem = 0;
+  int matchesInNeithborItem = 0;
+  bool thisItemHaveMatch = false;
+  int matchesHereOneColor = 0;
+  float swapStartTime = 0;
+  Vector3 swapStartPos{};
+  float swapSpeed = 5;
+  float distCovered = 0;
+};
+
+// On the pooled explosion effect: forwards the end of its animation to the piece it was lent to.
+class ItemAnimEvents : public Component {
+ public:
+  Ref<Item> item;
+  void SetAnimationDestroyingFinished();
+};
+
+}  // namespace bg

@@ -1,0 +1,130 @@
+#include "game/board/square.h"
+
+#include <algorithm>
+
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "game/board/item.h"
+#include "game/level/level_manager.h"
+#include "platform/random.h"
+#include "progress/sound_base.h"
+
+namespace bg {
+
+bool RunTable::Contains(const Item* it) const { return std::find(items.begin(), items.end(), it) != items.end(); }
+
+bool Square::CanGoInto() const {
+  return type == SquareTypes::EMPTY || type == SquareTypes::BLOCK || type == SquareTypes::WIREBLOCK ||
+         type == SquareTypes::DOUBLEBLOCK;
+}
+
+Square* Square::GetNeighborLeft(bool safe) const { return LevelManager::THIS->GetSquare(col - 1, row, safe); }
+Square* Square::GetNeighborRight(bool safe) const { return LevelManager::THIS->GetSquare(col + 1, row, safe); }
+Square* Square::GetNeighborTop(bool safe) const { return LevelManager::THIS->GetSquare(col, row - 1, safe); }
+Square* Square::GetNeighborBottom(bool safe) const { return LevelManager::THIS->GetSquare(col, row + 1, safe); }
+
+std::vector<Square*> Square::GetAllNeghbors() const {
+  std::vector<Square*> out;
+  for (Square* s : {GetNeighborBottom(), GetNeighborTop(), GetNeighborLeft(), GetNeighborRight()})
+    if (s) out.push_back(s);
+  return out;
+}
+
+bool Square::IsHaveSolidAbove() const {
+  for (int r = row; r >= 0; --r) {
+    Square* s = LevelManager::THIS->GetSquare(col, r, false);
+    if (!s) continue;
+    if (s->type == SquareTypes::SOLIDBLOCK || s->type == SquareTypes::UNDESTROYABLE || s->type == SquareTypes::THRIVING)
+      return true;
+  }
+  return false;
+}
+
+void Square::Start() {
+  // The arrow under the bottom row shows where ingredients leave the board.
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm || row != lm->maxRows - 1 || lm->target != Target::INGREDIENT) return;
+  const bool hasIngredient = std::any_of(lm->ingrTarget.begin(), lm->ingrTarget.end(), [](Ingredients i) {
+    return i == Ingredients::Ingredient1 || i == Ingredients::Ingredient2;
+  });
+  if (!hasIngredient || IsNone()) return;
+  if (GameObject* arrow = Instantiate("Prefabs/arrow_ingredients")) {
+    arrow->SetParent(gameObject());
+    arrow->transform().localPosition = {0, -0.8f, 0};
+  }
+}
+
+Item* Square::GenItem(bool falling) {
+  if (IsNone()) return nullptr;
+  LevelManager* lm = LevelManager::THIS;
+  GameObject* g = Instantiate(lm->itemPrefab);
+  if (!g) return nullptr;
+  Item* it = g->GetComponent<Item>();
+  if (!it) {
+    Debug::LogError("the piece template has no Item");
+    Destroy(g);
+    return nullptr;
+  }
+  g->transform().localScale = {0.6f, 0.6f, 1};
+  it->square = this;
+  g->SetParent(gameObject()->parent());
+  Vector3 p = transform().position() + Vector3(0, 0, -0.2f);
+  if (falling) {
+    p.y += 3;
+    it->justCreatedItem = true;
+  }
+  g->transform().SetPosition(p);
+  item = it;
+  return it;
+}
+
+void Square::DestroyBlock() {
+  if (type == SquareTypes::UNDESTROYABLE) return;
+  LevelManager* lm = LevelManager::THIS;
+  // A hit next to solid or thriving blocks breaks them too, but they do not pass it on.
+  if (type != SquareTypes::SOLIDBLOCK && type != SquareTypes::THRIVING) {
+    for (Square* n : GetAllNeghbors())
+      if (n->type == SquareTypes::SOLIDBLOCK || n->type == SquareTypes::THRIVING) n->DestroyBlock();
+  }
+  // Drop layers that were destroyed from elsewhere.
+  block.erase(std::remove_if(block.begin(), block.end(), [](const Ref<GameObject>& b) { return !b; }), block.end());
+  if (block.empty()) return;
+  GameObject* top = block.back().get();
+  const Vector3 here = transform().position();
+  switch (type) {
+    case SquareTypes::BLOCK:
+      if (GameObject* jelly = gameObject()->Find("Block(Clone)")) lm->CheckCollectedTarget(jelly);
+      lm->PopupScore(lm->scoreForBlock, here, 0);
+      lm->TargetBlocks(lm->TargetBlocks() - 1);
+      if (auto* sr = top->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
+      break;
+    case SquareTypes::WIREBLOCK: lm->PopupScore(lm->scoreForWireBlock, here, 0); break;
+    case SquareTypes::SOLIDBLOCK: lm->PopupScore(lm->scoreForSolidBlock, here, 0); break;
+    case SquareTypes::THRIVING:
+      lm->PopupScore(lm->scoreForThrivingBlock, here, 0);
+      lm->thrivingBlockDestroyed = true;
+      break;
+    default: break;
+  }
+  if (type != SquareTypes::BLOCK) {
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("block_destroy");
+    if (auto* a = top->GetComponent<Animator>()) a->SetTrigger("BrickRotate");
+    if (auto* sr = top->GetComponent<SpriteRenderer>()) sr->sortingOrder = 4;
+    // The layer tumbles off the board under gravity.
+    auto* body = top->GetComponent<Rigidbody2D>();
+    if (!body) body = top->AddComponent<Rigidbody2D>();
+    const Vector2 dir = Random::insideUnitCircle();
+    body->AddRelativeForce({dir.x * static_cast<float>(Random::Range(30, 200)), static_cast<float>(Random::Range(100, 150))});
+    body->angularVelocity = Random::Range(-180.0f, 180.0f);
+  }
+  Destroy(top, 1.5);
+  const bool several = block.size() > 1;
+  if (several) type = SquareTypes::BLOCK;
+  block.pop_back();
+  if (block.empty()) type = SquareTypes::EMPTY;
+}
+
+}  // namespace bg

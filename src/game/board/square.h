@@ -1,0 +1,59 @@
+#pragma once
+// One cell of the board: its kind, position, obstacle layers and the piece it holds.
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "game/types.h"
+
+namespace bg {
+
+class Item;
+class GameObject;
+
+// A run table: the pieces a run scan has found, each under the count of entries before it minus one.
+struct RunTable {
+  std::vector<Item*> items;
+  bool Contains(const Item* it) const;
+  void Add(Item* it) { items.push_back(it); }
+  size_t size() const { return items.size(); }
+  void clear() { items.clear(); }
+};
+
+class Square : public Component {
+ public:
+  Ref<Item> item;
+  int row = 0;
+  int col = 0;
+  SquareTypes type = SquareTypes::EMPTY;
+  std::vector<Ref<GameObject>> block;  // obstacle layers, bottom first; the last is the top layer
+
+  bool IsNone() const { return type == SquareTypes::NONE; }
+  bool CanGoInto() const;
+  bool CanGoOut() const { return type != SquareTypes::WIREBLOCK; }
+  bool IsHaveDestroybleObstacle() const { return type == SquareTypes::THRIVING || type == SquareTypes::SOLIDBLOCK; }
+
+  Square* GetNeighborLeft(bool safe = false) const;
+  Square* GetNeighborRight(bool safe = false) const;
+  Square* GetNeighborTop(bool safe = false) const;
+  Square* GetNeighborBottom(bool safe = false) const;
+  // The existing neighbours in the order bottom, top, left, right.
+  std::vector<Square*> GetAllNeghbors() const;
+  bool IsHaveSolidAbove() const;
+
+  Item* GenItem(bool falling = true);
+  void FallOut();
+  void FallInto() {}
+  void GenThriveBlock() {}
+  void DestroyBlock();
+
+  // Match scans.
+  RunTable& FindMoreMatches(int spr_COLOR, RunTable& countedSquares, FindSeparating separating,
+                            RunTable* countedSquaresGlobal = nullptr);
+  std::vector<Item*> FindMatchesAround(FindSeparating separating = FindSeparating::NONE, int matches = 3,
+                                       RunTable* countedSquaresGlobal = nullptr);
+
+  void Start() override;
+};
+
+}  // namespace bg

@@ -1,0 +1,6 @@
+// PROVISIONAL: replaced by the falling implementation.
+#include "game/board/square.h"
+
+namespace bg {
+void Square::FallOut() {}
+}  // namespace bg

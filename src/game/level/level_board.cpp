@@ -1,0 +1,410 @@
+// Building the board: cells, jelly layers and obstacles, the outline, the slide-in, the first
+// pieces, the explosion pool, and the board queries the mechanics use.
+#include <algorithm>
+
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "game/board/item.h"
+#include "game/level/level_manager.h"
+
+namespace bg {
+namespace {
+constexpr int kExplosionPoolSize = 20;
+
+SpriteRenderer* RendererOf(GameObject* g) { return g ? g->GetComponent<SpriteRenderer>() : nullptr; }
+}  // namespace
+
+void LevelManager::InitLevel() {
+  GenerateLevel();
+  GenerateOutline();
+  ReGenLevel();
+  if (limitType == LIMIT::TIME) {
+    if (timeTick_.running()) StopCoroutine(timeTick_);
+    timeTick_ = StartCoroutine(TimeTick());
+  }
+  InitTargets();
+  World* w = gameObject()->world();
+  if (Camera* cam = Camera::main()) cam->orthographicSize = 6.0f + static_cast<float>(w->screenHeight / std::max(1, w->screenWidth));
+  if (GameField) GameField->SetActive(true);
+}
+
+void LevelManager::GenerateLevel() {
+  const Vector3 target(-maxCols / 2.75f, maxRows / 2.75f, -10);
+  bool chess = false;
+  for (int row = 0; row < maxRows; ++row) {
+    if (maxCols % 2 == 0) chess = !chess;
+    for (int col = 0; col < maxCols; ++col) {
+      CreateSquare(col, row, chess);
+      chess = !chess;
+    }
+  }
+  AnimateField(target);
+}
+
+void LevelManager::CreateSquare(int col, int row, bool chessColor) {
+  if (!GameField) return;
+  const Vector3 p(firstSquarePosition.x + squareWidth * col, firstSquarePosition.y - squareHeight * row, 0);
+  GameObject* cell = Instantiate(squarePrefab);
+  if (!cell) return;
+  cell->name = "Square";
+  if (chessColor)
+    if (auto* sr = RendererOf(cell)) sr->sprite = squareSprite1;
+  cell->SetParent(GameField.get());
+  cell->transform().localPosition = p;
+  Square* sq = cell->GetComponent<Square>();
+  const size_t idx = static_cast<size_t>(row) * maxCols + col;
+  if (squaresArray.size() < static_cast<size_t>(maxCols) * maxRows) squaresArray.resize(static_cast<size_t>(maxCols) * maxRows);
+  squaresArray[idx] = sq;
+  sq->row = row;
+  sq->col = col;
+  sq->type = SquareTypes::EMPTY;
+  const SquareBlocks* rec = BlockAt(col, row);
+  const SquareTypes kind = rec ? rec->block : SquareTypes::EMPTY;
+  auto addJelly = [&](bool upper) {
+    GameObject* layer = Instantiate(blockPrefab);
+    if (!layer) return;
+    layer->name = "Block(Clone)";
+    layer->SetParent(cell);
+    layer->transform().localPosition = {0, 0, -0.01f};
+    if (upper)
+      if (auto* sr = RendererOf(layer)) {
+        sr->sprite = doubleBlock;
+        sr->sortingOrder = 1;
+      }
+    sq->block.push_back(layer);
+  };
+  switch (kind) {
+    case SquareTypes::EMPTY: break;
+    case SquareTypes::NONE:
+      if (auto* sr = RendererOf(cell)) sr->SetEnabled(false);
+      sq->type = SquareTypes::NONE;
+      return;
+    case SquareTypes::BLOCK:
+      addJelly(false);
+      sq->type = SquareTypes::BLOCK;
+      break;
+    case SquareTypes::DOUBLEBLOCK:
+      addJelly(false);
+      addJelly(true);
+      sq->type = SquareTypes::BLOCK;
+      break;
+    default: return;  // any other digit: a plain cell without obstacle
+  }
+  CreateObstacles(col, row, cell, SquareTypes::NONE);
+}
+
+void LevelManager::CreateObstacles(int col, int row, GameObject* cell, SquareTypes type) {
+  if (!cell) return;
+  SquareTypes kind = type;
+  if (kind == SquareTypes::NONE) {
+    const SquareBlocks* rec = BlockAt(col, row);
+    kind = rec ? rec->obstacle : SquareTypes::NONE;
+  }
+  const std::string* prefab = nullptr;
+  switch (kind) {
+    case SquareTypes::WIREBLOCK: prefab = &wireBlockPrefab; break;
+    case SquareTypes::SOLIDBLOCK: prefab = &solidBlockPrefab; break;
+    case SquareTypes::UNDESTROYABLE: prefab = &undesroyableBlockPrefab; break;
+    case SquareTypes::THRIVING: prefab = &thrivingBlockPrefab; break;
+    default: return;
+  }
+  Square* sq = cell->GetComponent<Square>();
+  if (kind == SquareTypes::THRIVING && sq->item) {
+    // A thriving block that spreads overgrows the piece standing there.
+    Destroy(sq->item->gameObject());
+    sq->item.reset();
+  }
+  GameObject* ob = Instantiate(*prefab);
+  if (!ob) return;
+  ob->SetParent(cell);
+  ob->transform().localPosition = {0, 0, -0.5f};
+  if (kind != SquareTypes::UNDESTROYABLE)
+    if (auto* sr = RendererOf(ob)) sr->sortingOrder = 3;
+  sq->block.push_back(ob);
+  sq->type = kind;
+}
+
+void LevelManager::GenerateOutline() {
+  for (int row = 0; row < maxRows; ++row) SetOutline(0, row, 0);
+  for (int col = 0; col < maxCols; ++col) SetOutline(col, maxRows - 1, 90);
+  for (int row = maxRows - 1; row >= 0; --row) SetOutline(maxCols - 1, row, 180);
+  for (int col = maxCols - 1; col >= 0; --col) SetOutline(col, 0, 270);
+  for (int row = 1; row < maxRows - 1; ++row)
+    for (int col = 1; col < maxCols - 1; ++col) SetOutline(col, row, 0);
+}
+
+GameObject* LevelManager::CreateOutline(Square* square) {
+  GameObject* g = gameObject()->world()->CreateGameObject("outline", square->gameObject());
+  auto* sr = g->AddComponent<SpriteRenderer>();
+  sr->sprite = outline1;
+  sr->sortingOrder = 1;
+  g->transform().localPosition = {0, 0, 0};
+  return g;
+}
+
+void LevelManager::SetOutline(int col, int row, float zRot) {
+  Square* sq = GetSquare(col, row, false);
+  if (!sq) return;
+  auto isCell = [&](int c, int r) {
+    Square* s = GetSquare(c, r, true);
+    return s && s->type != SquareTypes::NONE;
+  };
+  auto place = [&](SpritePtr sprite, float rot, Vector3 offset) {
+    GameObject* o = CreateOutline(sq);
+    if (sprite) o->GetComponent<SpriteRenderer>()->sprite = sprite;
+    o->transform().localRotation = rot;
+    o->transform().localPosition = offset;
+  };
+  const bool onEdge = col == 0 || row == 0 || col == maxCols - 1 || row == maxRows - 1;
+  const bool here = sq->type != SquareTypes::NONE;
+  if (onEdge && here && (zRot == 0 || zRot == 90 || zRot == 180 || zRot == 270) &&
+      ((zRot == 0 && col == 0) || (zRot == 90 && row == maxRows - 1) || (zRot == 180 && col == maxCols - 1) ||
+       (zRot == 270 && row == 0))) {
+    const bool top = row == 0, bottom = row == maxRows - 1, left = col == 0, right = col == maxCols - 1;
+    constexpr float c = 0.015f;
+    if (top && left) return place(outline3, 180, {-c, c, 0});
+    if (top && right) return place(outline3, 90, {c, c, 0});
+    if (bottom && left) return place(outline3, -90, {-c, -c, 0});
+    if (bottom && right) return place(outline3, 0, {c, -c, 0});
+    constexpr float d = 0.425f;
+    Vector3 off = zRot == 0 ? Vector3(-d, 0, 0) : zRot == 90 ? Vector3(0, -d, 0) : zRot == 180 ? Vector3(d, 0, 0) : Vector3(0, d, 0);
+    return place(outline1, zRot, off);
+  }
+  if (onEdge && zRot == 0 && !(col >= 1 && col <= maxCols - 2 && row >= 1 && row <= maxRows - 2)) {
+    // Edge positions are visited by the inner pass only when they are inner positions.
+    if (!here) {
+      // Holes on the edge still frame their neighbours (handled below).
+    } else {
+      return;
+    }
+  }
+  if (here) {
+    if (onEdge) return;
+    constexpr float c = 0.015f;
+    const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row), right = isCell(col + 1, row);
+    if (!isCell(col - 1, row - 1) && !up && !left) place(outline3, 180, {-c, c, 0});
+    if (!isCell(col + 1, row - 1) && !up && !right) place(outline3, 90, {c, c, 0});
+    if (!isCell(col - 1, row + 1) && !down && !left) place(outline3, 270, {-c, -c, 0});
+    if (!isCell(col + 1, row + 1) && !down && !right) place(outline3, 0, {c, -c, 0});
+    return;
+  }
+  // A hole: inner corners first, else straight pieces toward each neighbouring cell.
+  const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row), right = isCell(col + 1, row);
+  bool corner = false;
+  if (left && up) place(outline2, 0, {}), corner = true;
+  if (right && down) place(outline2, 180, {}), corner = true;
+  if (right && up) place(outline2, 270, {}), corner = true;
+  if (left && down) place(outline2, 90, {}), corner = true;
+  if (corner) return;
+  constexpr float s = 0.395f;
+  if (up) place(outline1, 90, {0, s, 0});
+  if (down) place(outline1, 90, {0, -s, 0});
+  if (left) place(outline1, 0, {-s, 0, 0});
+  if (right) place(outline1, 0, {s, 0, 0});
+}
+
+void LevelManager::AnimateField(Vector3 pos) {
+  if (!GameField) return;
+  const float h = target == Target::INGREDIENT ? 0.3f : 0;
+  auto* anim = GameField->GetComponent<PositionAnimation>();
+  if (!anim) anim = GameField->AddComponent<PositionAnimation>();
+  anim->clipName = "appear";
+  anim->x = {{0, pos.x + 15}, {0.7f, pos.x - 0.2f}, {0.8f, pos.x}};
+  anim->y = {{0, pos.y + h}, {1, pos.y + h}};
+  anim->z.clear();
+  anim->events.clear();
+  auto* end = GameField->GetComponent<GameFieldAnim>();
+  if (!end) end = GameField->AddComponent<GameFieldAnim>();
+  Ref<GameFieldAnim> handler = end;
+  anim->events.push_back({1.0f, [handler] {
+                            if (handler) handler->EndAnimGamField();
+                          }});
+  GameField->transform().localPosition = {pos.x + 15, pos.y + h, pos.z};
+  anim->Play();
+}
+
+void LevelManager::ReGenLevel() {
+  DragBlocked(true);
+  if (gameStatus() != GameState::Playing) DestroyItems(gameStatus() == GameState::RegenLevel);
+  OnLevelLoaded.Invoke();
+  StartCoroutine(RegenMatches(false));
+  OnLevelLoaded.Invoke();
+}
+
+void LevelManager::GenerateNewItems(bool falling) {
+  for (int col = 0; col < maxCols; ++col)
+    for (int row = maxRows - 1; row >= 0; --row) {
+      Square* sq = GetSquare(col, row, false);
+      if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item) continue;
+      if (falling && sq->IsHaveSolidAbove()) continue;
+      sq->GenItem(falling);
+    }
+}
+
+Routine LevelManager::RegenMatches(bool onlyFallingPass) {
+  if (gameStatus() == GameState::RegenLevel) co_await WaitForSeconds(0.5);
+  if (!onlyFallingPass)
+    GenerateNewItems(false);
+  else
+    onlyFalling = true;
+  co_await WaitForFixedUpdate();
+  // Recolour ready-made lines until none is left. Every round changes colours at random, so a
+  // board that cannot be coloured without lines (too few colours) would never end: stop then.
+  constexpr int kMaxRounds = 500;
+  int rounds = 0;
+  for (;;) {
+    auto groups = GetMatches(FindSeparating::NONE, 3);
+    if (groups.empty()) break;
+    if (++rounds > kMaxRounds) {
+      Debug::LogError("cannot colour the board without ready-made lines; the level has too few colours");
+      break;
+    }
+    for (auto& g : groups)
+      for (size_t j = 0; j < g.size(); ++j)
+        if (g[j]) g[j]->GenColor(g[j]->COLOR + static_cast<int>(j), false);
+  }
+  co_await WaitForFixedUpdate();
+  SetPreBoosts();
+  if (!onlyFallingPass) dragBlocked = false;
+  onlyFalling = false;
+  if (gameStatus() == GameState::RegenLevel) gameStatus(GameState::Playing);
+}
+
+void LevelManager::MakeExplosionPool() {
+  itemExplPool.clear();
+  for (int i = 0; i < kExplosionPoolSize; ++i) {
+    GameObject* e = Instantiate("Prefabs/Effects/ItemExpl", transform().position());
+    if (!e) break;
+    if (auto* sr = RendererOf(e)) sr->SetEnabled(false);
+    itemExplPool.push_back(e);
+  }
+}
+
+GameObject* LevelManager::GetExplFromPool() {
+  for (auto& r : itemExplPool) {
+    GameObject* e = r.get();
+    if (!e) continue;
+    auto* sr = RendererOf(e);
+    if (sr && !sr->enabled()) {
+      sr->SetEnabled(true);
+      StartCoroutine(HideDelayed(e));
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+Routine LevelManager::HideDelayed(Ref<GameObject> gm) {
+  co_await WaitForSeconds(1.0);
+  if (!gm) co_return;
+  if (auto* a = gm->GetComponent<Animator>()) {
+    a->SetTrigger("stop");
+    a->SetInteger("color", 10);
+  }
+  if (auto* sr = RendererOf(gm.get())) sr->SetEnabled(false);
+}
+
+// ---- queries
+
+Square* LevelManager::GetSquare(int col, int row, bool safe) const {
+  if (maxCols <= 0 || maxRows <= 0) return nullptr;
+  if (safe) {
+    col = std::clamp(col, 0, maxCols - 1);
+    row = std::clamp(row, 0, maxRows - 1);
+  } else if (col < 0 || row < 0 || col >= maxCols || row >= maxRows) {
+    return nullptr;
+  }
+  const size_t idx = static_cast<size_t>(row) * maxCols + col;
+  return idx < squaresArray.size() ? squaresArray[idx].get() : nullptr;
+}
+
+std::vector<Item*> LevelManager::GetRow(int row) const {
+  std::vector<Item*> out;
+  for (int col = 0; col < maxCols; ++col) {
+    Square* s = GetSquare(col, row, true);
+    out.push_back(s ? s->item.get() : nullptr);
+  }
+  return out;
+}
+
+std::vector<Item*> LevelManager::GetColumn(int col) const {
+  std::vector<Item*> out;
+  for (int row = 0; row < maxRows; ++row) {
+    Square* s = GetSquare(col, row, true);
+    out.push_back(s ? s->item.get() : nullptr);
+  }
+  return out;
+}
+
+std::vector<Square*> LevelManager::GetRowSquaresObstacles(int row) const {
+  std::vector<Square*> out;
+  for (int col = 0; col < maxCols; ++col)
+    if (Square* s = GetSquare(col, row, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
+  return out;
+}
+
+std::vector<Square*> LevelManager::GetColumnSquaresObstacles(int col) const {
+  std::vector<Square*> out;
+  for (int row = 0; row < maxRows; ++row)
+    if (Square* s = GetSquare(col, row, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
+  return out;
+}
+
+std::vector<Item*> LevelManager::GetItemsAround(const Square* square) const {
+  std::vector<Item*> out;
+  if (!square) return out;
+  for (int r = square->row - 1; r <= square->row + 1; ++r)
+    for (int c = square->col - 1; c <= square->col + 1; ++c) {
+      Square* s = GetSquare(c, r, true);
+      out.push_back(s ? s->item.get() : nullptr);
+    }
+  return out;
+}
+
+std::vector<Item*> LevelManager::GetItems() const {
+  std::vector<Item*> out;
+  for (int row = 0; row < maxRows; ++row)
+    for (int col = 0; col < maxCols; ++col)
+      if (Square* s = GetSquare(col, row, false)) out.push_back(s->item.get());
+  return out;
+}
+
+std::vector<Item*> LevelManager::AllItemsInScene() const {
+  std::vector<Item*> out;
+  for (GameObject* g : gameObject()->world()->FindGameObjectsWithTag("Item"))
+    if (auto* it = g->GetComponent<Item>()) out.push_back(it);
+  return out;
+}
+
+std::vector<Item*> LevelManager::GetIngredients(int i) const {
+  std::vector<Item*> out;
+  if (i < 0 || i > 1) return out;
+  for (Item* it : AllItemsInScene())
+    if (it->currentType == ItemsTypes::INGREDIENT && it->COLOR == kIngredientColorBase + static_cast<int>(ingrTarget[i]))
+      out.push_back(it);
+  return out;
+}
+
+std::vector<Item*> LevelManager::GetAllExtaItems() const {
+  std::vector<Item*> out;
+  for (Item* it : AllItemsInScene())
+    if (it->currentType != ItemsTypes::NONE) out.push_back(it);
+  return out;
+}
+
+std::vector<Square*> LevelManager::GetBottomRow() const {
+  std::vector<Square*> out;
+  for (int col = 0; col < maxCols; ++col)
+    for (int row = maxRows - 1; row >= 0; --row) {
+      Square* s = GetSquare(col, row, false);
+      if (s && s->type != SquareTypes::NONE) {
+        out.push_back(s);
+        break;
+      }
+    }
+  return out;
+}
+
+}  // namespace bg

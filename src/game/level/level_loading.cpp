@@ -1,0 +1,27 @@
+// Choosing the level and reading its file.
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "game/level/level_manager.h"
+#include "platform/player_prefs.h"
+
+namespace bg {
+
+bool LevelManager::LoadLevel() {
+  int n = PlayerPrefs::GetInt("OpenLevel", 0);
+  if (n == 0) n = 1;
+  currentLevel = n;
+  return LoadDataFromLocal(currentLevel);
+}
+
+int LevelManager::getLastLevelIndex() {
+  // The map's level points name the levels that exist; without a map in the scene, the shipped
+  // level files do (numbered from 1 without gaps).
+  int last = 0;
+  while (last < 100000 && Resources::Resolve("Levels/" + std::to_string(last + 1))) ++last;
+  return last;
+}
+
+void LevelManager::MenuPlayEvent() { OnMenuPlay.Invoke(); }
+
+}  // namespace bg

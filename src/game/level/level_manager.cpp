@@ -1,0 +1,50 @@
+#include "game/level/level_manager.h"
+
+#include "engine/world.h"
+#include "game/board/item.h"
+
+namespace bg {
+
+LevelManager* LevelManager::THIS = nullptr;
+LevelManager* LevelManager::Instance = nullptr;
+int LevelManager::Score = 0;
+GameStateEvents LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded,
+    LevelManager::OnMenuPlay, LevelManager::OnMenuComplete, LevelManager::OnStartPlay, LevelManager::OnWin,
+    LevelManager::OnLose;
+
+void GameFieldAnim::EndAnimGamField() {
+  if (LevelManager::THIS) LevelManager::THIS->gameStatus(GameState::Playing);
+}
+
+void LevelManager::Awake() {
+  if (squaresArray.empty()) squaresArray.resize(static_cast<size_t>(maxCols) * maxRows);
+}
+
+void LevelManager::Start() {
+  combineOwner_ = std::make_unique<CombineManager>();
+  combineManager = combineOwner_.get();
+  THIS = Instance = this;
+  gameStatus(GameState::Map);
+  MakeExplosionPool();
+  passLevelCounter = 0;
+  lastLevelIndex = getLastLevelIndex();
+}
+
+void LevelManager::Update() {
+  HandleKeys();
+  if (gameStatus() == GameState::Playing) {
+    BlinkAnimationUpdate();
+    HandleTouches();
+  }
+}
+
+void LevelManager::OnDestroy() {
+  if (THIS == this) THIS = nullptr;
+  if (Instance == this) Instance = nullptr;
+}
+
+void LevelManager::OnBoardResized() {
+  squaresArray.assign(static_cast<size_t>(maxCols) * maxRows, Ref<Square>());
+}
+
+}  // namespace bg

@@ -1,0 +1,226 @@
+#pragma once
+// The level controller: the level being shown or played, its board, the game state, score and
+// goals, the resolution of moves, boosts on the board and reshuffles. One per game scene, reached
+// through LevelManager::THIS. Its work is split over level_*.cpp files by concern.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/image.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "game/board/combine.h"
+#include "game/board/square.h"
+#include "game/level/level_definition.h"
+#include "game/types.h"
+
+namespace bg {
+
+class Item;
+class GameObject;
+class BoostIcon;
+class Camera;
+
+using GameStateEvents = Event<>;
+
+// On the board root: the end of its slide-in starts play.
+class GameFieldAnim : public Component {
+ public:
+  void EndAnimGamField();
+};
+
+class LevelManager : public Component, public LevelDefinition {
+ public:
+  static LevelManager* THIS;
+  static LevelManager* Instance;
+
+  // ---- level choice and geometry
+  int currentLevel = 1;
+  int lastLevelIndex = 0;
+  float squareWidth = 1.2f;
+  float squareHeight = 1.2f;
+  Vector2 firstSquarePosition{};
+  std::vector<Ref<Square>> squaresArray;
+
+  // ---- templates and pictures (set by the scene)
+  Ref<GameObject> GameField;
+  std::string squarePrefab = "Prefabs/Square";
+  std::string itemPrefab = "Prefabs/Item";
+  std::string blockPrefab = "Prefabs/Block";
+  std::string wireBlockPrefab = "Prefabs/WireBlock";
+  std::string solidBlockPrefab = "Prefabs/SolidBlock";
+  std::string undesroyableBlockPrefab = "Prefabs/UndestroyableBlock";
+  std::string thrivingBlockPrefab = "Prefabs/ThrivingBlock";
+  std::string popupScore = "Prefabs/PopupScore";
+  std::string stripesEffect = "Prefabs/Effects/Stripes";
+  SpritePtr squareSprite1;
+  SpritePtr doubleBlock;
+  SpritePtr outline1, outline2, outline3;
+  std::vector<Ref<GameObject>> itemExplPool;
+
+  // ---- game state
+  GameState GameStatus = GameState::Map;
+  int passLevelCounter = 0;
+  int FailedCost = 12;
+  int ExtraFailedMoves = 5;
+  int ExtraFailedSecs = 30;
+  Ref<GameObject> Level;
+  Ref<GameObject> LevelsMap;
+  std::vector<Ref<BoostIcon>> InGameBoosts;
+  Ref<Camera> ownCamera;  // the controller's own camera (often the main one)
+
+  static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
+      OnLose;
+
+  // ---- score and goals
+  static int Score;
+  int stars = 0;
+  int scoreForItem = 10;
+  int scoreForBlock = 100;
+  int scoreForWireBlock = 100;
+  int scoreForSolidBlock = 100;
+  int scoreForThrivingBlock = 100;
+  bool showPopupScores = true;
+  std::vector<Color> scoresColors;
+  std::vector<Color> scoresColorsOutline;
+  Ref<GameObject> star1Anim, star2Anim, star3Anim;
+  Ref<GameObject> ingrObject, blocksObject, scoreTargetObject;
+  std::vector<SpritePtr> ingrediendSprites;
+  int moveID = 0;
+  int lastRandColor = 0;
+  bool itemsHided = false;
+
+  // ---- resolution cycle
+  CombineManager* combineManager = nullptr;
+  std::vector<std::vector<Ref<Item>>> combinedItems;
+  std::vector<Ref<Item>> destroyAnyway;
+  std::vector<std::vector<Item*>> newCombines;
+  RunTable countedSquares;
+  Ref<Item> lastDraggedItem;
+  Ref<Item> lastSwitchedItem;
+  bool thrivingBlockDestroyed = false;
+  bool ingredientFly = false;
+  bool onlyFalling = false;
+  std::vector<Ref<GameObject>> gratzWords;
+
+  // ---- boosts
+  Ref<BoostIcon> emptyBoostIcon;
+  int BoostPackage = 0;
+  int BoostColorfullBomb = 0;
+  int BoostStriped = 0;
+
+  // ---- idle blinking
+  float blinkFequancyMin = 0.5f;
+  float blinkFequancyMax = 2.0f;
+  float blinkTimer = 0;
+
+  // ==== level file and loading (level_loading.cpp)
+  bool LoadLevel();
+  int getLastLevelIndex();
+  void MenuPlayEvent();
+
+  // ==== board construction and queries (level_board.cpp)
+  void InitLevel();
+  void GenerateLevel();
+  void CreateSquare(int col, int row, bool chessColor);
+  void CreateObstacles(int col, int row, GameObject* square, SquareTypes type);
+  void GenerateOutline();
+  void SetOutline(int col, int row, float zRot);
+  GameObject* CreateOutline(Square* square);
+  void AnimateField(Vector3 pos);
+  void ReGenLevel();
+  void GenerateNewItems(bool falling);
+  Routine RegenMatches(bool onlyFalling);
+  GameObject* GetExplFromPool();
+  Routine HideDelayed(Ref<GameObject> gm);
+  void MakeExplosionPool();
+
+  Square* GetSquare(int col, int row, bool safe = false) const;
+  std::vector<Item*> GetRow(int row) const;
+  std::vector<Item*> GetColumn(int col) const;
+  std::vector<Square*> GetRowSquaresObstacles(int row) const;
+  std::vector<Square*> GetColumnSquaresObstacles(int col) const;
+  std::vector<Item*> GetItemsAround(const Square* square) const;
+  std::vector<Item*> GetItems() const;
+  std::vector<Item*> GetIngredients(int i) const;
+  std::vector<Item*> GetAllExtaItems() const;
+  std::vector<Square*> GetBottomRow() const;
+  // Every piece in the scene (objects tagged "Item"), in the order the scene returns them.
+  std::vector<Item*> AllItemsInScene() const;
+
+  bool DragBlocked() const { return dragBlocked; }
+  void DragBlocked(bool v) { dragBlocked = v; }
+
+  // ==== game state (level_state.cpp)
+  GameState gameStatus() const { return GameStatus; }
+  void gameStatus(GameState value);
+  void PrepareGame();
+  void EnableMap(bool enable);
+  Routine PreWinAnimationsCor();
+  void HandleKeys();
+
+  // ==== score, goals, limits (level_goals.cpp)
+  void PopupScore(int value, Vector3 pos, int color);
+  void UpdateBar();
+  void CheckStars();
+  void CheckCollectedTarget(GameObject* _item);
+  Routine StartAnimateIngredient(Ref<GameObject> item, int i);
+  void InitTargets();
+  Routine TimeTick();
+  void CheckWinLose();
+
+  // ==== resolution cycle (level_resolution.cpp)
+  Routine FallingDown();
+  Routine FindMatchDelay();
+  void FindMatches();
+  std::vector<std::vector<Item*>> GetMatches(FindSeparating separating = FindSeparating::NONE, int matches = 3);
+  void DestroyItems(bool withoutEffects);
+  bool IsAllDestoyFinished() const;
+  bool IsAllItemsFallDown() const;
+  bool IsIngredientFalling() const;
+  void CheckIngredient();
+  void CheckItemsPositions();
+  // True while a settling (FallingDown) runs.
+  bool resolving() const { return resolving_ > 0; }
+
+  // ==== boosts on the board and touches (level_boosts.cpp)
+  BoostIcon* ActivatedBoost() const;
+  void ActivatedBoost(BoostIcon* value);
+  void SetPreBoosts();
+  void SetTypeByColor(int p, ItemsTypes nextType);
+  void DestroyDoubleBomb(int col);
+  Routine DestroyDoubleBombCor(int col);
+  Routine DestroyDoubleBombCorBack(int col);
+  void StrippedShow(GameObject* obj, bool horrizontal);
+  void HandleTouches();
+  void LockBoosts();
+  void UnLockBoosts();
+
+  // ==== reshuffle, random pieces, blinking (level_reshuffle.cpp)
+  void NoMatches();
+  Routine NoMatchesCor();
+  std::vector<Item*> GetRandomItems(int count);
+  void BlinkAnimationUpdate();
+
+  // ==== lifecycle
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ protected:
+  void OnBoardResized() override;
+
+ private:
+  bool dragBlocked = false;
+  Ref<BoostIcon> activatedBoost;
+  Coroutine timeTick_;
+  int resolving_ = 0;
+  std::unique_ptr<CombineManager> combineOwner_;
+};
+
+}  // namespace bg

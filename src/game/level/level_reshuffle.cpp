@@ -1,0 +1,41 @@
+// Random pieces, the reshuffle when no move is left, and the idle blinking.
+#include "engine/time.h"
+#include "engine/world.h"
+#include "game/board/item.h"
+#include "game/level/level_manager.h"
+#include "platform/random.h"
+
+namespace bg {
+
+std::vector<Item*> LevelManager::GetRandomItems(int count) {
+  std::vector<Item*> all = AllItemsInScene();
+  std::vector<Item*> candidates;
+  for (Item* it : all)
+    if (it->currentType == ItemsTypes::NONE && it->nextType == ItemsTypes::NONE && !it->destroying) candidates.push_back(it);
+  if (count > static_cast<int>(all.size())) count = static_cast<int>(all.size());
+  std::vector<Item*> out;
+  if (candidates.empty()) return out;
+  // Draw until enough distinct pieces are found; draws of a piece already taken are drawn again.
+  std::vector<bool> taken(candidates.size(), false);
+  while (static_cast<int>(out.size()) < count && out.size() < candidates.size()) {
+    const int i = Random::Range(0, static_cast<int>(candidates.size()));
+    if (taken[i]) continue;
+    taken[i] = true;
+    out.push_back(candidates[i]);
+  }
+  return out;
+}
+
+void LevelManager::NoMatches() { StartCoroutine(NoMatchesCor()); }
+
+Routine LevelManager::NoMatchesCor() { co_return; }
+
+void LevelManager::BlinkAnimationUpdate() {
+  blinkTimer -= Time::deltaTime();
+  if (blinkTimer > 0) return;
+  blinkTimer = Random::Range(blinkFequancyMin, blinkFequancyMax);
+  auto picked = GetRandomItems(1);
+  if (!picked.empty()) picked[0]->StartBlinkAnimation();
+}
+
+}  // namespace bg

@@ -1,0 +1,87 @@
+#include "progress/sound_base.h"
+
+#include "art/sounds.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "platform/player_prefs.h"
+#include "platform/random.h"
+
+namespace bg {
+
+SoundBase* SoundBase::Instance = nullptr;
+MusicBase* MusicBase::Instance = nullptr;
+
+void SoundBase::Awake() {
+  if (Instance && Instance != this) {
+    Destroy(gameObject());  // one sound player survives scene changes; a second copy goes
+    return;
+  }
+  Instance = this;
+  gameObject()->world()->DontDestroyOnLoad(gameObject());
+  if (!GetComponent<AudioSource>()) gameObject()->AddComponent<AudioSource>();
+}
+
+void SoundBase::OnEnable() {
+  Debug::Log("set sound value");
+  volume = PlayerPrefs::GetInt("Sound", 1) != 0 ? 1.0f : 0.0f;
+  if (auto* src = GetComponent<AudioSource>()) src->volume = volume;
+}
+
+void SoundBase::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SoundBase::PlayOneShot(const std::string& clipName) {
+  auto* src = GetComponent<AudioSource>();
+  if (!src || volume <= 0) return;
+  if (auto clip = Art::SoundClip(clipName)) src->PlayOneShot(clip);
+}
+
+void SoundBase::PlayRandom(const std::string& listName) {
+  auto list = Art::SoundList(listName);
+  if (list.empty()) return;
+  auto* src = GetComponent<AudioSource>();
+  if (src && volume > 0) src->PlayOneShot(list[Random::Range(0, static_cast<int>(list.size()))]);
+}
+
+void SoundBase::PlayIndex(const std::string& listName, int index) {
+  auto list = Art::SoundList(listName);
+  if (index < 0 || index >= static_cast<int>(list.size())) return;
+  auto* src = GetComponent<AudioSource>();
+  if (src && volume > 0) src->PlayOneShot(list[index]);
+}
+
+void MusicBase::Awake() {
+  if (Instance && Instance != this) {
+    Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  gameObject()->world()->DontDestroyOnLoad(gameObject());
+  if (!GetComponent<AudioSource>()) {
+    auto* src = gameObject()->AddComponent<AudioSource>();
+    src->isMusic = true;
+    src->loop = true;
+  }
+}
+
+void MusicBase::OnEnable() {
+  Debug::Log("set music value");
+  volume = PlayerPrefs::GetFloat("Music", 0.4f);
+  if (auto* src = GetComponent<AudioSource>()) src->volume = volume;
+}
+
+void MusicBase::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MusicBase::PlayLooping(int i) {
+  auto* src = GetComponent<AudioSource>();
+  if (!src || i < 0 || i >= static_cast<int>(music.size())) return;
+  current = i;
+  src->clip = music[i];
+  src->loop = true;
+  src->Play();
+}
+
+}  // namespace bg

@@ -1,0 +1,181 @@
+// Templates of the board: the cell, jelly and obstacle layers, the piece with its animations, the
+// pooled explosion, the ingredient exit arrow and the time-bonus badge.
+#include <memory>
+
+#include "art/sprites.h"
+#include "engine/animation.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "game/board/item.h"
+#include "game/board/square.h"
+#include "scenes/scenes.h"
+
+namespace bg::Scenes {
+namespace {
+
+AnimClipPtr Clip(std::string name, std::function<void(AnimClip&)> fill) {
+  auto c = std::make_shared<AnimClip>();
+  c->name = std::move(name);
+  fill(*c);
+  return c;
+}
+
+AnimatorControllerPtr PieceController() {
+  static AnimatorControllerPtr ctrl = [] {
+    auto c = std::make_shared<AnimatorController>();
+    // A new piece pops in; the event marks it as appeared (and starts its breathing).
+    auto appear = Clip("appear", [](AnimClip& a) {
+      a.scale = {{0, {0.2f, 0.2f}}, {0.16f, {1.12f, 1.12f}}, {0.24f, {1, 1}}};
+      a.events = {{0.24f, "SetAppeared"}};
+    });
+    c->entry = appear;
+    c->triggers["appear"] = appear;
+    c->triggers["destroy"] = Clip("destroy", [](AnimClip& a) {
+      a.scale = {{0, {1, 1}}, {0.08f, {1.2f, 1.2f}}, {0.25f, {0.05f, 0.05f}}};
+      a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0}}};
+      a.events = {{0.25f, "DestroyFinished"}};
+    });
+    // Landing: a short squash.
+    c->triggers["stop"] = Clip("stop", [](AnimClip& a) {
+      a.scale = {{0, {1, 1}}, {0.06f, {1.12f, 0.86f}}, {0.14f, {0.95f, 1.06f}}, {0.2f, {1, 1}}};
+      a.offset = {{0, {0, 0, 0}}, {0.06f, {0, -0.08f, 0}}, {0.2f, {0, 0, 0}}};
+    });
+    // The hint: two pulses.
+    c->triggers["tip"] = Clip("tip", [](AnimClip& a) {
+      a.scale = {{0, {1, 1}}, {0.15f, {1.22f, 1.22f}}, {0.3f, {1, 1}}, {0.45f, {1.22f, 1.22f}}, {0.6f, {1, 1}}};
+      a.tint = {{0, {1, 1, 1, 1}}, {0.15f, {1.15f, 1.15f, 1.15f, 1}}, {0.3f, {1, 1, 1, 1}}, {0.45f, {1.15f, 1.15f, 1.15f, 1}}, {0.6f, {1, 1, 1, 1}}};
+    });
+    c->triggers["disAppear"] = Clip("disAppear", [](AnimClip& a) {
+      a.scale = {{0, {1, 1}}, {0.5f, {0.3f, 0.3f}}};
+      a.tint = {{0, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 0}}};
+    });
+    c->flags["package_idle"] = Clip("package_idle", [](AnimClip& a) {
+      a.loop = true;
+      a.rotation = {{0, 0}, {0.4f, 6}, {0.8f, 0}, {1.2f, -6}, {1.6f, 0}};
+    });
+    return c;
+  }();
+  return ctrl;
+}
+
+AnimatorControllerPtr LayerController() {
+  static AnimatorControllerPtr ctrl = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->triggers["BrickRotate"] = Clip("BrickRotate", [](AnimClip& a) {
+      a.scale = {{0, {1, 1}}, {1.5f, {0.6f, 0.6f}}};
+      a.tint = {{0, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 1}}, {1.5f, {1, 1, 1, 0}}};
+    });
+    return c;
+  }();
+  return ctrl;
+}
+
+AnimatorControllerPtr ExplosionController() {
+  static AnimatorControllerPtr ctrl = [] {
+    auto c = std::make_shared<AnimatorController>();
+    for (int col = 0; col < Art::kPieceColors; ++col) {
+      c->integers["color"][col] = Clip("expl" + std::to_string(col), [col](AnimClip& a) {
+        a.sprite = {{0, Art::ExplosionFlashSprite(col)}};
+        a.scale = {{0, {0.5f, 0.5f}}, {0.12f, {1.3f, 1.3f}}, {0.32f, {1.6f, 1.6f}}};
+        a.tint = {{0, {1, 1, 1, 1}}, {0.12f, {1, 1, 1, 0.95f}}, {0.32f, {1, 1, 1, 0}}};
+        a.events = {{0.32f, "SetAnimationDestroyingFinished"}};
+      });
+    }
+    auto idle = Clip("hidden", [](AnimClip& a) { a.tint = {{0, {1, 1, 1, 0}}}; });
+    c->integers["color"][10] = idle;
+    c->triggers["stop"] = idle;
+    return c;
+  }();
+  return ctrl;
+}
+
+GameObject* LayerObject(const char* name, SpritePtr sprite, int order) {
+  GameObject* g = NewGameObject(name);
+  auto* sr = g->AddComponent<SpriteRenderer>();
+  sr->sprite = std::move(sprite);
+  sr->sortingOrder = order;
+  g->AddComponent<Animator>()->controller = LayerController();
+  return g;
+}
+
+}  // namespace
+
+void RegisterBoardPrefabs(World& world) {
+  world.RegisterPrefab("Prefabs/Square", [] {
+    GameObject* g = NewGameObject("Square");
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = Art::CellSprite(false);
+    g->AddComponent<Square>();
+    return g;
+  });
+  world.RegisterPrefab("Prefabs/Block", [] { return LayerObject("Block", Art::JellySprite(1), 0); });
+  world.RegisterPrefab("Prefabs/WireBlock", [] { return LayerObject("WireBlock", Art::CageSprite(), 3); });
+  world.RegisterPrefab("Prefabs/SolidBlock", [] { return LayerObject("SolidBlock", Art::SolidSprite(), 3); });
+  world.RegisterPrefab("Prefabs/UndestroyableBlock", [] { return LayerObject("UndestroyableBlock", Art::UndestroyableSprite(), 3); });
+  world.RegisterPrefab("Prefabs/ThrivingBlock", [] { return LayerObject("ThrivingBlock", Art::ThrivingSprite(), 3); });
+
+  world.RegisterPrefab("Prefabs/Item", [] {
+    GameObject* g = NewGameObject("Item");
+    g->tag = "Item";
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sortingOrder = 2;
+    auto* it = g->AddComponent<Item>();
+    it->sprRenderer = sr;
+    for (int c = 0; c < Art::kPieceColors; ++c) {
+      it->items.push_back(Art::PieceSprite(c));
+      it->stripedItems.push_back({Art::StripedSprite(c, true), Art::StripedSprite(c, false)});
+      it->packageItems.push_back(Art::PackageSprite(c));
+      std::vector<SpritePtr> frames;
+      for (int f = 1; f <= 4; ++f) frames.push_back(Art::PieceBlinkFrame(c, f));
+      it->blinkFrames.push_back(std::move(frames));
+    }
+    it->bombItems.push_back(Art::ColorBombSprite());
+    it->ingredientItems = {Art::IngredientSprite(0), Art::IngredientSprite(1)};
+    auto* anim = g->AddComponent<Animator>();
+    anim->controller = PieceController();
+    it->anim = anim;
+    Ref<Item> self = it;
+    anim->onEvent = [self](const std::string& e) {
+      if (!self) return;
+      if (e == "SetAppeared") self->SetAppeared();
+      if (e == "DestroyFinished") self->SetAnimationDestroyingFinished();
+    };
+    auto* col = g->AddComponent<Collider2D>();
+    col->size = {2.0f, 2.0f};  // one cell at the piece's scale of 0.6
+    return g;
+  });
+
+  world.RegisterPrefab("Prefabs/Effects/ItemExpl", [] {
+    GameObject* g = NewGameObject("ItemExpl");
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = Art::ExplosionFlashSprite(0);
+    sr->sortingLayerName = "Effects";
+    auto* ev = g->AddComponent<ItemAnimEvents>();
+    auto* anim = g->AddComponent<Animator>();
+    anim->controller = ExplosionController();
+    Ref<ItemAnimEvents> events = ev;
+    anim->onEvent = [events](const std::string& e) {
+      if (events && e == "SetAnimationDestroyingFinished") events->SetAnimationDestroyingFinished();
+    };
+    return g;
+  });
+
+  world.RegisterPrefab("Prefabs/arrow_ingredients", [] {
+    GameObject* g = NewGameObject("arrow_ingredients");
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = Art::IngredientArrowSprite();
+    sr->sortingOrder = 1;
+    return g;
+  });
+
+  world.RegisterPrefab("Prefabs/5sec", [] {
+    GameObject* g = NewGameObject("5sec");
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = Art::TimeBonusSprite();
+    sr->sortingOrder = 3;
+    return g;
+  });
+}
+
+}  // namespace bg::Scenes

@@ -1,0 +1,24 @@
+#pragma once
+// The composition root: every scene's object tree and the templates it instantiates, built the
+// way a scene file would describe them.
+namespace bg {
+
+class World;
+
+namespace Scenes {
+constexpr int kConsent = 0;
+constexpr int kSplash = 1;
+constexpr int kMainMenu = 2;
+constexpr int kGame = 3;
+
+// Registers all scenes and templates with the world.
+void RegisterAll(World& world);
+// Templates of the board: cells, layers, obstacles, pieces and the pooled explosion.
+void RegisterBoardPrefabs(World& world);
+// Templates of the effects that destroyed and special pieces show.
+void RegisterEffectPrefabs(World& world);
+// Builds the "game" scene (the map and the levels).
+void BuildGameScene();
+}  // namespace Scenes
+
+}  // namespace bg
