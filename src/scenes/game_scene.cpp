@@ -57,9 +57,11 @@ void BuildGameScene() {
   field->transform().localScale = {kBoardScale, kBoardScale, 1};
   field->SetActive(false);
 
-  MakeCanvas("CanvasScore", 10, true)->GetComponent<Canvas>()->sortingLayerName = "Top";
-  MakeCanvas("Canvas", 20);
-  MakeCanvas("CanvasGlobal", 30);
+  GameObject* canvasScore = MakeCanvas("CanvasScore", 10, true);
+  canvasScore->GetComponent<Canvas>()->sortingLayerName = "Top";
+  GameObject* mapCanvas = MakeCanvas("MapCanvas", 15);
+  GameObject* canvas = MakeCanvas("Canvas", 20);
+  GameObject* canvasGlobal = MakeCanvas("CanvasGlobal", 30);
 
   GameObject* lmObj = NewGameObject("LevelManager");
   auto* lm = lmObj->AddComponent<LevelManager>();
@@ -77,6 +79,10 @@ void BuildGameScene() {
   auto* none = empty->AddComponent<BoostIcon>();
   none->type = BoostType::None;
   lm->emptyBoostIcon = none;
+
+  BuildHud(canvas, lm);
+  BuildMapScreen(mapCanvas, lm);
+  BuildPopups(canvasGlobal, canvas);
 }
 
 void RegisterAll(World& world) {

@@ -4,6 +4,8 @@
 namespace bg {
 
 class World;
+class GameObject;
+class LevelManager;
 
 namespace Scenes {
 constexpr int kConsent = 0;
@@ -19,6 +21,13 @@ void RegisterBoardPrefabs(World& world);
 void RegisterEffectPrefabs(World& world);
 // Builds the "game" scene (the map and the levels).
 void BuildGameScene();
+// The windows and banners of the game flow, under "CanvasGlobal" and "Canvas".
+void BuildPopups(GameObject* canvasGlobal, GameObject* canvas);
+// The in-level interface (score, limit, goals, star bar, boost bar) under "Canvas", wired to the
+// level controller, and the floating score template.
+void BuildHud(GameObject* canvas, LevelManager* lm);
+// What the map state shows (until the level map exists: the list of levels).
+void BuildMapScreen(GameObject* canvas, LevelManager* lm);
 }  // namespace Scenes
 
 }  // namespace bg
