@@ -1,6 +1,5 @@
 #include "progress/sound_base.h"
 
-#include "art/sounds.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/player_prefs.h"
@@ -31,24 +30,25 @@ void SoundBase::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void SoundBase::PlayOneShot(const std::string& clipName) {
-  auto* src = GetComponent<AudioSource>();
-  if (!src || volume <= 0) return;
-  if (auto clip = Art::SoundClip(clipName)) src->PlayOneShot(clip);
-}
+void SoundBase::PlayOneShot(const std::string& clipName) { PlayIndex(clipName, 0); }
 
 void SoundBase::PlayRandom(const std::string& listName) {
-  auto list = Art::SoundList(listName);
-  if (list.empty()) return;
-  auto* src = GetComponent<AudioSource>();
-  if (src && volume > 0) src->PlayOneShot(list[Random::Range(0, static_cast<int>(list.size()))]);
+  auto it = clips.find(listName);
+  if (it == clips.end() || it->second.empty()) {
+    Debug::LogWarning("no sound named " + listName);
+    return;
+  }
+  PlayIndex(listName, Random::Range(0, static_cast<int>(it->second.size())));
 }
 
 void SoundBase::PlayIndex(const std::string& listName, int index) {
-  auto list = Art::SoundList(listName);
-  if (index < 0 || index >= static_cast<int>(list.size())) return;
+  auto it = clips.find(listName);
+  if (it == clips.end() || index < 0 || index >= static_cast<int>(it->second.size())) {
+    Debug::LogWarning("no sound named " + listName + (index ? " #" + std::to_string(index) : ""));
+    return;
+  }
   auto* src = GetComponent<AudioSource>();
-  if (src && volume > 0) src->PlayOneShot(list[index]);
+  if (src && volume > 0) src->PlayOneShot(it->second[index]);
 }
 
 void MusicBase::Awake() {

@@ -1,6 +1,7 @@
 #pragma once
 // The sound-effect player: named clips and clip lists, played through one audio source.
 // MusicBase is the looping music player with a list of tunes (0 the map, 1 a level).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class SoundBase : public Component {
  public:
   static SoundBase* Instance;
   float volume = 1;
+  // Clips by name; a single sound is a list of one (set by the scene).
+  std::map<std::string, std::vector<AudioClipPtr>> clips;
 
   void PlayOneShot(const std::string& clipName);
   // One clip of a list at random (destroy, drop), or the list's clip at an index.

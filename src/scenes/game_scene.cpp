@@ -1,6 +1,5 @@
 // The "game" scene: camera, background, the level controller with its board root, the sound and
 // music players, and the interface layers the rest of the game hangs its windows on.
-#include "art/sounds.h"
 #include "art/sprites.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -50,7 +49,7 @@ void BuildGameScene() {
   sound->AddComponent<SoundBase>();
   GameObject* music = NewGameObject("MusicBase", cam);
   auto* mb = music->AddComponent<MusicBase>();
-  mb->music = {Art::MusicClip(0), Art::MusicClip(1)};
+  RegisterSounds(sound->GetComponent<SoundBase>(), mb);
 
   GameObject* level = NewGameObject("Level");
   GameObject* field = NewGameObject("GameField", level);

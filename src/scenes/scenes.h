@@ -6,6 +6,8 @@ namespace bg {
 class World;
 class GameObject;
 class LevelManager;
+class SoundBase;
+class MusicBase;
 
 namespace Scenes {
 constexpr int kConsent = 0;
@@ -19,6 +21,8 @@ void RegisterAll(World& world);
 void RegisterBoardPrefabs(World& world);
 // Templates of the effects that destroyed and special pieces show.
 void RegisterEffectPrefabs(World& world);
+// Fills the sound player's named clips and the music player's tunes.
+void RegisterSounds(SoundBase* sounds, MusicBase* music);
 // Builds the "game" scene (the map and the levels).
 void BuildGameScene();
 // The windows and banners of the game flow, under "CanvasGlobal" and "Canvas".

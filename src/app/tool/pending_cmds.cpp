@@ -10,7 +10,6 @@ int NotYet(const char* name) {
   return 2;
 }
 }  // namespace
-int Scenario(int, char**) { return NotYet("scenario"); }
 int Autoplay(int, char**) { return NotYet("autoplay"); }
 int ArtSheet(int, char**) { return NotYet("art"); }
 }  // namespace bg::tool

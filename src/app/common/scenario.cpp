@@ -1,0 +1,273 @@
+#include "app/common/scenario.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/common/board_notation.h"
+#include "app/common/game_session.h"
+#include "app/common/scenario_dump.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "game/board/item.h"
+#include "game/level/level_manager.h"
+
+namespace bg {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream ss(line);
+  std::vector<std::string> w;
+  for (std::string t; ss >> t;) w.push_back(t);
+  return w;
+}
+
+bool ParseInt(const std::string& s, int& v) {
+  try {
+    size_t used = 0;
+    long long x = std::stoll(s, &used);
+    if (used != s.size() || x < -1000000 || x > 1000000) return false;
+    v = static_cast<int>(x);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ParseSeconds(const std::string& s, double& v) {
+  try {
+    size_t used = 0;
+    v = std::stod(s, &used);
+    return used == s.size() && v >= 0 && v <= 24 * 3600;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
+  out = {};
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  bool haveLevel = false;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == '#') continue;
+    auto w = Words(line);
+    const std::string& cmd = w[0];
+    if (!haveLevel && cmd != "level") return fail("the script must start with 'level PATH' or 'level N'");
+    if (cmd == "level") {
+      if (haveLevel) return fail("'level' given twice");
+      if (w.size() < 2 || w.size() > 3) return fail("usage: level PATH [N] | level N");
+      int n = 0;
+      if (w.size() == 2 && ParseInt(w[1], n)) {
+        if (n < 1) return fail("level number must be 1 or more");
+        out.levelNumber = n;
+        out.playAs = n;
+      } else {
+        out.levelPath = w[1];
+        if (w.size() == 3) {
+          if (!ParseInt(w[2], n) || n < 1) return fail("level number must be 1 or more");
+          out.playAs = n;
+        }
+      }
+      haveLevel = true;
+    } else if (cmd == "seed") {
+      if (w.size() != 2) return fail("usage: seed N");
+      try {
+        size_t used = 0;
+        out.seed = std::stoull(w[1], &used);
+        if (used != w[1].size() || w[1][0] == '-') return fail("seed must be a whole number");
+      } catch (...) {
+        return fail("seed must be a whole number");
+      }
+    } else if (cmd == "board") {
+      if (w.size() != 1) return fail("usage: board, then one line per row, then end");
+      ScenarioStep st{ScenarioStep::Kind::Board};
+      st.line = lineNo;
+      bool ended = false;
+      while (std::getline(in, raw)) {
+        ++lineNo;
+        const std::string row = Trimmed(raw);
+        if (row.empty() || row[0] == '#') continue;
+        if (row == "end") {
+          ended = true;
+          break;
+        }
+        auto toks = Words(row);
+        for (const auto& t : toks) {
+          PieceToken pt;
+          std::string e;
+          if (!ParsePieceToken(t, pt, e)) return fail(e);
+        }
+        st.board.push_back(toks);
+      }
+      if (!ended) return fail("'board' without 'end'");
+      out.steps.push_back(std::move(st));
+    } else if (cmd == "swap") {
+      ScenarioStep st{ScenarioStep::Kind::Swap};
+      st.line = lineNo;
+      if (w.size() != 4 || !ParseInt(w[1], st.col) || !ParseInt(w[2], st.row)) return fail("usage: swap COL ROW DIR");
+      if (w[3] == "left") st.dc = -1;
+      else if (w[3] == "right") st.dc = 1;
+      else if (w[3] == "up") st.dr = -1;
+      else if (w[3] == "down") st.dr = 1;
+      else return fail("direction must be left, right, up or down");
+      out.steps.push_back(st);
+    } else if (cmd == "tap") {
+      ScenarioStep st{ScenarioStep::Kind::Tap};
+      st.line = lineNo;
+      if (w.size() != 3 || !ParseInt(w[1], st.col) || !ParseInt(w[2], st.row)) return fail("usage: tap COL ROW");
+      out.steps.push_back(st);
+    } else if (cmd == "wait") {
+      ScenarioStep st{ScenarioStep::Kind::Wait};
+      st.line = lineNo;
+      if (w.size() != 2 || !ParseSeconds(w[1], st.seconds)) return fail("usage: wait SECONDS");
+      out.steps.push_back(st);
+    } else if (cmd == "settle") {
+      if (w.size() != 1) return fail("usage: settle");
+      out.steps.push_back({ScenarioStep::Kind::Settle, lineNo});
+    } else if (cmd == "key") {
+      static const char* const keys[] = {"escape", "space", "w", "l", "f2", "f3"};
+      if (w.size() != 2 || std::find(std::begin(keys), std::end(keys), w[1]) == std::end(keys))
+        return fail("usage: key escape|space|w|l|f2|f3");
+      ScenarioStep st{ScenarioStep::Kind::Key};
+      st.line = lineNo;
+      st.key = w[1];
+      out.steps.push_back(st);
+    } else if (cmd == "dump") {
+      if (w.size() != 1) return fail("usage: dump");
+      out.steps.push_back({ScenarioStep::Kind::Dump, lineNo});
+    } else {
+      return fail("unknown command '" + cmd + "'");
+    }
+  }
+  if (!haveLevel) {
+    lineNo = 0;
+    return fail("the script has no 'level' line");
+  }
+  return true;
+}
+
+int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream& out, std::string& error) {
+  // Scripted level files are offered to the game as its own resources, in a data folder of the run.
+  namespace fs = std::filesystem;
+  const std::string previousData = Application::dataPath();
+  fs::path data = fs::temp_directory_path() / ("berrygrove-scenario-" + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  struct Cleanup {
+    fs::path dir;
+    std::string prev;
+    ~Cleanup() {
+      Application::SetDataPath(prev);
+      std::error_code e;
+      fs::remove_all(dir, e);
+    }
+  } cleanup{data, previousData};
+  Application::SetDataPath(data.string());
+  if (!s.levelPath.empty()) {
+    auto text = ReadFileText(s.levelPath);
+    if (!text) {
+      error = "cannot read level file " + s.levelPath;
+      return 2;
+    }
+    WriteFileText((data / "BerryGrove" / "Resources" / "Levels" / (std::to_string(s.playAs) + ".txt")).string(), *text);
+  }
+
+  LogCapture log;
+  GameSetup setup;
+  setup.seed = s.seed;
+  setup.prefsPath = options.prefsPath;
+  HeadlessGame game(setup);
+  const double start = game.world().time.time;
+  ScenarioDumper dumper(game, start);
+  game.session().StartGameScene();
+  game.RunFrame();
+  game.session().OpenLevelDirect(s.playAs);
+  LevelManager* lm = game.level();
+  // Play until the player may make the first move.
+  for (int i = 0; i < 60 * 30; ++i) {
+    lm = game.level();
+    if (lm && lm->gameStatus() == GameState::Playing && !lm->DragBlocked()) break;
+    game.RunFrame();
+  }
+  lm = game.level();
+  if (!lm || lm->gameStatus() != GameState::Playing) {
+    error = "the level did not start (state " + std::string(lm ? ToString(lm->gameStatus()) : "none") + ")";
+    for (const auto& l : log.lines()) error += "\n  " + l.text;
+    return 2;
+  }
+  auto cellCentre = [&](int c, int r, Vector3& p) {
+    Square* sq = lm->GetSquare(c, r, false);
+    if (!sq) return false;
+    p = sq->transform().position();
+    return true;
+  };
+  for (const ScenarioStep& st : s.steps) {
+    const std::string where = "line " + std::to_string(st.line) + ": ";
+    lm = game.level();
+    switch (st.kind) {
+      case ScenarioStep::Kind::Board: {
+        std::string e;
+        if (!ApplyBoard(game.world(), *lm, st.board, e)) {
+          error = where + e;
+          return 2;
+        }
+        break;
+      }
+      case ScenarioStep::Kind::Swap: {
+        Vector3 from, right, origin;
+        if (!cellCentre(st.col, st.row, from) || !cellCentre(1, 0, right) || !cellCentre(0, 0, origin)) {
+          error = where + "no cell at " + std::to_string(st.col) + " " + std::to_string(st.row);
+          return 2;
+        }
+        const float cell = right.x - origin.x;
+        game.Drag(from, from + Vector3(st.dc * cell, -st.dr * cell, 0), 4);
+        break;
+      }
+      case ScenarioStep::Kind::Tap: {
+        Vector3 p;
+        if (!cellCentre(st.col, st.row, p)) {
+          error = where + "no cell at " + std::to_string(st.col) + " " + std::to_string(st.row);
+          return 2;
+        }
+        game.Tap(p);
+        break;
+      }
+      case ScenarioStep::Kind::Wait: game.RunSeconds(st.seconds); break;
+      case ScenarioStep::Kind::Settle: game.Settle(60); break;
+      case ScenarioStep::Kind::Key: {
+        static const std::pair<const char*, KeyCode> keys[] = {{"escape", KeyCode::Escape}, {"space", KeyCode::Space},
+                                                              {"w", KeyCode::W},           {"l", KeyCode::L},
+                                                              {"f2", KeyCode::F2},         {"f3", KeyCode::F3}};
+        for (auto& [n, k] : keys)
+          if (st.key == n) game.PressKey(k);
+        break;
+      }
+      case ScenarioStep::Kind::Dump: out << dumper.Dump(log).dump() << "\n"; break;
+    }
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace bg
