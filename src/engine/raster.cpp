@@ -42,8 +42,11 @@ PremulImage Halve(const PremulImage& s) {
   return d;
 }
 
+// Clamped to the picture's edge, so sprites laid edge to edge (cells, outline strips) meet
+// without a seam.
 inline uint32_t Texel(const PremulImage& s, int x, int y) {
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
+  x = std::clamp(x, 0, s.width - 1);
+  y = std::clamp(y, 0, s.height - 1);
   return s.px[static_cast<size_t>(y) * s.width + x];
 }
 

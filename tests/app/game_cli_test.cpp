@@ -1,0 +1,74 @@
+// The game's command line: options, errors and a headless frame written as a picture.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Run {
+  int status;
+  std::string out;
+};
+
+Run RunGame(const std::string& args) {
+  std::string cmd = std::string(BG_GAME_BIN) + " " + args + " 2>&1";
+  Run r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"--level", "--level needs a value"},
+      {"--level zero", "--level needs a level number"},
+      {"--level 0", "--level needs a level number"},
+      {"--seconds -1", "--seconds needs a number"},
+      {"--seed x", "--seed needs a whole number"},
+  };
+  for (const auto& c : cases) {
+    Run r = RunGame(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+  }
+}
+
+TEST(GameCli, HelpListsTheOptions) {
+  Run r = RunGame("--help");
+  EXPECT_EQ(r.status, 0);
+  for (const char* opt : {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language"})
+    EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(GameCli, HeadlessLevelWritesAPortraitScreenshot) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("bg-cli-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path png = dir / "out.png";
+  Run r = RunGame("--headless --level 1 --seconds 2 --seed 3 --prefs " + (dir / "p.db").string() +
+                  " --screenshot " + png.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::ifstream in(png, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  ASSERT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
+  const unsigned w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+  const unsigned h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+  EXPECT_EQ(w, 540u);
+  EXPECT_EQ(h, 960u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
