@@ -56,7 +56,12 @@ class Ref {
   // Two handles are equal when they name the same object (dead handles compare by identity).
   bool operator==(const Ref& o) const { return index_ == o.index_ && generation_ == o.generation_; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  bool operator==(const T* p) const { return get() == p; }
+  // A template, so comparing with a plain pointer is an exact match and never ambiguous with the
+  // built-in pointer comparison through the conversion above.
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+  bool operator==(U* p) const {
+    return get() == p;
+  }
   void reset() { index_ = generation_ = 0; }
   uint64_t key() const { return (static_cast<uint64_t>(generation_) << 32) | index_; }
 

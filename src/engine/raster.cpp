@@ -10,16 +10,32 @@ namespace {
 
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
 
+void PadEdges(PremulImage& p) {
+  const int w = p.width, h = p.height, pw = p.pitch;
+  for (int y = 1; y <= h; ++y) {
+    p.px[static_cast<size_t>(y) * pw] = p.px[static_cast<size_t>(y) * pw + 1];
+    p.px[static_cast<size_t>(y) * pw + w + 1] = p.px[static_cast<size_t>(y) * pw + w];
+  }
+  std::copy_n(&p.px[pw], pw, &p.px[0]);
+  std::copy_n(&p.px[static_cast<size_t>(h) * pw], pw, &p.px[static_cast<size_t>(h + 1) * pw]);
+}
+
 PremulImage Premultiply(const Image& img) {
   PremulImage p;
   p.width = img.width;
   p.height = img.height;
-  p.px.resize(img.pixels.size());
-  for (size_t i = 0; i < img.pixels.size(); ++i) {
-    const Rgba8 c = img.pixels[i];
-    const uint32_t a = c.a;
-    p.px[i] = Pack((c.r * a + 127) / 255, (c.g * a + 127) / 255, (c.b * a + 127) / 255, a);
-  }
+  p.pitch = img.width + 2;
+  p.px.assign(static_cast<size_t>(p.pitch) * (img.height + 2), 0);
+  p.opaque = true;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Rgba8 c = img.at(x, y);
+      const uint32_t a = c.a;
+      if (a != 255) p.opaque = false;
+      p.px[static_cast<size_t>(y + 1) * p.pitch + x + 1] =
+          Pack((c.r * a + 127) / 255, (c.g * a + 127) / 255, (c.b * a + 127) / 255, a);
+    }
+  PadEdges(p);
   return p;
 }
 
@@ -27,27 +43,31 @@ PremulImage Halve(const PremulImage& s) {
   PremulImage d;
   d.width = std::max(1, s.width / 2);
   d.height = std::max(1, s.height / 2);
-  d.px.resize(static_cast<size_t>(d.width) * d.height);
+  d.pitch = d.width + 2;
+  d.px.assign(static_cast<size_t>(d.pitch) * (d.height + 2), 0);
+  d.opaque = s.opaque;
   for (int y = 0; y < d.height; ++y)
     for (int x = 0; x < d.width; ++x) {
       uint32_t acc[4] = {0, 0, 0, 0};
       for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
-          int sx = std::min(s.width - 1, x * 2 + dx), sy = std::min(s.height - 1, y * 2 + dy);
-          uint32_t v = s.px[static_cast<size_t>(sy) * s.width + sx];
+          const uint32_t v = s.at(std::min(s.width - 1, x * 2 + dx), std::min(s.height - 1, y * 2 + dy));
           for (int k = 0; k < 4; ++k) acc[k] += (v >> (8 * k)) & 255;
         }
-      d.px[static_cast<size_t>(y) * d.width + x] = Pack((acc[0] + 2) / 4, (acc[1] + 2) / 4, (acc[2] + 2) / 4, (acc[3] + 2) / 4);
+      d.px[static_cast<size_t>(y + 1) * d.pitch + x + 1] =
+          Pack((acc[0] + 2) / 4, (acc[1] + 2) / 4, (acc[2] + 2) / 4, (acc[3] + 2) / 4);
     }
+  PadEdges(d);
   return d;
 }
 
-// Clamped to the picture's edge, so sprites laid edge to edge (cells, outline strips) meet
-// without a seam.
-inline uint32_t Texel(const PremulImage& s, int x, int y) {
-  x = std::clamp(x, 0, s.width - 1);
-  y = std::clamp(y, 0, s.height - 1);
-  return s.px[static_cast<size_t>(y) * s.width + x];
+// Source-over blend of a premultiplied colour onto an opaque destination pixel.
+inline uint32_t Over(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
+  const uint32_t ia = 255 - sa;
+  const uint32_t r = sr + (((d & 255) * ia + 128) * 257 >> 16);
+  const uint32_t g = sg + ((((d >> 8) & 255) * ia + 128) * 257 >> 16);
+  const uint32_t b = sb + ((((d >> 16) & 255) * ia + 128) * 257 >> 16);
+  return Pack(std::min(255u, r), std::min(255u, g), std::min(255u, b), 255);
 }
 
 inline uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -109,10 +129,8 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
   }
   const PremulImage& src = chain.levels[level];
   const float lsx = sx / f, lsy = sy / f, lsw = sw / f, lsh = sh / f;
-  // The quad in this level's pixels.
   const Vector2 aU = q.axisU * f, aV = q.axisV * f;
   const Vector2 o = q.origin;
-  // Screen bounds of the source rectangle.
   Vector2 c[4] = {o, o + aU * lsw, o + aV * lsh, o + aU * lsw + aV * lsh};
   float minx = c[0].x, maxx = c[0].x, miny = c[0].y, maxy = c[0].y;
   for (auto& p : c) {
@@ -121,48 +139,88 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
   }
   ClipRect cr{0, 0, width, height};
   if (clip) cr = {std::max(0, clip->x0), std::max(0, clip->y0), std::min(width, clip->x1), std::min(height, clip->y1)};
-  int x0 = std::max(cr.x0, static_cast<int>(std::floor(minx))), x1 = std::min(cr.x1, static_cast<int>(std::ceil(maxx)));
-  int y0 = std::max(cr.y0, static_cast<int>(std::floor(miny))), y1 = std::min(cr.y1, static_cast<int>(std::ceil(maxy)));
+  const int x0 = std::max(cr.x0, static_cast<int>(std::floor(minx))), x1 = std::min(cr.x1, static_cast<int>(std::ceil(maxx)));
+  const int y0 = std::max(cr.y0, static_cast<int>(std::floor(miny))), y1 = std::min(cr.y1, static_cast<int>(std::ceil(maxy)));
   if (x0 >= x1 || y0 >= y1) return;
-  // Inverse of [aU aV].
   const float det = aU.x * aV.y - aV.x * aU.y;
   if (std::fabs(det) < 1e-12f) return;
   const float iux = aV.y / det, iuy = -aV.x / det, ivx = -aU.y / det, ivy = aU.x / det;
-  const int tr = static_cast<int>(std::clamp(tint.r, 0.0f, 1.0f) * 256), tg = static_cast<int>(std::clamp(tint.g, 0.0f, 1.0f) * 256);
-  const int tb = static_cast<int>(std::clamp(tint.b, 0.0f, 1.0f) * 256), ta = static_cast<int>(std::clamp(tint.a, 0.0f, 1.0f) * 256);
+  const uint32_t tr = static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * 256);
+  const uint32_t tg = static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * 256);
+  const uint32_t tb = static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * 256);
+  const uint32_t ta = static_cast<uint32_t>(std::clamp(tint.a, 0.0f, 1.0f) * 256);
+  const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
   const float uMin = lsx, uMax = lsx + lsw, vMin = lsy, vMax = lsy + lsh;
+  const int pitch = src.pitch;
+  const uint32_t* base = src.px.data();
   for (int y = y0; y < y1; ++y) {
     const float py = y + 0.5f - o.y;
-    float px0 = x0 + 0.5f - o.x;
-    float u = lsx + px0 * iux + py * iuy;
-    float v = lsy + px0 * ivx + py * ivy;
-    uint32_t* row = &px[static_cast<size_t>(y) * width];
-    for (int x = x0; x < x1; ++x, u += iux, v += ivx) {
-      if (u < uMin || v < vMin || u >= uMax || v >= vMax) continue;
-      // Bilinear sample at the texel centres.
-      const float fu = u - 0.5f, fv = v - 0.5f;
-      const int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
-      const int wu = static_cast<int>((fu - iu) * 256), wv = static_cast<int>((fv - iv) * 256);
-      const uint32_t t00 = Texel(src, iu, iv), t10 = Texel(src, iu + 1, iv);
-      const uint32_t t01 = Texel(src, iu, iv + 1), t11 = Texel(src, iu + 1, iv + 1);
-      if ((t00 | t10 | t01 | t11) == 0) continue;
-      uint32_t ch[4];
-      for (int k = 0; k < 4; ++k) {
-        const int s = 8 * k;
-        const int a0 = ((t00 >> s) & 255) * (256 - wu) + ((t10 >> s) & 255) * wu;
-        const int a1 = ((t01 >> s) & 255) * (256 - wu) + ((t11 >> s) & 255) * wu;
-        ch[k] = static_cast<uint32_t>((a0 * (256 - wv) + a1 * wv) >> 16);
+    const float px0 = x0 + 0.5f - o.x;
+    const float u0 = lsx + px0 * iux + py * iuy;
+    const float v0 = lsy + px0 * ivx + py * ivy;
+    // The run of this row that falls inside the source rectangle, solved from the four bounds.
+    float lo = 0, hi = static_cast<float>(x1 - x0);
+    auto bound = [&](float start, float step, float mn, float mx) {
+      if (std::fabs(step) < 1e-9f) {
+        if (start < mn || start >= mx) hi = lo - 1;
+        return;
       }
-      // Tint (premultiplied): colour channels by tint colour and alpha, alpha by tint alpha.
-      const uint32_t sa = (ch[3] * ta) >> 8;
-      if (sa == 0) continue;
-      const uint32_t sr = (((ch[0] * tr) >> 8) * ta) >> 8;
-      const uint32_t sg = (((ch[1] * tg) >> 8) * ta) >> 8;
-      const uint32_t sb = (((ch[2] * tb) >> 8) * ta) >> 8;
+      float a = (mn - start) / step, b = (mx - start) / step;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    };
+    bound(u0, iux, uMin, uMax);
+    bound(v0, ivx, vMin, vMax);
+    if (hi <= lo) continue;
+    int xs = x0 + static_cast<int>(std::ceil(lo - 1e-4f)), xe = x0 + static_cast<int>(std::ceil(hi - 1e-4f));
+    xs = std::max(xs, x0);
+    xe = std::min(xe, x1);
+    uint32_t* row = &px[static_cast<size_t>(y) * width];
+    // 16.16 fixed point, sampling at texel centres.
+    const float us = u0 + (xs - x0) * iux - 0.5f, vs = v0 + (xs - x0) * ivx - 0.5f;
+    int32_t fu = static_cast<int32_t>(std::lround(us * 65536.0f)), fv = static_cast<int32_t>(std::lround(vs * 65536.0f));
+    const int32_t du = static_cast<int32_t>(std::lround(iux * 65536.0f)), dv = static_cast<int32_t>(std::lround(ivx * 65536.0f));
+    const int32_t limU = (src.width - 1) << 16, limV = (src.height - 1) << 16;
+    for (int x = xs; x < xe; ++x, fu += du, fv += dv) {
+      const int32_t cu = std::clamp(fu, -65536, limU), cv = std::clamp(fv, -65536, limV);
+      const int iu = cu >> 16, iv = cv >> 16;
+      const uint32_t wu = (cu >> 8) & 255, wv = (cv >> 8) & 255;
+      const uint32_t* t0 = base + static_cast<ptrdiff_t>(iv + 1) * pitch + (iu + 1);
+      const uint32_t t00 = t0[0], t10 = t0[1], t01 = t0[pitch], t11 = t0[pitch + 1];
+      if ((t00 | t10 | t01 | t11) == 0) continue;
       uint32_t& d = row[x];
-      const uint32_t ia = 255 - std::min(255u, sa);
-      d = Pack(std::min(255u, sr + (((d & 255) * ia + 127) / 255)), std::min(255u, sg + ((((d >> 8) & 255) * ia + 127) / 255)),
-               std::min(255u, sb + ((((d >> 16) & 255) * ia + 127) / 255)), 255);
+      if (wu == 0 && wv == 0 && plain) {
+        const uint32_t a = t00 >> 24;
+        if (a == 255) {
+          d = t00;
+        } else if (a) {
+          d = Over(d, t00 & 255, (t00 >> 8) & 255, (t00 >> 16) & 255, a);
+        }
+        continue;
+      }
+      // Two channels at a time: red and blue in one word, green and alpha in another.
+      const uint32_t iwu = 256 - wu, iwv = 256 - wv;
+      auto lerp2 = [&](uint32_t mask, int shift) {
+        const uint32_t a0 = ((t00 >> shift) & mask) * iwu + ((t10 >> shift) & mask) * wu;
+        const uint32_t a1 = ((t01 >> shift) & mask) * iwu + ((t11 >> shift) & mask) * wu;
+        // Each half holds up to 255 * 256 after the first lerp; scale back before the second.
+        return ((((a0 >> 8) & mask) * iwv + ((a1 >> 8) & mask) * wv) >> 8) & mask;
+      };
+      const uint32_t rb = lerp2(0x00ff00ffu, 0), ga = lerp2(0x00ff00ffu, 8);
+      uint32_t sr = rb & 255, sb = (rb >> 16) & 255, sg = ga & 255, sa = (ga >> 16) & 255;
+      if (!plain) {
+        sa = (sa * ta) >> 8;
+        sr = (((sr * tr) >> 8) * ta) >> 8;
+        sg = (((sg * tg) >> 8) * ta) >> 8;
+        sb = (((sb * tb) >> 8) * ta) >> 8;
+      }
+      if (sa == 0) continue;
+      if (sa >= 255 && plain) {
+        d = Pack(sr, sg, sb, 255);
+      } else {
+        d = Over(d, sr, sg, sb, std::min(255u, sa));
+      }
     }
   }
 }

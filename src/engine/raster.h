@@ -10,9 +10,14 @@
 
 namespace bg {
 
+// Premultiplied RGBA (8 bits each, R in the low byte) with a one-pixel border that repeats the
+// edge, so bilinear taps never need bounds checks.
 struct PremulImage {
   int width = 0, height = 0;
-  std::vector<uint32_t> px;  // premultiplied RGBA, 8 bits each, R in the low byte
+  int pitch = 0;             // width + 2
+  std::vector<uint32_t> px;  // (height + 2) rows of pitch
+  bool opaque = false;       // every pixel fully opaque
+  uint32_t at(int x, int y) const { return px[static_cast<size_t>(y + 1) * pitch + (x + 1)]; }
 };
 
 // A premultiplied picture and its halvings, made once per image.

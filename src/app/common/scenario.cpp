@@ -101,8 +101,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       }
     } else if (cmd == "board") {
       if (w.size() != 1) return fail("usage: board, then one line per row, then end");
-      ScenarioStep st{ScenarioStep::Kind::Board};
-      st.line = lineNo;
+      ScenarioStep st(ScenarioStep::Kind::Board, lineNo);
       bool ended = false;
       while (std::getline(in, raw)) {
         ++lineNo;
@@ -123,8 +122,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (!ended) return fail("'board' without 'end'");
       out.steps.push_back(std::move(st));
     } else if (cmd == "swap") {
-      ScenarioStep st{ScenarioStep::Kind::Swap};
-      st.line = lineNo;
+      ScenarioStep st(ScenarioStep::Kind::Swap, lineNo);
       if (w.size() != 4 || !ParseInt(w[1], st.col) || !ParseInt(w[2], st.row)) return fail("usage: swap COL ROW DIR");
       if (w[3] == "left") st.dc = -1;
       else if (w[3] == "right") st.dc = 1;
@@ -133,29 +131,26 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       else return fail("direction must be left, right, up or down");
       out.steps.push_back(st);
     } else if (cmd == "tap") {
-      ScenarioStep st{ScenarioStep::Kind::Tap};
-      st.line = lineNo;
+      ScenarioStep st(ScenarioStep::Kind::Tap, lineNo);
       if (w.size() != 3 || !ParseInt(w[1], st.col) || !ParseInt(w[2], st.row)) return fail("usage: tap COL ROW");
       out.steps.push_back(st);
     } else if (cmd == "wait") {
-      ScenarioStep st{ScenarioStep::Kind::Wait};
-      st.line = lineNo;
+      ScenarioStep st(ScenarioStep::Kind::Wait, lineNo);
       if (w.size() != 2 || !ParseSeconds(w[1], st.seconds)) return fail("usage: wait SECONDS");
       out.steps.push_back(st);
     } else if (cmd == "settle") {
       if (w.size() != 1) return fail("usage: settle");
-      out.steps.push_back({ScenarioStep::Kind::Settle, lineNo});
+      out.steps.emplace_back(ScenarioStep::Kind::Settle, lineNo);
     } else if (cmd == "key") {
       static const char* const keys[] = {"escape", "space", "w", "l", "f2", "f3"};
       if (w.size() != 2 || std::find(std::begin(keys), std::end(keys), w[1]) == std::end(keys))
         return fail("usage: key escape|space|w|l|f2|f3");
-      ScenarioStep st{ScenarioStep::Kind::Key};
-      st.line = lineNo;
+      ScenarioStep st(ScenarioStep::Kind::Key, lineNo);
       st.key = w[1];
       out.steps.push_back(st);
     } else if (cmd == "dump") {
       if (w.size() != 1) return fail("usage: dump");
-      out.steps.push_back({ScenarioStep::Kind::Dump, lineNo});
+      out.steps.emplace_back(ScenarioStep::Kind::Dump, lineNo);
     } else {
       return fail("unknown command '" + cmd + "'");
     }

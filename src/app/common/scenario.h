@@ -9,7 +9,9 @@
 namespace bg {
 
 struct ScenarioStep {
-  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump } kind;
+  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump };
+  ScenarioStep(Kind k, int lineNumber) : kind(k), line(lineNumber) {}
+  Kind kind;
   int line = 0;
   std::vector<std::vector<std::string>> board;  // Board
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
