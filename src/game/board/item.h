@@ -131,6 +131,11 @@ class Item : public Component {
   Vector3 swapStartPos{};
   float swapSpeed = 5;
   float distCovered = 0;
+
+  // The fall in progress. A newer fall takes over from an older one, so two never steer the piece.
+  unsigned fallSerial_ = 0;
+  bool fallActive_ = false;
+  Ref<Square> fallTarget_;
 };
 
 // On the pooled explosion effect: forwards the end of its animation to the piece it was lent to.

@@ -1,30 +1,280 @@
-// PROVISIONAL: a new piece takes a uniform colour and stands in its cell; replaced by the
-// falling and refill colour implementation.
+// A piece's side of the settling: its fall to its cell, the diagonal slide, the colour (or
+// ingredient) a new piece takes, and the idle breathing and blinking of resting pieces.
+#include <algorithm>
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/time.h"
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
+#include "progress/sound_base.h"
 
 namespace bg {
+namespace {
+
+constexpr float kFallStartSpeed = 10;    // world units per second
+constexpr float kFallAcceleration = 0.2f;  // added to the speed every physics step
+constexpr float kShortFall = 0.5f;       // a move this short snaps into place without a landing
+constexpr int kOrdinaryColors = 6;
+
+// The colours in play. A level file without a usable COLOR LIMIT line would leave nothing to draw
+// from, and a limit above the pictures we have would make pieces without a face: keep it within
+// the ordinary colours and say so once per level.
+int ColorsInPlay(const LevelManager* lm, const Item& piece) {
+  const int pictures = std::min(kOrdinaryColors, static_cast<int>(piece.items.size()));
+  const int available = std::max(1, pictures);
+  const int wanted = lm ? lm->colorLimit : available;
+  if (wanted >= 1 && wanted <= available) return wanted;
+  static uint64_t warnedFor = 0;
+  const uint64_t key = lm ? (static_cast<uint64_t>(lm->handleGeneration()) << 40) ^
+                                (static_cast<uint64_t>(lm->handleIndex()) << 20) ^
+                                static_cast<uint64_t>(static_cast<uint32_t>(lm->currentLevel))
+                          : 1;
+  if (warnedFor != key) {
+    warnedFor = key;
+    Debug::LogWarning("level " + std::to_string(lm ? lm->currentLevel : 0) + ": COLOR LIMIT " +
+                      std::to_string(wanted) + " is not usable; pieces use " + std::to_string(available) +
+                      " colours");
+  }
+  return available;
+}
+
+// The lowest real cell of a column is where ingredients leave the board; one made there would be
+// collected the moment it lands.
+bool IsExitCell(const LevelManager* lm, const Square* sq) {
+  for (int r = sq->row + 1; r < lm->maxRows; ++r) {
+    const Square* below = lm->GetSquare(sq->col, r, false);
+    if (below && !below->IsNone()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Item::StartFalling() {
-  if (square) transform().SetPosition(RestPosition(square.get()));
-  falling = false;
+  // A fall already heading for this cell carries on; one heading elsewhere (the model moved the
+  // piece again meanwhile) is replaced, or the piece would settle in a cell it no longer owns.
+  if (falling && fallActive_ && fallTarget_ == square) return;
+  if (!square) return;
+  StartCoroutine(FallingCor(square, true));
+}
+
+Routine Item::FallingCor(Ref<Square> _square, bool animate) {
+  const unsigned me = ++fallSerial_;
+  fallActive_ = true;
+  fallTarget_ = _square;
+  // Stopped with its piece, or overtaken by a newer fall: only the latest one may say it is over.
+  struct Active {
+    Item* self;
+    unsigned me;
+    ~Active() {
+      if (self->fallSerial_ == me) self->fallActive_ = false;
+    }
+  } active{this, me};
+
+  falling = true;
+  if (!_square) {
+    falling = false;
+    co_return;
+  }
+  const float startTime = Time::time();
+  const Vector3 startPos = transform().position();
+  float speed = kFallStartSpeed;
+  const float distance = Vector3::Distance(startPos, _square->transform().position());
+  float fracJourney = 0;
+
+  if (distance > kShortFall) {
+    while (fracJourney < 1) {
+      if (!_square) break;
+      speed += kFallAcceleration;
+      fracJourney = (Time::time() - startTime) * speed / distance;
+      const float t = std::clamp(fracJourney, 0.0f, 1.0f);
+      transform().SetPosition(Vector3::Lerp(startPos, RestPosition(_square.get()), t));
+      if (fracJourney >= 1) break;
+      co_await WaitForFixedUpdate();
+      if (fallSerial_ != me) co_return;
+    }
+  }
+
+  if (_square) transform().SetPosition(RestPosition(_square.get()));
+  if (distance > kShortFall && animate) {
+    if (anim) anim->SetTrigger("stop");
+    if (SoundBase::Instance) SoundBase::Instance->PlayRandom("drop");
+  }
   justCreatedItem = false;
+  falling = false;
 }
-Routine Item::FallingCor(Ref<Square>, bool) { co_return; }
-bool Item::GetNearEmptySquares() { return false; }
-bool Item::GetNearEmptySquaresLeft() { return false; }
-void Item::CheckNeedToFall(Square*) {}
-void Item::GenColor(int, bool) {
+
+bool Item::GetNearEmptySquares() {
   LevelManager* lm = LevelManager::THIS;
-  SetColor(Random::Range(0, lm ? lm->colorLimit : 1));
-  StartFalling();
+  Square* here = square.get();
+  if (!lm || !here || falling || here->row >= lm->maxRows - 1) return false;
+  const int col = here->col, row = here->row;
+  bool moved = false;
+  if (col < lm->maxCols - 1) {
+    Square* downRight = lm->GetSquare(col + 1, row + 1, false);
+    if (downRight && downRight->CanGoInto() && !downRight->item) {
+      CheckNeedToFall(downRight);
+      StartFalling();
+      moved = true;
+    }
+  }
+  if (col > 0) {
+    Square* downLeft = lm->GetSquare(col - 1, row + 1, false);
+    if (downLeft && downLeft->CanGoInto() && !downLeft->item && !falling) {
+      CheckNeedToFall(downLeft);
+      StartFalling();
+      moved = true;
+    }
+  }
+  return moved;
 }
-Routine Item::GenRandomSprite() { co_return; }
-Vector3 Item::GetDeltaPositionFromSquare(Square* sq, Vector3) const { return RestPosition(sq); }
-void Item::StartIdleAnim() {}
-Routine Item::AnimIdleStart() { co_return; }
-void Item::StartBlinkAnimation() {}
-Routine Item::BlinkAnimation(SpritePtr, SpritePtr, SpritePtr) { co_return; }
+
+bool Item::GetNearEmptySquaresLeft() {
+  LevelManager* lm = LevelManager::THIS;
+  Square* here = square.get();
+  if (!lm || !here || here->row >= lm->maxRows - 1 || here->col <= 0) return false;
+  Square* downLeft = lm->GetSquare(here->col - 1, here->row + 1, false);
+  if (!downLeft || !downLeft->CanGoInto() || downLeft->item) return false;
+  CheckNeedToFall(downLeft);
+  StartCoroutine(FallingCor(square, true));
+  return true;
+}
+
+void Item::CheckNeedToFall(Square* _square) {
+  if (!_square) return;
+  if (Square* old = square.get(); old && old != _square && old->item == this) old->item.reset();
+  _square->item = this;
+  square = _square;
+}
+
+void Item::GenColor(int exceptColor, bool onlyNONEType) {
+  LevelManager* lm = LevelManager::THIS;
+  Square* sq = square.get();
+  const int colors = ColorsInPlay(lm, *this);
+
+  // Colours the neighbours already show are avoided, so a new piece rarely completes a line.
+  bool excluded[kOrdinaryColors] = {};
+  auto exclude = [&](const Square* n) {
+    if (!n || !n->item) return;
+    const int c = n->item->COLOR;
+    if (c >= 0 && c < kOrdinaryColors) excluded[c] = true;
+  };
+  if (sq && lm) {
+    if (sq->col >= 2)
+      if (Square* left = sq->GetNeighborLeft(); left && left->CanGoInto()) exclude(left);
+    if (sq->col < lm->maxCols - 1)
+      if (Square* right = sq->GetNeighborRight(); right && right->CanGoOut()) exclude(right);
+    if (Square* below = sq->GetNeighborBottom(); below && below->CanGoOut()) exclude(below);
+  }
+  int candidates[kOrdinaryColors];
+  int count = 0;
+  for (int i = 0; i < colors; ++i)
+    if (i != exceptColor && !excluded[i]) candidates[count++] = i;
+  const int a = count > 0 ? candidates[Random::Range(0, count)] : Random::Range(0, colors);
+  if (lm) lm->lastRandColor = a;
+  if (sprRenderer && a < static_cast<int>(items.size())) sprRenderer->sprite = items[a];
+
+  // A special piece made by a combination keeps the colour it was given and shows its kind.
+  if (nextType != ItemsTypes::NONE && nextType != ItemsTypes::INGREDIENT) {
+    ShowSprite(nextType);
+    return;
+  }
+
+  if (lm && sq && !onlyNONEType && lm->target == Target::INGREDIENT) {
+    for (int slot = 0; slot < 2; ++slot) {
+      const Ingredients wanted = lm->ingrTarget[slot];
+      if (wanted != Ingredients::Ingredient1 && wanted != Ingredients::Ingredient2) continue;
+      // About one new piece in `Limit` (moves or seconds left) becomes an ingredient.
+      if (Random::Range(0, lm->Limit) != 0) continue;
+      if (IsExitCell(lm, sq)) continue;
+      if (static_cast<int>(lm->GetIngredients(slot).size()) >= lm->ingrCountTarget[slot]) continue;
+      StartCoroutine(FallingCor(square, true));
+      // The piece becomes what its slot asks for, so the goal counts it; the level files keep
+      // ingredient 1 in the first slot, where this is the slot's own picture.
+      stopBlink = true;
+      currentType = debugType = ItemsTypes::INGREDIENT;
+      COLOR = kIngredientColorBase + static_cast<int>(wanted);
+      ShowSprite(ItemsTypes::INGREDIENT);
+      gameObject()->name = "ingredient_" + std::to_string(COLOR);
+      return;
+    }
+  }
+
+  StartCoroutine(FallingCor(square, true));
+  color(a);
+  // A recoloured striped piece or package keeps its kind's picture.
+  if (currentType == ItemsTypes::VERTICAL_STRIPPED || currentType == ItemsTypes::HORIZONTAL_STRIPPED ||
+      currentType == ItemsTypes::PACKAGE)
+    ShowSprite(currentType);
+}
+
+Routine Item::GenRandomSprite() {
+  co_await WaitForFixedUpdate();
+  if (sprRenderer && !items.empty()) sprRenderer->sprite = items[Random::Range(0, static_cast<int>(items.size()))];
+}
+
+Vector3 Item::GetDeltaPositionFromSquare(Square* sq, Vector3 delta) const {
+  if (!sq) return transform().position();
+  Vector3 p = sq->transform().position() - delta;
+  p.z -= 0.3f;
+  const Vector3 left = sq->GetNeighborLeft(true)->transform().position();
+  const Vector3 right = sq->GetNeighborRight(true)->transform().position();
+  const Vector3 bottom = sq->GetNeighborBottom(true)->transform().position();
+  const Vector3 top = sq->GetNeighborTop(true)->transform().position();
+  p.x = std::clamp(p.x, std::min(left.x, right.x), std::max(left.x, right.x));
+  p.y = std::clamp(p.y, std::min(bottom.y, top.y), std::max(bottom.y, top.y));
+  return p;
+}
+
+void Item::StartIdleAnim() { StartCoroutine(AnimIdleStart()); }
+
+Routine Item::AnimIdleStart() {
+  const float xScaleDest1 = xScale - 0.05f;
+  const float xScaleDest2 = xScale;
+  const float speed = Random::Range(0.02f, 0.07f);
+  bool trigger = false;
+  for (;;) {
+    const float step = Time::deltaTime() * speed;
+    if (!trigger) {
+      if (xScale > xScaleDest1) {
+        xScale -= step;
+        yScale += step;
+      } else {
+        trigger = true;
+      }
+    } else {
+      if (xScale < xScaleDest2) {
+        xScale += step;
+        yScale -= step;
+      } else {
+        trigger = false;
+      }
+    }
+    transform().localScale = {xScale, yScale, 1};
+    co_await WaitForFixedUpdate();
+  }
+}
+
+void Item::StartBlinkAnimation() {
+  if (stopBlink || COLOR < 0 || COLOR >= kOrdinaryColors) return;
+  if (static_cast<size_t>(COLOR) >= blinkFrames.size() || blinkFrames[COLOR].size() < 4) return;
+  const auto& frames = blinkFrames[COLOR];
+  StartCoroutine(BlinkAnimation(frames[0], frames[1], frames[3]));
+}
+
+Routine Item::BlinkAnimation(SpritePtr spr1, SpritePtr spr2, SpritePtr spr3) {
+  const SpritePtr order[] = {spr2, spr3, spr2, spr1};
+  for (size_t i = 0; i < 4; ++i) {
+    if (i) co_await WaitForSeconds(animSpeed);
+    if (stopBlink) co_return;
+    if (sprRenderer) sprRenderer->sprite = order[i];
+  }
+}
+
 }  // namespace bg

@@ -186,6 +186,9 @@ class LevelManager : public Component, public LevelDefinition {
   void CheckItemsPositions();
   // True while a settling (FallingDown) runs.
   bool resolving() const { return resolving_ > 0; }
+  // The hint search's side of a settling: no hint while pieces move, a fresh search once still.
+  void PauseHints();
+  void RestartHints();
 
   // ==== boosts on the board and touches (level_boosts.cpp)
   BoostIcon* ActivatedBoost() const;
