@@ -152,6 +152,19 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
   const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
   const float uMin = lsx, uMax = lsx + lsw, vMin = lsy, vMax = lsy + lsh;
   const int pitch = src.pitch;
+  // An opaque picture at its own size on whole pixels (the background) is a plain copy.
+  if (plain && src.opaque && aU.x == 1 && aU.y == 0 && aV.x == 0 && aV.y == 1 && o.x == std::floor(o.x) &&
+      o.y == std::floor(o.y) && lsx == std::floor(lsx) && lsy == std::floor(lsy)) {
+    const int ox = static_cast<int>(o.x), oy = static_cast<int>(o.y);
+    const int sx0 = static_cast<int>(lsx), sy0 = static_cast<int>(lsy);
+    const int cx0 = std::max(x0, ox + sx0), cx1 = std::min(x1, ox + sx0 + static_cast<int>(lsw));
+    for (int y = std::max(y0, oy + sy0); y < std::min(y1, oy + sy0 + static_cast<int>(lsh)); ++y) {
+      if (cx1 <= cx0) break;
+      std::copy_n(&src.px[static_cast<size_t>(y - oy + 1) * pitch + (cx0 - ox + 1)], cx1 - cx0,
+                  &px[static_cast<size_t>(y) * width + cx0]);
+    }
+    return;
+  }
   const uint32_t* base = src.px.data();
   for (int y = y0; y < y1; ++y) {
     const float py = y + 0.5f - o.y;

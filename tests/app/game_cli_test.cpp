@@ -1,6 +1,7 @@
 // The game's command line: options, errors and a headless frame written as a picture.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,14 +10,14 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
   int status;
   std::string out;
 };
 
-Run RunGame(const std::string& args) {
+RunResult RunGame(const std::string& args) {
   std::string cmd = std::string(BG_GAME_BIN) + " " + args + " 2>&1";
-  Run r{-1, ""};
+  RunResult r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];
@@ -39,14 +40,14 @@ TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
       {"--seed x", "--seed needs a whole number"},
   };
   for (const auto& c : cases) {
-    Run r = RunGame(c.args);
+    RunResult r = RunGame(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
   }
 }
 
 TEST(GameCli, HelpListsTheOptions) {
-  Run r = RunGame("--help");
+  RunResult r = RunGame("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* opt : {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
@@ -57,7 +58,7 @@ TEST(GameCli, HeadlessLevelWritesAPortraitScreenshot) {
   fs::path dir = fs::temp_directory_path() / ("bg-cli-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path png = dir / "out.png";
-  Run r = RunGame("--headless --level 1 --seconds 2 --seed 3 --prefs " + (dir / "p.db").string() +
+  RunResult r = RunGame("--headless --level 1 --seconds 2 --seed 3 --prefs " + (dir / "p.db").string() +
                   " --screenshot " + png.string());
   ASSERT_EQ(r.status, 0) << r.out;
   std::ifstream in(png, std::ios::binary);
