@@ -75,6 +75,8 @@ void Animator::ResetTrigger(const std::string&) {}
 
 void Animator::SetBool(const std::string& name, bool v) {
   bools_[name] = v;
+  anyFlag_ = false;
+  for (auto& [n, on] : bools_) anyFlag_ = anyFlag_ || on;
   if (!controller) return;
   auto it = controller->flags.find(name);
   if (it == controller->flags.end()) return;
@@ -147,6 +149,7 @@ void Animator::Apply() {
 
 void Animator::Update() {
   if (!clip_) {
+    if (!controller || (!controller->idle && !anyFlag_)) return;
     PickIdle();
     if (!clip_) return;
   }

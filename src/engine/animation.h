@@ -80,6 +80,7 @@ class Animator : public Component {
   AnimClipPtr clip_;
   float t_ = 0;
   bool fromFlag_ = false;
+  bool anyFlag_ = false;
   std::map<std::string, bool> bools_;
   std::map<std::string, int> ints_;
 };

@@ -11,7 +11,7 @@ GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::ComputeActiveInHierarchy() const {
   for (const GameObject* g = this; g; g = g->parent_)
     if (!g->active_) return false;
   return true;
@@ -19,13 +19,14 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (active_ == active || destroyed_) return;
-  const bool was = activeInHierarchy();
+  const bool was = activeInHierarchy_;
   active_ = active;
-  const bool now = activeInHierarchy();
+  const bool now = ComputeActiveInHierarchy();
   if (was != now) PropagateActive(now);
 }
 
 void GameObject::PropagateActive(bool nowActive) {
+  activeInHierarchy_ = nowActive;
   // Children whose own flag is off stay inactive whatever the parent does.
   if (nowActive) {
     world_->OnActivated(this);
@@ -46,7 +47,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
   }
   Vector3 worldPos = transform_.position();
   float worldRot = transform_.rotation();
-  const bool was = activeInHierarchy();
+  const bool was = activeInHierarchy_;
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -57,7 +58,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);
   }
-  const bool now = activeInHierarchy();
+  const bool now = ComputeActiveInHierarchy();
   if (was != now) PropagateActive(now);
 }
 

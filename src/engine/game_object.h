@@ -40,7 +40,7 @@ class GameObject final : public Object {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   GameObject* parent() const { return parent_; }
@@ -70,10 +70,12 @@ class GameObject final : public Object {
   friend class Component;
   void Attach(Component* c);
   void PropagateActive(bool nowActive);
+  bool ComputeActiveInHierarchy() const;
 
   World* world_;
   Transform transform_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // kept up to date by SetActive and SetParent
   bool destroyed_ = false;  // destruction requested
   bool dontDestroyOnLoad_ = false;
   size_t worldIndex_ = 0;

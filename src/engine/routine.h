@@ -85,6 +85,7 @@ struct RoutineState {
   bool conditionValue = true;  // WaitUntil resumes on true, WaitWhile on false
   std::shared_ptr<RoutineState> awaited;  // Routine wait
   std::vector<std::weak_ptr<RoutineState>> waiters;
+  std::weak_ptr<RoutineState> self;
   bool running = false;
   bool done = false;
   bool stopRequested = false;

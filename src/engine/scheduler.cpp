@@ -93,6 +93,7 @@ Coroutine Scheduler::Start(Component* owner, Routine r) {
   s->ownerIndex = owner ? owner->handleIndex() : 0;
   s->ownerGeneration = owner ? owner->handleGeneration() : 0;
   s->id = nextId_++;
+  s->self = s;
   states_.push_back(s);
   Resume(s);
   return Coroutine(s);
@@ -106,6 +107,7 @@ std::shared_ptr<RoutineState> Scheduler::StartChild(RoutineState* parent, Routin
   s->ownerIndex = parent->ownerIndex;
   s->ownerGeneration = parent->ownerGeneration;
   s->id = nextId_++;
+  s->self = s;
   states_.push_back(s);
   AddWaiter(s, parent);
   Resume(s);
@@ -114,12 +116,7 @@ std::shared_ptr<RoutineState> Scheduler::StartChild(RoutineState* parent, Routin
 }
 
 void Scheduler::AddWaiter(const std::shared_ptr<RoutineState>& target, RoutineState* waiter) {
-  for (auto& p : states_) {
-    if (p.get() == waiter) {
-      target->waiters.push_back(p);
-      return;
-    }
-  }
+  target->waiters.push_back(waiter->self);
 }
 
 void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
@@ -198,19 +195,30 @@ void Scheduler::StopAll() {
 
 template <typename Ready>
 void Scheduler::ResumeReady(Ready ready) {
-  std::vector<std::shared_ptr<RoutineState>> due;
+  // States stay in states_ (and so alive) until the Compact at the end of the pass, so plain
+  // pointers are safe within it.
+  due_.clear();
   for (auto& s : states_)
-    if (!s->done && !s->running && ready(*s)) due.push_back(s);
-  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
-  for (auto& s : due) {
+    if (!s->done && !s->running && ready(*s)) due_.push_back(s.get());
+  if (due_.empty()) return;
+  std::sort(due_.begin(), due_.end(), [](const RoutineState* a, const RoutineState* b) { return a->seq < b->seq; });
+  auto due = std::move(due_);
+  due_.clear();
+  for (RoutineState* s : due) {
     // An earlier routine of this pass may have stopped this one or changed what it waits for.
     if (s->done || s->running || !ready(*s)) continue;
-    Resume(s);
+    ResumeRaw(s);
   }
+  due_ = std::move(due);
   Compact();
 }
 
+void Scheduler::ResumeRaw(RoutineState* raw) {
+  if (auto keep = raw->self.lock()) Resume(keep);
+}
+
 void Scheduler::Compact() {
+  if (std::none_of(states_.begin(), states_.end(), [](const auto& s) { return s->done; })) return;
   states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s->done; }),
                 states_.end());
 }

@@ -46,8 +46,10 @@ class Scheduler {
   template <typename Ready>
   void ResumeReady(Ready ready);
   void Compact();
+  void ResumeRaw(RoutineState* s);
 
   std::vector<std::shared_ptr<RoutineState>> states_;
+  std::vector<RoutineState*> due_;
   uint64_t nextSeq_ = 1;
   uint64_t nextId_ = 1;
   Scheduler* previous_ = nullptr;

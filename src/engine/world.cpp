@@ -98,8 +98,10 @@ void World::OnDeactivated(GameObject* g) {
 }
 
 void World::Detach(Component* c) {
-  if (c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c)
+  if (c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c) {
     behaviours_[c->behaviourIndex_] = nullptr;
+    compactBehaviours_ = true;
+  }
 }
 
 void World::TearDownComponent(Component* c) {
@@ -347,6 +349,8 @@ void World::EndOfFrameCleanup() {
     }
     objects_.resize(w);
   }
+  if (!compactBehaviours_) return;
+  compactBehaviours_ = false;
   size_t w = 0;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Component* c = behaviours_[i];

@@ -119,6 +119,7 @@ class World {
   int activeSceneIndex_ = -1;
   int buildDepth_ = 0;
   bool compactObjects_ = false;
+  bool compactBehaviours_ = false;
   World* previous_ = nullptr;
 };
 
