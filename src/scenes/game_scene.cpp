@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/board/ai.h"
 #include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
 #include "progress/sound_base.h"
@@ -64,6 +65,7 @@ void BuildGameScene() {
 
   GameObject* lmObj = NewGameObject("LevelManager");
   auto* lm = lmObj->AddComponent<LevelManager>();
+  lmObj->AddComponent<AI>();
   lm->GameField = field;
   lm->Level = level;
   lm->ownCamera = camera;

@@ -4,6 +4,7 @@
 #include "game/board/item.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
+#include "progress/sound_base.h"
 
 namespace bg {
 
@@ -28,7 +29,18 @@ std::vector<Item*> LevelManager::GetRandomItems(int count) {
 
 void LevelManager::NoMatches() { StartCoroutine(NoMatchesCor()); }
 
-Routine LevelManager::NoMatchesCor() { co_return; }
+Routine LevelManager::NoMatchesCor() {
+  if (gameStatus() != GameState::Playing) co_return;
+  if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("noMatch");
+  // The banner waits hidden under the level canvas and hides itself when its animation ends.
+  if (GameObject* canvas = FindObject("Canvas"))
+    if (GameObject* banner = canvas->Find("NoMoreMatches")) banner->SetActive(true);
+  gameStatus(GameState::RegenLevel);
+  co_await WaitForSeconds(1.0);
+  // Leaving the level meanwhile (to the map) must not deal pieces onto a board being torn down.
+  if (gameStatus() != GameState::RegenLevel) co_return;
+  ReGenLevel();
+}
 
 void LevelManager::BlinkAnimationUpdate() {
   blinkTimer -= Time::deltaTime();
