@@ -1,0 +1,93 @@
+#pragma once
+// Every picture of the game, drawn procedurally on first use and cached for the process.
+//
+// World sprites (pieces, cells, obstacles, effects) are drawn at 70 pixels per world unit with the
+// pivot at the centre. Cells sit 1.2 units apart; a piece is shown at scale 0.6, so its 122-pixel
+// sprite appears about one unit wide. Screen sprites (background, panels, buttons, icons) are drawn
+// at their size on the 540 x 960 reference screen and use the same 70 pixels per unit, so they also
+// look right when placed in the world. Nine-slice sprites carry their borders in Sprite::border.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace bg::Art {
+
+constexpr float kPixelsPerUnit = 70.0f;
+constexpr int kPieceColors = 6;
+constexpr int kPiecePixels = 122;  // 1.75 units
+constexpr int kCellPixels = 84;    // 1.2 units
+constexpr int kLayerPixels = 86;   // jelly and obstacles, a hair over a cell
+
+// ---- Pieces (colours 0..5: red berry, orange square, yellow star, green leaf, blue drop,
+// purple hexagon). Out-of-range colours are clamped.
+SpritePtr PieceSprite(int color);
+// Frames 1..4 of the idle blink; frame 1 is PieceSprite(color) itself, 2 and 4 the glint.
+SpritePtr PieceBlinkFrame(int color, int frame);
+SpritePtr StripedSprite(int color, bool horizontal);
+SpritePtr PackageSprite(int color);
+SpritePtr ColorBombSprite();
+// Slot 0 a cherry, slot 1 a hazelnut.
+SpritePtr IngredientSprite(int slot);
+
+// ---- Board
+SpritePtr CellSprite(bool alternate);
+// Layer 1: the jelly; layer 2: the upper layer of a double jelly.
+SpritePtr JellySprite(int layer);
+SpritePtr CageSprite();
+SpritePtr SolidSprite();
+SpritePtr UndestroyableSprite();
+SpritePtr ThrivingSprite();
+// 1 straight edge (a vertical strip 0.35 x 1.2 units, symmetric across its width),
+// 2 inner corner (rotation 0: the curve in a hole's top-left corner),
+// 3 outer corner (rotation 0: the bottom-right corner of a cell's frame).
+SpritePtr OutlineSprite(int kind);
+
+// ---- Effects
+SpritePtr ExplosionFlashSprite(int color);     // the burst behind a destroyed piece
+SpritePtr ExplosionParticleSprite(int color);  // a sugar shard thrown out by it
+SpritePtr SparkSprite();                        // a small white spark
+SpritePtr StripeBeamSprite();                   // 11 x 1 units, horizontal; turn it for columns
+SpritePtr FireworkRingSprite();                 // white, to be tinted by the piece colour
+SpritePtr FireworkParticleSprite();             // white, to be tinted
+SpritePtr ColorBombBurstSprite();
+SpritePtr ReplaceSparkleSprite();
+SpritePtr CircleExplSprite();                   // a white shock ring
+SpritePtr TimeBonusSprite();                    // the "5sec" badge (shown at scale 2 on a piece)
+SpritePtr IngredientArrowSprite();              // points down, under the bottom row
+SpritePtr StarSprite(bool filled);
+SpritePtr HintGlowSprite();
+
+// ---- Screens
+SpritePtr BackgroundSprite();     // 540 x 960
+SpritePtr MapBackgroundSprite();  // 540 x 960, tiles vertically
+SpritePtr PanelSprite();          // popup panel, nine-slice
+SpritePtr RibbonSprite();         // popup title ribbon, nine-slice across
+enum class ButtonColor { Green, Orange, Blue, Red };
+SpritePtr ButtonSprite(ButtonColor color);  // nine-slice
+enum class UiIcon { Pause, Close, Settings, Sound, Music, Play, Back, Info, Video };
+SpritePtr IconButtonSprite(UiIcon icon);    // round button with a white glyph
+enum class Icon { Heart, Gem, Lock, Star, Clock, Check, Cross, Plus, OffMark, Coin };
+SpritePtr IconSprite(Icon icon);
+// In BoostType order: extra moves, packages, stripes, extra time, bomb, colourful bomb, hand,
+// random colour.
+constexpr int kBoostKinds = 8;
+SpritePtr BoostIconSprite(int boostType);
+// A level's goal: 0 score, 1 collect, 2 ingredients, 3 jelly, 4 time limit.
+constexpr int kGoalKinds = 5;
+SpritePtr GoalIconSprite(int kind);
+SpritePtr ScoreBarFrameSprite();  // nine-slice
+SpritePtr ScoreBarFillSprite();   // shown with a horizontal fill fraction
+enum class LevelButtonState { Locked, Open, Current };
+SpritePtr LevelButtonSprite(LevelButtonState state);
+SpritePtr CounterPillSprite();    // dark pill behind the lives and gems counters, nine-slice
+SpritePtr AvatarFrameSprite();    // round frame for a friend's picture on the map
+SpritePtr MapMarkerSprite();      // the player's pin on the map
+
+// Every sprite above with a short label, in a stable order.
+std::vector<std::pair<std::string, SpritePtr>> AllSprites();
+// All sprites laid out on one labelled sheet on a dark backdrop, for looking at them.
+Image ContactSheet();
+
+}  // namespace bg::Art
