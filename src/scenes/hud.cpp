@@ -1,6 +1,325 @@
-// PROVISIONAL: the in-level interface is built here.
+// The level screen's interface under "Canvas": lives, gems, level number and pause along the top;
+// a card with the moves or time left, the score with its star bar, and the goal panel; the boost
+// bar along the bottom. Also the floating score number's template.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "art/sprites.h"
+#include "engine/animation.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/level/level_manager.h"
+#include "platform/player_prefs.h"
+#include "progress/boost_icon.h"
+#include "progress/sound_base.h"
 #include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
+#include "ui/counter.h"
+#include "ui/progress_bar.h"
 
 namespace bg::Scenes {
-void BuildHud(GameObject*, LevelManager*) {}
+namespace {
+
+using UiKit::Image;
+using UiKit::Label;
+
+constexpr Color kCaption{0.55f, 0.16f, 0.40f, 1};
+constexpr Color kValueDark = UiKit::kTextDark;
+
+AnimClipPtr MakeClip(std::function<void(AnimClip&)> fill) {
+  auto c = std::make_shared<AnimClip>();
+  fill(*c);
+  return c;
+}
+
+// The interface of a level shows exactly while the game is not on the map, and opens afresh for
+// every level so its labels, warnings and star bar start from the new level's values.
+class LevelHudSwitch : public Component {
+ public:
+  Ref<GameObject> hud;
+
+  void OnEnable() override {
+    LevelManager::OnEnterGame.Subscribe([this] { Reopen(); }, this);
+    LevelManager::OnMapState.Subscribe([this] { Refresh(); }, this);
+  }
+  void OnDisable() override {
+    LevelManager::OnEnterGame.UnsubscribeOwner(this);
+    LevelManager::OnMapState.UnsubscribeOwner(this);
+  }
+  void OnDestroy() override { OnDisable(); }
+  void Start() override { Refresh(); }
+  void Update() override { Refresh(); }
+
+ private:
+  bool Wanted() const {
+    const LevelManager* lm = LevelManager::THIS;
+    return lm && lm->gameStatus() != GameState::Map;
+  }
+  void Refresh() {
+    if (hud && hud->activeSelf() != Wanted()) hud->SetActive(Wanted());
+  }
+  void Reopen() {
+    if (!hud) return;
+    hud->SetActive(false);
+    Refresh();
+  }
+};
+
+// A star that pops in when it is lit.
+class StarPop : public Component {
+ public:
+  void OnEnable() override {
+    static const AnimClipPtr pop = MakeClip([](AnimClip& a) {
+      a.scale = {{0, {0.2f, 0.2f}}, {0.18f, {1.35f, 1.35f}}, {0.32f, {1, 1}}};
+      a.rotation = {{0, -40}, {0.32f, 0}};
+    });
+    if (auto* anim = GetComponent<Animator>()) anim->Play(pop);
+  }
+};
+
+// Shows a boost button's stock (the preferences key named after the boost), its plus badge when
+// none is left, its lock while another boost is armed, and a pulse while it is the armed one.
+class BoostBarSlot : public Component {
+ public:
+  Ref<BoostIcon> icon;
+  Ref<Text> count;
+  Ref<GameObject> indicator, plus, lock;
+
+  int Count() const { return icon ? PlayerPrefs::GetInt(ToString(icon->type)) : 0; }
+
+  void Update() override {
+    if (!icon) return;
+    const int n = Count();
+    if (count) count->text = std::to_string(n);
+    const bool locked = icon->locked;
+    if (indicator) indicator->SetActive(!locked);
+    if (lock) lock->SetActive(locked);
+    if (plus) plus->SetActive(!locked && n < 1);
+    const LevelManager* lm = LevelManager::THIS;
+    const bool armed = lm && lm->ActivatedBoost() == icon.get();
+    float s = 1;
+    if (armed) s = 1.08f + 0.06f * std::sin(static_cast<float>(Time::time()) * 8);
+    transform().localScale = {s, s, 1};
+    if (auto* im = GetComponent<UIImage>()) im->color = locked ? Color(0.55f, 0.5f, 0.6f, 1) : Color::white();
+  }
+
+  // A tap arms the boost for the board, when there is one to spend and the board is waiting for
+  // the player. Buying more and taking a boost back belong to the boost shop.
+  void Tap() {
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm || !icon || icon->locked) return;
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");
+    if (lm->ActivatedBoost() == icon.get()) return;
+    if (lm->gameStatus() != GameState::Playing || lm->DragBlocked() || Count() < 1) return;
+    lm->ActivatedBoost(icon.get());
+  }
+};
+
+void PauseGame() {
+  if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm || lm->gameStatus() != GameState::Playing) return;
+  if (GameObject* global = FindObject("CanvasGlobal"))
+    if (GameObject* menu = global->Find("MenuPause")) menu->SetActive(true);
+}
+
+Text* CounterLabel(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, float fontSize, Color color,
+                   TextAnchor anchor = TextAnchor::MiddleCenter) {
+  Text* t = Label(parent, name, "", pos, size, fontSize, color, false, anchor);
+  t->gameObject()->AddComponent<Counter_>();
+  return t;
+}
+
+// A dark pill with an icon on its left and a counter.
+void Pill(GameObject* parent, const std::string& name, Art::Icon icon, const std::string& counter, Vector2 pos, float width) {
+  GameObject* pill = Image(parent, name, Art::CounterPillSprite(), pos, {width, 46}, true)->gameObject();
+  Image(pill, "Icon", Art::IconSprite(icon), {-width / 2 + 22, 1}, {40, 40})->preserveAspect = true;
+  Text* t = CounterLabel(pill, counter, {14, 1}, {width - 50, 40}, 25, Color::white());
+  t->style.outline = 2;
+}
+
+void BuildTopBar(GameObject* hud) {
+  Pill(hud, "LifesPill", Art::Icon::Heart, "Lifes", {-200, 450}, 116);
+  Pill(hud, "GemsPill", Art::Icon::Gem, "Gems", {-66, 450}, 132);
+
+  GameObject* badge = Image(hud, "LevelBadge", Art::RibbonSprite(), {96, 452}, {190, 58}, true)->gameObject();
+  Label(badge, "LevelCaption", "Level", {-22, 4}, {100, 36}, 22, Color::white(), true, TextAnchor::MiddleRight)->style.outline = 2;
+  Text* number = CounterLabel(badge, "Level", {34, 4}, {60, 40}, 28, Color::white(), TextAnchor::MiddleLeft);
+  number->style.outline = 2.5f;
+
+  UiKit::IconButton(hud, "Pause", Art::UiIcon::Pause, {234, 450}, 60, PauseGame);
+}
+
+void BuildLimit(GameObject* card) {
+  GameObject* col = UiKit::Element(card, "LimitPanel", {-194, 0}, {108, 130});
+  Text* kind = Label(col, "MovesLabel", "Moves", {0, 44}, {108, 26}, 19, kCaption, false);
+  kind->gameObject()->AddComponent<MovesLabel>();
+  Image(col, "LimitBack", Art::CounterPillSprite(), {0, -6}, {104, 74}, true);
+  Text* limit = CounterLabel(col, "Limit", {0, -6}, {150, 70}, 50, Counter_::kNormalText);
+  limit->style.outline = 3.5f;
+  limit->style.outlineColor = Counter_::kNormalOutline;
+}
+
+void BuildScore(GameObject* card, LevelManager* lm) {
+  GameObject* col = UiKit::Element(card, "ScorePanel", {-30, 0}, {200, 130});
+  Label(col, "ScoreCaption", "Score", {0, 44}, {190, 26}, 19, kCaption, true);
+  Text* score = CounterLabel(col, "Score", {0, 15}, {190, 38}, 34, kValueDark);
+  score->style.outline = 0;
+
+  GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {0, -20}, {196, 30}, true)->gameObject();
+  UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {184, 18});
+  fill->type = UIImage::Type::Filled;
+  fill->fillAmount = 0;
+  auto* bar = fill->gameObject()->AddComponent<ProgressBarScript>();
+  bar->slider = fill;
+  Ref<GameObject>* lit[3] = {&lm->star1Anim, &lm->star2Anim, &lm->star3Anim};
+  for (int k = 0; k < 3; ++k) {
+    GameObject* marker = Image(fill->gameObject(), "Star" + std::to_string(k + 1), Art::StarSprite(false),
+                               {92, 1}, {30, 30})->gameObject();
+    marker->GetComponent<UIImage>()->preserveAspect = true;
+    UIImage* on = Image(marker, "Star", Art::StarSprite(true), {0, 0}, {34, 34});
+    on->preserveAspect = true;
+    on->gameObject()->AddComponent<Animator>();
+    on->gameObject()->AddComponent<StarPop>();
+    on->gameObject()->SetActive(false);
+    bar->stars.push_back(marker);
+    *lit[k] = on->gameObject();
+  }
+
+  Text* best = CounterLabel(col, "BestScore", {0, -48}, {196, 22}, 15, kCaption);
+  best->style.outline = 0;
+}
+
+// One goal picture with its count beside it.
+GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr sprite, Vector2 pos, const std::string& counter) {
+  UIImage* icon = Image(parent, name, std::move(sprite), pos, {66, 66});
+  icon->preserveAspect = true;
+  Text* t = CounterLabel(icon->gameObject(), counter, {62, -2}, {72, 48}, 36, Color::white(), TextAnchor::MiddleLeft);
+  t->style.outline = 3;
+  t->style.outlineColor = UiKit::kOutline;
+  return icon->gameObject();
+}
+
+void BuildGoals(GameObject* card, LevelManager* lm) {
+  GameObject* col = UiKit::Element(card, "GoalPanel", {170, 0}, {180, 130});
+  Label(col, "GoalCaption", "Target", {0, 44}, {176, 26}, 19, kCaption, true);
+
+  // The goal slots keep their places in the panel's own units; the panel is drawn smaller.
+  GameObject* goals = UiKit::Element(col, "Goals", {0, 6}, {260, 70});
+  goals->transform().localScale = {0.68f, 0.68f, 1};
+
+  GameObject* ingr = UiKit::Element(goals, "ingrObject", {0, 0}, {260, 70});
+  GoalIcon(ingr, "Ingr1", Art::PieceSprite(0), {-105.2f, 0}, "TargetIngr1");
+  GoalIcon(ingr, "Ingr2", Art::PieceSprite(1), {33.5f, 0}, "TargetIngr2");
+  GameObject* blocks = UiKit::Element(goals, "blocksObject", {0, 0}, {260, 70});
+  GoalIcon(blocks, "Jelly", Art::GoalIconSprite(3), {-38, 0}, "TargetBlocks");
+  GameObject* score = UiKit::Element(goals, "scoreTargetObject", {0, 0}, {260, 70});
+  GoalIcon(score, "ScoreGoal", Art::GoalIconSprite(0), {-62, 0}, "TargetScore");
+  lm->ingrObject = ingr;
+  lm->blocksObject = blocks;
+  lm->scoreTargetObject = score;
+
+  Text* sentence = CounterLabel(col, "TargetDescription1", {0, -44}, {178, 34}, 14, kCaption);
+  sentence->style.outline = 0;
+  sentence->style.wrap = true;
+  sentence->style.lineSpacing = 1.0f;
+}
+
+void BuildBoostBar(GameObject* hud, LevelManager* lm) {
+  GameObject* tray = Image(hud, "BoostBar", Art::CounterPillSprite(), {0, -418}, {470, 104}, true)->gameObject();
+  // Extra moves and extra time share the first place: a level shows the one its limit needs.
+  const struct {
+    BoostType type;
+    float x;
+  } kSlots[] = {{BoostType::ExtraMoves, -171}, {BoostType::ExtraTime, -171}, {BoostType::Bomb, -57},
+                {BoostType::Hand, 57}, {BoostType::Random_color, 171}};
+  lm->InGameBoosts.clear();
+  for (const auto& slot : kSlots) {
+    const int t = static_cast<int>(slot.type);
+    UIImage* im = Image(tray, ToString(slot.type), Art::BoostIconSprite(t), {slot.x, 4}, {88, 88});
+    im->preserveAspect = true;
+    GameObject* g = im->gameObject();
+    auto* icon = g->AddComponent<BoostIcon>();
+    icon->type = slot.type;
+    auto* view = g->AddComponent<BoostBarSlot>();
+    view->icon = icon;
+
+    GameObject* indicator = UiKit::Element(g, "Indicator", {0, 0}, {88, 88});
+    GameObject* badge = Image(indicator, "Image", Art::CounterPillSprite(), {28, -30}, {44, 30}, true)->gameObject();
+    Text* count = Label(badge, "Count", "0", {0, 1}, {40, 26}, 19, Color::white());
+    count->style.outline = 1.5f;
+    GameObject* check = Image(badge, "Check", Art::IconSprite(Art::Icon::Check), {0, 0}, {28, 28})->gameObject();
+    check->SetActive(false);
+    UIImage* plus = Image(indicator, "Plus", Art::IconSprite(Art::Icon::Plus), {30, 30}, {30, 30});
+    plus->preserveAspect = true;
+    UIImage* lock = Image(g, "Lock", Art::IconSprite(Art::Icon::Lock), {0, 0}, {44, 44});
+    lock->preserveAspect = true;
+    lock->gameObject()->SetActive(false);
+    view->count = count;
+    view->indicator = indicator;
+    view->plus = plus->gameObject();
+    view->lock = lock->gameObject();
+
+    auto* button = g->AddComponent<Button>();
+    Ref<BoostBarSlot> tap = view;
+    button->onClick.Subscribe([tap] {
+      if (tap) tap->Tap();
+    });
+    lm->InGameBoosts.push_back(icon);
+  }
+}
+
+void RegisterPopupScore(World& world) {
+  world.RegisterPrefab("Prefabs/PopupScore", [] {
+    GameObject* g = NewGameObject("PopupScore");
+    // World units: the number sits among the pieces on the world-space score layer.
+    g->AddComponent<RectTransform>()->size = {3.0f, 1.0f};
+    auto* t = g->AddComponent<Text>();
+    t->style.size = 0.72f;
+    t->style.outline = 0.07f;
+    t->style.outlineColor = Color(0.25f, 0.05f, 0.2f, 1);
+    t->style.shrinkToFit = false;
+    auto* anim = g->AddComponent<Animator>();
+    static const AnimatorControllerPtr rise = [] {
+      auto c = std::make_shared<AnimatorController>();
+      c->entry = MakeClip([](AnimClip& a) {
+        a.offset = {{0, {0, 0, 0}}, {0.3f, {0, 0.55f, 0}}};
+        a.scale = {{0, {0.55f, 0.55f}}, {0.1f, {1.15f, 1.15f}}, {0.18f, {1, 1}}};
+        a.tint = {{0, {1, 1, 1, 1}}, {0.2f, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.2f}}};
+      });
+      return c;
+    }();
+    anim->controller = rise;
+    return g;
+  });
+}
+
+}  // namespace
+
+void BuildHud(GameObject* canvas, LevelManager* lm) {
+  World* world = World::Current();
+  RegisterPopupScore(*world);
+
+  lm->ingrediendSprites.assign(9, nullptr);
+  lm->ingrediendSprites[1] = Art::IngredientSprite(0);
+  lm->ingrediendSprites[2] = Art::IngredientSprite(1);
+  for (int c = 0; c < Art::kPieceColors; ++c) lm->ingrediendSprites[3 + c] = Art::PieceSprite(c);
+
+  GameObject* hud = UiKit::Element(canvas, "HUD", {0, 0},
+                                   {static_cast<float>(world->screenWidth), static_cast<float>(world->screenHeight)});
+  BuildTopBar(hud);
+  GameObject* card = Image(hud, "Card", Art::PanelSprite(), {0, 347}, {536, 138}, true)->gameObject();
+  BuildLimit(card);
+  BuildScore(card, lm);
+  BuildGoals(card, lm);
+  BuildBoostBar(hud, lm);
+  hud->SetActive(false);
+
+  GameObject* sw = NewGameObject("HudSwitch", canvas);
+  sw->AddComponent<LevelHudSwitch>()->hud = hud;
+}
+
 }  // namespace bg::Scenes

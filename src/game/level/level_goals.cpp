@@ -1,22 +1,259 @@
-// PROVISIONAL score and goal counting: the score and stars; the goal panels, flights, countdown
-// and the win decision replace this.
+// Score, stars, goal counting and the end decision of a level: the floating score numbers, the
+// star bar, the flight of collected pieces to their goal counter, the goal panels, the countdown
+// of timed levels and CheckWinLose.
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/game_object.h"
+#include "engine/render.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/board/item.h"
 #include "game/level/level_manager.h"
+#include "platform/random.h"
+#include "progress/sound_base.h"
+#include "ui/preplay.h"
+#include "ui/progress_bar.h"
 
 namespace bg {
-void LevelManager::PopupScore(int value, Vector3, int) {
+namespace {
+
+constexpr float kPopupScoreScale = 1 / 1.5f;
+constexpr double kPopupScoreLife = 0.3;
+constexpr float kIngr1X = -105.2f;
+constexpr float kIngr2X = 33.5f;
+constexpr float kFlightEnd = 0.5f;
+
+void Show(GameObject* g, bool on) {
+  if (g) g->SetActive(on);
+}
+
+void SetX(GameObject* g, float x) {
+  if (g) g->transform().localPosition.x = x;
+}
+
+void SetPicture(GameObject* g, const std::vector<SpritePtr>& sprites, int index) {
+  if (!g) return;
+  if (auto* im = g->GetComponent<UIImage>(); im && index >= 0 && index < static_cast<int>(sprites.size()))
+    im->sprite = sprites[index];
+}
+
+// Where an element of an overlay canvas appears in the world, through the main camera. Falls back
+// to the nearest shown ancestor when the element itself is hidden.
+bool WorldPositionOfUI(World& world, GameObject* g, Vector3& out) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  for (; g; g = g->parent()) {
+    UIRect r;
+    if (g->activeInHierarchy() && ComputeUIRect(world, g, r)) {
+      const Vector3 screen((r.x0 + r.x1) / 2, static_cast<float>(world.screenHeight) - (r.y0 + r.y1) / 2, 0);
+      out = cam->ScreenToWorldPoint(screen);
+      out.z = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A picture of the collected thing, flying on the interface layer above the board.
+GameObject* MakeFlightCopy(World& world, SpritePtr sprite, Vector3 at, float scale) {
+  GameObject* g = world.CreateGameObject("CollectedFlight");
+  g->transform().localPosition = {at.x, at.y, 0};
+  g->transform().localScale = {scale, scale, 1};
+  auto* sr = g->AddComponent<SpriteRenderer>();
+  sr->sprite = std::move(sprite);
+  sr->sortingLayerName = "UI";
+  sr->sortingOrder = 1;
+  return g;
+}
+
+SpritePtr PictureOf(const GameObject* g) {
+  if (!g) return nullptr;
+  if (auto* sr = g->GetComponent<SpriteRenderer>()) return sr->sprite;
+  return nullptr;
+}
+
+}  // namespace
+
+void LevelManager::PopupScore(int value, Vector3 pos, int color) {
   Score += value;
   UpdateBar();
   CheckStars();
+  if (!showPopupScores) return;
+  World* world = gameObject()->world();
+  GameObject* pop = world->Instantiate(popupScore, pos);
+  if (!pop) return;
+  if (auto* t = pop->GetComponentInChildren<Text>(true)) {
+    t->text = std::to_string(value);
+    if (color >= 0 && color < static_cast<int>(scoresColors.size())) {
+      t->color = scoresColors[color];
+      if (color < static_cast<int>(scoresColorsOutline.size())) t->style.outlineColor = scoresColorsOutline[color];
+    }
+  }
+  if (GameObject* layer = world->Find("CanvasScore")) pop->SetParent(layer, true);
+  Vector3& s = pop->transform().localScale;
+  s = {s.x * kPopupScoreScale, s.y * kPopupScoreScale, s.z};
+  world->Destroy(pop, kPopupScoreLife);
 }
-void LevelManager::UpdateBar() {}
+
+void LevelManager::UpdateBar() {
+  ProgressBarScript* bar = ProgressBarScript::Instance;
+  if (!bar) return;
+  // A level without a three-star score has nothing to measure against: full once anything scored.
+  const float fraction = star3 > 0 ? static_cast<float>(Score) / static_cast<float>(star3) : (Score > 0 ? 1.0f : 0.0f);
+  bar->UpdateDisplay(fraction);
+}
+
 void LevelManager::CheckStars() {
   if (Score >= star1 && stars < 1) stars = 1;
   if (Score >= star2 && stars < 2) stars = 2;
   if (Score >= star3 && stars < 3) stars = 3;
+  const int thresholds[3] = {star1, star2, star3};
+  GameObject* marks[3] = {star1Anim.get(), star2Anim.get(), star3Anim.get()};
+  for (int k = 0; k < 3; ++k) {
+    if (Score < thresholds[k] || !marks[k]) continue;
+    const bool wasShown = marks[k]->activeSelf();
+    marks[k]->SetActive(true);
+    if (!wasShown && SoundBase::Instance) SoundBase::Instance->PlayIndex("star", k);
+  }
 }
-void LevelManager::CheckCollectedTarget(GameObject*) {}
-Routine LevelManager::StartAnimateIngredient(Ref<GameObject>, int) { co_return; }
-void LevelManager::InitTargets() {}
-Routine LevelManager::TimeTick() { co_return; }
-void LevelManager::CheckWinLose() {}
+
+void LevelManager::CheckCollectedTarget(GameObject* _item) {
+  if (!_item) return;
+  World& world = *gameObject()->world();
+  for (int i = 0; i < 2; ++i) {
+    if (ingrCountTarget[i] <= 0) continue;
+    Item* it = _item->GetComponent<Item>();
+    if (!it) break;
+    SpritePtr picture;
+    if (it->currentType == ItemsTypes::NONE && it->COLOR == static_cast<int>(collectItems[i]) - 1) {
+      picture = it->COLOR >= 0 && it->COLOR < static_cast<int>(it->items.size()) ? it->items[it->COLOR] : PictureOf(_item);
+    } else if (it->currentType == ItemsTypes::INGREDIENT &&
+               it->COLOR == static_cast<int>(ingrTarget[i]) + kIngredientColorBase) {
+      // An ingredient may draw its picture on a child; otherwise it is the piece's own.
+      if (!_item->children().empty()) picture = PictureOf(_item->children().front());
+      if (!picture) picture = PictureOf(_item);
+    } else {
+      continue;
+    }
+    GameObject* copy = MakeFlightCopy(world, picture, _item->transform().position(), 0.5f);
+    StartCoroutine(StartAnimateIngredient(copy, i));
+  }
+  if (TargetBlocks() > 0 && _item->GetComponent<Square>()) {
+    GameObject* copy = MakeFlightCopy(world, PictureOf(_item), _item->transform().position(), 1.0f);
+    StartCoroutine(StartAnimateIngredient(copy, 0));
+  }
+}
+
+Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
+  if (i < 0 || i > 1) co_return;
+  if (ingrCountTarget[i] > 0) --ingrCountTarget[i];
+  ingredientFly = true;
+
+  World& world = *gameObject()->world();
+  GameObject* destination = nullptr;
+  if (TargetBlocks() > 0)
+    destination = blocksObject.get();
+  else if (ingrObject)
+    destination = ingrObject->Find(i == 0 ? "Ingr1" : "Ingr2");
+  Vector3 start = item ? item->transform().position() : Vector3{};
+  Vector3 end = start;
+  if (!WorldPositionOfUI(world, destination, end)) end = start;
+
+  const float r = Random::Range(-2.0f, 0.5f);
+  const float s = Random::Range(0.4f, 0.6f);
+  const std::vector<Key<float>> xCurve = {{0, start.x}, {0.4f, end.x}};
+  const std::vector<Key<float>> yCurve = {{0, start.y}, {0.2f, start.y + r}, {kFlightEnd, end.y}};
+
+  const float startTime = Time::time();
+  float d = 0;
+  for (;;) {
+    co_await WaitForFixedUpdate();
+    if (d >= kFlightEnd || !item) break;
+    d = (Time::time() - startTime) * s;
+    item->transform().localPosition = {EvaluateCurve(xCurve, d), EvaluateCurve(yCurve, d), 0};
+    item->transform().Rotate(Time::deltaTime() * 1000);
+  }
+  if (item) world.Destroy(item.get());
+  if (gameStatus() == GameState::Playing && !IsIngredientFalling()) CheckWinLose();
+  ingredientFly = false;
+}
+
+void LevelManager::InitTargets() {
+  GameObject* ingr = ingrObject.get();
+  GameObject* blocks = blocksObject.get();
+  GameObject* score = scoreTargetObject.get();
+  GameObject* ingr1 = ingr ? ingr->Find("Ingr1") : nullptr;
+  GameObject* ingr2 = ingr ? ingr->Find("Ingr2") : nullptr;
+
+  Show(ingr, false);
+  Show(blocks, false);
+  Show(score, false);
+  Show(ingr1, true);
+  Show(ingr2, true);
+  SetX(ingr1, kIngr1X);
+  SetX(ingr2, kIngr2X);
+
+  auto& n = ingrCountTarget;
+  if (n[0] == 0 && n[1] == 0) Show(ingr, false);
+  if (n[0] > 0 || n[1] > 0) {
+    Show(blocks, false);
+    Show(ingr, true);
+    MergeEqualGoalSlots(*this);
+    if (target == Target::COLLECT) {
+      SetPicture(ingr1, ingrediendSprites, static_cast<int>(collectItems[0]) + 2);
+      SetPicture(ingr2, ingrediendSprites, static_cast<int>(collectItems[1]) + 2);
+    } else if (target == Target::INGREDIENT) {
+      SetPicture(ingr1, ingrediendSprites, static_cast<int>(ingrTarget[0]));
+      SetPicture(ingr2, ingrediendSprites, static_cast<int>(ingrTarget[1]));
+    }
+    if (n[0] == 0 && n[1] > 0) {
+      Show(ingr1, false);
+      SetX(ingr2, 0);
+    } else if (n[0] > 0 && n[1] == 0) {
+      Show(ingr2, false);
+      SetX(ingr1, 0);
+    }
+  }
+
+  if (TargetBlocks() >= 1) {
+    Show(blocks, true);
+  } else if (n[0] == 0 && n[1] == 0) {
+    Show(ingr, false);
+    Show(blocks, false);
+    Show(score, true);
+  }
+}
+
+Routine LevelManager::TimeTick() {
+  // Starting a countdown retires any other: each one runs only while it is the latest.
+  const int run = ++timeTickRun_;
+  for (;;) {
+    if (run != timeTickRun_) co_return;
+    if (gameStatus() == GameState::Playing && limitType == LIMIT::TIME) {
+      --Limit;
+      if (IsAllItemsFallDown()) CheckWinLose();
+    }
+    if (gameStatus() == GameState::Map) co_return;
+    co_await WaitForSeconds(1);
+  }
+}
+
+void LevelManager::CheckWinLose() {
+  bool goalMet = false;
+  switch (target) {
+    case Target::BLOCKS: goalMet = TargetBlocks() < 1; break;
+    case Target::COLLECT:
+    case Target::INGREDIENT: goalMet = ingrCountTarget[0] < 1 && ingrCountTarget[1] < 1; break;
+    case Target::SCORE: goalMet = Limit <= 0; break;
+  }
+  if (Limit > 0) {
+    if (goalMet && Score >= star1) gameStatus(GameState::PreWinAnimations);
+    return;
+  }
+  Limit = 0;
+  gameStatus(!goalMet || Score < star1 ? GameState::PreFailed : GameState::PreWinAnimations);
+}
+
 }  // namespace bg

@@ -109,6 +109,7 @@ class LevelManager : public Component, public LevelDefinition {
 
   // ---- boosts
   Ref<BoostIcon> emptyBoostIcon;
+  bool enableInApps = true;  // the shops and the continue buttons that take gems are offered
   int BoostPackage = 0;
   int BoostColorfullBomb = 0;
   int BoostStriped = 0;
@@ -222,6 +223,7 @@ class LevelManager : public Component, public LevelDefinition {
   bool dragBlocked = false;
   Ref<BoostIcon> activatedBoost;
   Coroutine timeTick_;
+  int timeTickRun_ = 0;  // which countdown is the live one
   int resolving_ = 0;
   std::unique_ptr<CombineManager> combineOwner_;
 };

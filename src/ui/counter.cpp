@@ -1,0 +1,148 @@
+#include "ui/counter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "game/level/level_manager.h"
+#include "localisation/localisation.h"
+#include "platform/player_prefs.h"
+#include "progress/sound_base.h"
+
+namespace bg {
+namespace {
+
+// The level the map last opened; a stored 0 is level 1, as when the level is loaded.
+int OpenLevel() {
+  const int n = PlayerPrefs::GetInt("OpenLevel", 0);
+  return n == 0 ? 1 : n;
+}
+
+std::string ReplaceAll(std::string s, const std::string& what, const std::string& with) {
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size())) s.replace(at, what.size(), with);
+  return s;
+}
+
+std::string GoalSentence(const LevelManager& lm) {
+  switch (lm.target) {
+    case Target::BLOCKS: return Localisation::GetString("CollectAllBlocks");
+    case Target::INGREDIENT: return Localisation::GetString("CollectAllArtifacts");
+    case Target::COLLECT: return Localisation::GetString("CollectTheItems");
+    case Target::SCORE: return ReplaceAll(Localisation::GetString("GetScores"), "%n", std::to_string(lm.star1));
+  }
+  return {};
+}
+
+}  // namespace
+
+Counter_::Kind Counter_::KindOf(const std::string& n) {
+  static const std::pair<const char*, Kind> kNames[] = {
+      {"Score", Kind::Score},
+      {"BestScore", Kind::BestScore},
+      {"Limit", Kind::Limit},
+      {"TargetBlocks", Kind::TargetBlocks},
+      {"TargetIngr1", Kind::TargetIngr1},
+      {"TargetIngr2", Kind::TargetIngr2},
+      {"Lifes", Kind::Lifes},
+      {"Gems", Kind::Gems},
+      {"TargetScore", Kind::TargetScore},
+      {"Level", Kind::Level},
+      {"TargetDescription1", Kind::TargetDescription1},
+  };
+  for (const auto& [name, kind] : kNames)
+    if (n == name) return kind;
+  return Kind::Unknown;
+}
+
+std::string Counter_::FormatTime(int seconds) {
+  seconds = std::max(0, seconds);
+  const int minutes = seconds / 60;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds - minutes * 60);
+  return buf;
+}
+
+void Counter_::OnEnable() {
+  lastTime = 0;
+  alert = false;
+}
+
+void Counter_::Start() {
+  txt = GetComponent<Text>();
+  kind_ = KindOf(gameObject()->name);
+}
+
+void Counter_::Update() {
+  if (!txt) return;
+  const LevelManager* lm = LevelManager::THIS;
+  switch (kind_) {
+    case Kind::Unknown: return;
+    case Kind::Score: txt->text = std::to_string(LevelManager::Score); return;
+    case Kind::BestScore:
+      txt->text = Localisation::GetString("BestScore") + std::to_string(PlayerPrefs::GetInt("Score" + std::to_string(OpenLevel())));
+      return;
+    case Kind::Lifes: txt->text = std::to_string(PlayerPrefs::GetInt("Lifes")); return;
+    case Kind::Gems: txt->text = std::to_string(PlayerPrefs::GetInt("Gems")); return;
+    case Kind::Level: txt->text = std::to_string(OpenLevel()); return;
+    default: break;
+  }
+  if (!lm) return;
+  switch (kind_) {
+    case Kind::Limit: ShowLimit(); break;
+    case Kind::TargetBlocks: txt->text = std::to_string(lm->TargetBlocks()); break;
+    case Kind::TargetIngr1: txt->text = std::to_string(lm->ingrCountTarget[0]); break;
+    case Kind::TargetIngr2: txt->text = std::to_string(lm->ingrCountTarget[1]); break;
+    case Kind::TargetScore: txt->text = std::to_string(lm->star1); break;
+    case Kind::TargetDescription1: txt->text = GoalSentence(*lm); break;
+    default: break;
+  }
+}
+
+void Counter_::ShowLimit() {
+  const LevelManager* lm = LevelManager::THIS;
+  Transform& t = transform();
+  if (lm->limitType == LIMIT::TIME) {
+    txt->text = FormatTime(lm->Limit);
+    t.localScale = {kTimeLimitScale, kTimeLimitScale, 1};
+    const bool alerting = lm->gameStatus() == GameState::Playing && lm->Limit <= kTimeAlertSeconds;
+    SetColors(alerting);
+    if (alerting && (lastTime <= 0 || Time::time() - lastTime >= kTimeAlertRepeat)) {
+      lastTime = Time::time();
+      if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("timeOut");
+    }
+    return;
+  }
+  txt->text = std::to_string(std::max(0, lm->Limit));
+  t.localScale = {1, 1, 1};
+  if (lm->Limit > kMovesAlert) {
+    SetColors(false);
+    alert = false;
+    return;
+  }
+  SetColors(true);
+  if (!alert) {
+    alert = true;
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("alert");
+  }
+}
+
+void Counter_::SetColors(bool alerting) {
+  txt->color = alerting ? kAlertText : kNormalText;
+  txt->style.outlineColor = alerting ? kAlertOutline : kNormalOutline;
+}
+
+void MovesLabel::OnEnable() {
+  if (LevelManager::THIS) StartCoroutine(ShowLimitKind());
+}
+
+Routine MovesLabel::ShowLimitKind() {
+  co_await NextFrame();
+  const LevelManager* lm = LevelManager::THIS;
+  Text* t = GetComponent<Text>();
+  if (!lm || !t) co_return;
+  t->text = Localisation::GetString(lm->limitType == LIMIT::MOVES ? "Moves" : "Timer");
+}
+
+}  // namespace bg

@@ -1,0 +1,57 @@
+#pragma once
+// The in-level labels. A Counter_ shows what its object's name says ("Score", "Limit",
+// "TargetIngr1", ...) and refreshes every frame from the level controller and the player state;
+// MovesLabel names the kind of limit above the "Limit" number.
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace bg {
+
+class Text;
+
+class Counter_ : public Component {
+ public:
+  // What a label can show, chosen by its object's name.
+  enum class Kind { Unknown, Score, BestScore, Limit, TargetBlocks, TargetIngr1, TargetIngr2, Lifes, Gems, TargetScore, Level, TargetDescription1 };
+  static Kind KindOf(const std::string& objectName);
+
+  // Limit label colours: white on a berry outline, and the warning red on white.
+  static constexpr Color kNormalText{1, 1, 1, 1};
+  static constexpr Color kNormalOutline{0.5803922f, 0.23921569f, 0.37254903f, 1};
+  static constexpr Color kAlertText{0.84705883f, 0, 0, 1};
+  static constexpr Color kAlertOutline{1, 1, 1, 1};
+  // The time warning starts at this many seconds and repeats after as many seconds of play.
+  static constexpr int kTimeAlertSeconds = 30;
+  static constexpr float kTimeAlertRepeat = 30;
+  // The move warning starts at this many moves.
+  static constexpr int kMovesAlert = 5;
+  static constexpr float kTimeLimitScale = 0.68f;
+
+  Text* txt = nullptr;
+  float lastTime = 0;  // game time of the last time warning
+  bool alert = false;  // the move warning has sounded
+
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+
+  // "mm:ss" for a number of seconds (negative counts as 0).
+  static std::string FormatTime(int seconds);
+
+ private:
+  void ShowLimit();
+  void SetColors(bool alerting);
+  Kind kind_ = Kind::Unknown;
+};
+
+class MovesLabel : public Component {
+ public:
+  void OnEnable() override;
+
+ private:
+  Routine ShowLimitKind();
+};
+
+}  // namespace bg
