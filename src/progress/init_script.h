@@ -1,0 +1,85 @@
+#pragma once
+// The player's state outside a level: lives, gems and the boost inventory, all kept in the
+// preferences store, plus the game flow's hooks for the rate prompt and interstitials, and the
+// start of a level chosen on the map. One per game scene, reached through InitScript::Instance.
+#include <string>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "game/types.h"
+
+namespace bg {
+
+class GameObject;
+
+class InitScript : public Component {
+ public:
+  static InitScript* Instance;
+
+  // ---- configuration (set by the scene)
+  int CapOfLife = 5;
+  float TotalTimeForRestLifeHours = 0;
+  float TotalTimeForRestLifeMin = 15;
+  float TotalTimeForRestLifeSec = 60;
+  int FirstGems = 20;
+  int rewardedGems = 1;
+  // false: a won level gives back the life spent on starting it.
+  bool losingLifeEveryGame = false;
+  // The rate prompt is offered every this many started levels; 0 or less never.
+  int ShowRateEvery = 0;
+  std::string RateURL;
+
+  // ---- process-wide state
+  static int Lifes;
+  static int Gems;
+  static float RestLifeTimer;  // seconds until the next life; 0 or less: not primed
+  static std::string DateOfExit;
+  static int openLevel;
+  static constexpr float musicOnValue = 0.4f;
+  static int waitedPurchaseGems;
+
+  int lifes() const { return Lifes; }
+  void lifes(int v) { Lifes = v; }
+
+  // ---- gems (every change but SetGems is also offered to the online save)
+  void AddGems(int count);
+  // Callers check the balance first: spending never refuses.
+  void SpendGems(int count);
+  void SetGems(int count);
+  void PurchaseSucceded();
+
+  // ---- lives
+  void AddLife(int count);
+  void SpendLife(int count);
+  void RestoreLifes();
+  int GetLife();
+
+  // ---- boosts: the count of each kind is stored under the kind's name ("Bomb", "Stripes", ...)
+  static int BoostCount(BoostType boostType);
+  void BuyBoost(BoostType boostType, int price, int count);
+  // One boost of the kind used; a kind the player does not hold is left at 0 (and warned about).
+  void SpendBoost(BoostType boostType);
+
+  // ---- level results
+  void SaveLevelStarsCount(int level, int starsCount);
+  static std::string GetLevelKey(int number);
+
+  // ---- game flow hooks
+  void ShowRate();
+  void CheckAdsEvents(GameState state);
+  // A level chosen on the map (or the level list): opens its play window unless a window that
+  // stands in the way is already open.
+  void OnLevelClicked(int number);
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  void StoreExitState(bool timerAlways);
+  void Flush();
+};
+
+}  // namespace bg
