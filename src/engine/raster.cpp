@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 namespace bg {
@@ -89,6 +90,74 @@ const MipChain& MipsOf(const std::shared_ptr<const Image>& img) {
   return e.second;
 }
 
+namespace {
+
+// Bilinear sample of a padded premultiplied picture at (u, v) in its pixels.
+inline uint32_t SampleBilinear(const PremulImage& src, float u, float v) {
+  const float fu = std::clamp(u - 0.5f, -1.0f, static_cast<float>(src.width - 1));
+  const float fv = std::clamp(v - 0.5f, -1.0f, static_cast<float>(src.height - 1));
+  const int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
+  const uint32_t wu = static_cast<uint32_t>((fu - iu) * 256), wv = static_cast<uint32_t>((fv - iv) * 256);
+  const uint32_t* t0 = &src.px[static_cast<size_t>(iv + 1) * src.pitch + (iu + 1)];
+  const uint32_t t00 = t0[0], t10 = t0[1], t01 = t0[src.pitch], t11 = t0[src.pitch + 1];
+  uint32_t out = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int sh = 8 * k;
+    const uint32_t a0 = ((t00 >> sh) & 255) * (256 - wu) + ((t10 >> sh) & 255) * wu;
+    const uint32_t a1 = ((t01 >> sh) & 255) * (256 - wu) + ((t11 >> sh) & 255) * wu;
+    out |= std::min(255u, (a0 * (256 - wv) + a1 * wv + 32768) >> 16) << sh;
+  }
+  return out;
+}
+
+// Pictures resampled to the pixel size they are drawn at. Most sprites are drawn at a handful of
+// sizes (cells and pieces at the board's scale, give or take the breathing), so a frame becomes
+// mostly plain 1:1 blending.
+struct SizedKey {
+  const Image* img;
+  int w, h;
+  bool operator==(const SizedKey&) const = default;
+};
+struct SizedKeyHash {
+  size_t operator()(const SizedKey& k) const {
+    return std::hash<const void*>()(k.img) ^ (static_cast<size_t>(k.w) * 73856093u) ^ (static_cast<size_t>(k.h) * 19349663u);
+  }
+};
+
+const PremulImage& Resampled(const std::shared_ptr<const Image>& img, int w, int h) {
+  static std::unordered_map<SizedKey, PremulImage, SizedKeyHash> cache;
+  static size_t bytes = 0;
+  SizedKey key{img.get(), w, h};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  if (bytes > (64u << 20)) {  // keep the cache bounded; it refills with what is on screen
+    cache.clear();
+    bytes = 0;
+  }
+  const MipChain& chain = MipsOf(img);
+  const float scale = std::min(static_cast<float>(w) / img->width, static_cast<float>(h) / img->height);
+  size_t level = 0;
+  float f = 1;
+  while (level + 1 < chain.levels.size() && scale * f < 0.6f) {
+    ++level;
+    f *= 2;
+  }
+  const PremulImage& src = chain.levels[level];
+  PremulImage out;
+  out.width = w;
+  out.height = h;
+  out.pitch = w + 2;
+  out.px.assign(static_cast<size_t>(out.pitch) * (h + 2), 0);
+  const float ku = static_cast<float>(src.width) / w, kv = static_cast<float>(src.height) / h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      out.px[static_cast<size_t>(y + 1) * out.pitch + x + 1] = SampleBilinear(src, (x + 0.5f) * ku, (y + 0.5f) * kv);
+  bytes += out.px.size() * 4;
+  return cache.emplace(key, std::move(out)).first->second;
+}
+
+}  // namespace
+
 void Framebuffer::Clear(Color c) { std::fill(px.begin(), px.end(), Pack(ToByte(c.r), ToByte(c.g), ToByte(c.b), 255)); }
 
 void Framebuffer::FillVerticalGradient(Color top, Color bottom) {
@@ -113,9 +182,66 @@ void Framebuffer::FillRect(float fx0, float fy0, float fx1, float fy1, Color c) 
     }
 }
 
+void Framebuffer::BlendCopy(const PremulImage& src, int ox, int oy, Color tint, const ClipRect* clip) {
+  ClipRect cr{0, 0, width, height};
+  if (clip) cr = {std::max(0, clip->x0), std::max(0, clip->y0), std::min(width, clip->x1), std::min(height, clip->y1)};
+  const int x0 = std::max(cr.x0, ox), x1 = std::min(cr.x1, ox + src.width);
+  const int y0 = std::max(cr.y0, oy), y1 = std::min(cr.y1, oy + src.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint32_t tr = static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * 256);
+  const uint32_t tg = static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * 256);
+  const uint32_t tb = static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * 256);
+  const uint32_t ta = static_cast<uint32_t>(std::clamp(tint.a, 0.0f, 1.0f) * 256);
+  const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* s = &src.px[static_cast<size_t>(y - oy + 1) * src.pitch + (x0 - ox + 1)];
+    uint32_t* d = &px[static_cast<size_t>(y) * width + x0];
+    if (plain) {
+      // Premultiplied source over an opaque destination, two channels per multiply.
+      for (int x = x0; x < x1; ++x, ++s, ++d) {
+        const uint32_t t = *s;
+        const uint32_t a = t >> 24;
+        if (a == 255) {
+          *d = t;
+        } else if (a) {
+          const uint32_t ia = 255 - a, dv = *d;
+          const uint32_t rb = (((dv & 0x00ff00ffu) * ia + 0x00800080u) >> 8) & 0x00ff00ffu;
+          const uint32_t g = ((((dv >> 8) & 255) * ia + 0x80) >> 8);
+          const uint32_t orb = (t & 0x00ff00ffu) + rb, og = ((t >> 8) & 255) + g;
+          *d = (orb & 0x00ff00ffu) | (std::min(255u, og) << 8) | 0xff000000u;
+        }
+      }
+      continue;
+    }
+    for (int x = x0; x < x1; ++x, ++s, ++d) {
+      const uint32_t t = *s;
+      if (!t) continue;
+      uint32_t sr = t & 255, sg = (t >> 8) & 255, sb = (t >> 16) & 255, sa = t >> 24;
+      if (!plain) {
+        sa = (sa * ta) >> 8;
+        sr = (((sr * tr) >> 8) * ta) >> 8;
+        sg = (((sg * tg) >> 8) * ta) >> 8;
+        sb = (((sb * tb) >> 8) * ta) >> 8;
+        if (!sa) continue;
+      }
+      *d = sa >= 255 ? Pack(sr, sg, sb, 255) : Over(*d, sr, sg, sb, sa);
+    }
+  }
+}
+
 void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy,
                        float sw, float sh, const ClipRect* clip) {
   if (!img || img->empty() || tint.a <= 0.002f || sw <= 0 || sh <= 0) return;
+  // Axis-aligned and whole: blend a copy resampled to the drawn size, pixel for pixel.
+  if (q.axisU.y == 0 && q.axisV.x == 0 && q.axisU.x > 0 && q.axisV.y > 0 && sx == 0 && sy == 0 &&
+      sw == img->width && sh == img->height && !(q.axisU.x == 1 && q.axisV.y == 1)) {
+    const int w = static_cast<int>(std::lround(sw * q.axisU.x)), h = static_cast<int>(std::lround(sh * q.axisV.y));
+    if (w > 0 && h > 0 && w <= 2 * width && h <= 2 * height) {
+      BlendCopy(Resampled(img, w, h), static_cast<int>(std::lround(q.origin.x)), static_cast<int>(std::lround(q.origin.y)),
+                tint, clip);
+      return;
+    }
+  }
   // Screen size of one source pixel decides the mip level.
   const float lenU = q.axisU.magnitude(), lenV = q.axisV.magnitude();
   const float scale = std::min(lenU, lenV);

@@ -52,6 +52,9 @@ class Framebuffer {
   // An 8-bit coverage mask (glyphs) at an integer position.
   void DrawMask(const uint8_t* mask, int w, int h, int pitch, int x, int y, Color c, const ClipRect* clip = nullptr);
   Image ToImage() const;
+
+ private:
+  void BlendCopy(const PremulImage& src, int ox, int oy, Color tint, const ClipRect* clip);
 };
 
 }  // namespace bg
