@@ -10,6 +10,5 @@ int NotYet(const char* name) {
   return 2;
 }
 }  // namespace
-int Autoplay(int, char**) { return NotYet("autoplay"); }
 int ArtSheet(int, char**) { return NotYet("art"); }
 }  // namespace bg::tool

@@ -1,0 +1,95 @@
+// berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/common/autoplay.h"
+#include "app/tool/commands.h"
+#include "engine/log.h"
+
+namespace bg::tool {
+namespace {
+
+template <typename T>
+bool Number(const char* s, T& out) {
+  const char* e = s + std::char_traits<char>::length(s);
+  auto [p, ec] = std::from_chars(s, e, out);
+  return ec == std::errc() && p == e;
+}
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "berrygrove-tool autoplay: %s\nusage: berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]\n", why);
+  return 2;
+}
+
+void Progress(int done, int total) {
+  constexpr int kWidth = 30;
+  const int filled = total ? done * kWidth / total : kWidth;
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(kWidth - filled), '-');
+  std::fprintf(stderr, "\r[%s] %d/%d", bar.c_str(), done, total);
+  if (done == total) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int Autoplay(int argc, char** argv) {
+  AutoplayOptions o;
+  int runs = 1;
+  bool haveLevel = false, haveRuns = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return Usage(("missing value for " + a).c_str());
+    const char* v = argv[++i];
+    if (a == "--level") {
+      if (!Number(v, o.level) || o.level < 1) return Usage("--level needs a level number of 1 or more");
+      haveLevel = true;
+    } else if (a == "--seed") {
+      if (!Number(v, o.seed)) return Usage("--seed needs a whole number");
+    } else if (a == "--runs") {
+      if (!Number(v, runs) || runs < 1) return Usage("--runs needs a count of 1 or more");
+      haveRuns = true;
+    } else if (a == "--prefs") {
+      o.prefsPath = v;
+    } else {
+      return Usage(("unknown option " + a).c_str());
+    }
+  }
+  if (!haveLevel) return Usage("--level is required");
+  Debug::SetEcho(false);
+  int wins = 0, failures = 0;
+  double sumScore = 0, sumStars = 0, sumMoves = 0;
+  const uint64_t firstSeed = o.seed;
+  for (int k = 0; k < runs; ++k) {
+    o.seed = firstSeed + static_cast<uint64_t>(k);
+    AutoplayResult r = bg::Autoplay(o);
+    nlohmann::json j = {{"level", r.level},  {"seed", r.seed},   {"result", r.won ? "won" : "lost"},
+                        {"score", r.score},  {"stars", r.stars}, {"moves", r.moves},
+                        {"gameSeconds", r.gameSeconds}, {"wallMs", r.wallMs}};
+    if (!r.finished) {
+      j["result"] = "stuck";
+      j["error"] = r.error;
+      ++failures;
+    }
+    std::cout << j.dump() << "\n" << std::flush;
+    wins += r.won;
+    sumScore += r.score;
+    sumStars += r.stars;
+    sumMoves += r.moves;
+    if (haveRuns) Progress(k + 1, runs);
+  }
+  if (haveRuns) {
+    nlohmann::json s = {{"runs", runs},
+                        {"winRate", static_cast<double>(wins) / runs},
+                        {"meanScore", sumScore / runs},
+                        {"meanStars", sumStars / runs},
+                        {"meanMoves", sumMoves / runs}};
+    std::cout << s.dump() << "\n";
+  }
+  return failures ? 1 : 0;
+}
+
+}  // namespace bg::tool
