@@ -4,6 +4,7 @@
 #include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "game/board/ai.h"
 #include "game/board/item.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
@@ -218,8 +219,10 @@ void LevelManager::CheckItemsPositions() {
     if (it && it->square) it->transform().SetPosition(Item::RestPosition(it->square.get()));
 }
 
-void LevelManager::PauseHints() {}
+void LevelManager::PauseHints() {
+  if (AI::THIS) AI::THIS->allowShowTip = false;
+}
 
-void LevelManager::RestartHints() {}
+void LevelManager::RestartHints() { AI::StartSearch(); }
 
 }  // namespace bg

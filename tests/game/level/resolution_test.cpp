@@ -1,0 +1,236 @@
+// The settling cycle of a move: passes of destruction, gravity, refill and slides until the board
+// is still; then stray pieces, the thriving spread, the praise word and handing the board back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "game/board/item.h"
+#include "game/board/square.h"
+#include "game/level/level_manager.h"
+#include "support/board_fixture.h"
+
+namespace bg {
+namespace {
+
+using testing::BoardFixture;
+
+std::string LevelText(const std::string& header, const std::vector<std::string>& grid) {
+  std::string s = header;
+  for (const auto& r : grid) s += r + "\n";
+  return s;
+}
+
+std::string Header(int cols, int rows, int mode = 0) {
+  return "MODE " + std::to_string(mode) + "\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
+         "\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100/200/300\n";
+}
+
+// Rows of tokens compared with a pattern in which "?" stands for any ordinary colour.
+void ExpectBoard(const std::vector<std::string>& actual, const std::vector<std::string>& pattern) {
+  ASSERT_EQ(actual.size(), pattern.size());
+  for (size_t r = 0; r < actual.size(); ++r) {
+    const auto a = testing::SplitBoard({actual[r]})[0], p = testing::SplitBoard({pattern[r]})[0];
+    ASSERT_EQ(a.size(), p.size()) << "row " << r;
+    for (size_t c = 0; c < a.size(); ++c) {
+      if (p[c] == "?")
+        EXPECT_TRUE(a[c].size() == 1 && a[c][0] >= '0' && a[c][0] <= '5') << "row " << r << " col " << c << ": " << a[c];
+      else
+        EXPECT_EQ(a[c], p[c]) << "row " << r << " col " << c;
+    }
+  }
+}
+
+// Starts a settling the way a move does: input blocked, then the cycle.
+Coroutine Resolve(BoardFixture& f) {
+  f.lm()->DragBlocked(true);
+  return f.lm()->StartCoroutine(f.lm()->FallingDown());
+}
+
+void ExpectRestingInCells(BoardFixture& f) {
+  for (int row = 0; row < f.lm()->maxRows; ++row)
+    for (int col = 0; col < f.lm()->maxCols; ++col)
+      if (Item* it = f.ItemAt(col, row)) {
+        EXPECT_EQ(it->square.get(), f.SquareAt(col, row));
+        EXPECT_FALSE(it->falling);
+        EXPECT_EQ(it->transform().position(), Item::RestPosition(f.SquareAt(col, row))) << col << "," << row;
+      }
+}
+
+TEST(ResolutionCycle, RemovedPieceLetsTheColumnDropAndRefillsFromTheTop) {
+  struct Case {
+    const char* name;
+    std::string level;
+    std::vector<std::string> board;
+    int col, row;  // the piece taken out
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"plain column",
+       LevelText(Header(5, 5), std::vector<std::string>(5, "10 10 10 10 10")),
+       {"0 1 2 3 4", "2 3 4 0 1", "4 0 1 2 3", "1 2 3 4 0", "3 4 0 1 2"},
+       2, 3,
+       {"0 1 ? 3 4", "2 3 2 0 1", "4 0 4 2 3", "1 2 1 4 0", "3 4 0 1 2"}},
+      {"column with a hole",
+       LevelText(Header(3, 6), {"10 10 10", "10 10 10", "10 10 10", "10 00 10", "10 10 10", "10 10 10"}),
+       {"0 1 2", "1 2 3", "2 3 4", "3 . 0", "4 0 1", "0 1 2"},
+       1, 5,
+       {"0 ? 2", "1 1 3", "2 2 4", "3 - 0", "4 3 1", "0 0 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardFixture f(c.level);
+    f.SetBoard(c.board);
+    Ref<Item> gone = f.ItemAt(c.col, c.row);
+    f.lm()->destroyAnyway.push_back(gone.get());
+    const double start = f.world().time.time;
+    Resolve(f);
+    EXPECT_TRUE(f.lm()->resolving());
+    ASSERT_TRUE(f.game().Settle());
+    // One pass: 0.1 before it, 0.2 after gravity, 0.2 after the falls start and 0.1 after the refill.
+    EXPECT_GE(f.world().time.time - start, 0.6);
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(f.lm()->DragBlocked());
+    EXPECT_FALSE(f.lm()->resolving());
+    EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
+    ExpectBoard(f.Board(), c.after);
+    ExpectRestingInCells(f);
+  }
+}
+
+TEST(ResolutionCycle, IngredientReachingTheLowestCellLeavesTheBoard) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> grid, board;
+  };
+  const Case cases[] = {
+      {"bottom row", {"10 10 10", "10 10 10", "10 10 10", "10 10 10"}, {"0 1 2", "1 2 3", "2 i1 4", "3 - 0"}},
+      {"above a hole", {"10 10 10", "10 10 10", "10 10 10", "10 00 10"}, {"0 1 2", "1 i1 3", "2 - 4", "3 . 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardFixture f(LevelText(Header(3, 4, 2) + "COLLECT COUNT 1/0\nCOLLECT ITEMS 1/0\n", c.grid));
+    f.SetBoard(c.board);
+    f.lm()->ingrCountTarget = {0, 0};  // no new ingredients from the refill
+    Ref<Item> ingredient = f.lm()->GetIngredients(0).at(0);
+    Resolve(f);
+    ASSERT_TRUE(f.game().Settle());
+    EXPECT_FALSE(ingredient);
+    EXPECT_TRUE(f.lm()->GetIngredients(0).empty());
+    for (Square* exit : f.lm()->GetBottomRow()) EXPECT_NE(exit->item.get(), nullptr);
+    ExpectRestingInCells(f);
+  }
+}
+
+TEST(ResolutionCycle, ThrivingBlockSpreadsIntoOneOrdinaryNeighbour) {
+  // A thriving block at (1, 2); neighbours are tried bottom, top, left, right.
+  const std::string level = LevelText(Header(4, 4), {"10 10 10 10", "10 10 10 10", "10 17 10 10", "10 10 10 10"});
+  struct Case {
+    const char* name;
+    std::vector<std::string> board;
+    bool thrivingDestroyed;
+    int col, row;  // the cell overgrown; -1 for none
+  };
+  const Case cases[] = {
+      {"bottom first", {"0 1 2 3", "2 3 4 0", "4 . 1 2", "1 2 3 4"}, false, 1, 3},
+      {"not over a special piece", {"0 1 2 3", "2 3 4 0", "4 . 1 2", "1 2v 3 4"}, false, 1, 1},
+      {"not over a bomb or an ingredient", {"0 1 2 3", "2 i1 4 0", "4 . 1 2", "1 b 3 4"}, false, 0, 2},
+      {"none after a thriving block was destroyed", {"0 1 2 3", "2 3 4 0", "4 . 1 2", "1 2 3 4"}, true, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardFixture f(level);
+    f.SetBoard(c.board);
+    f.lm()->thrivingBlockDestroyed = c.thrivingDestroyed;
+    Ref<Item> victim = c.col >= 0 ? f.ItemAt(c.col, c.row) : nullptr;
+    Resolve(f);
+    ASSERT_TRUE(f.game().Settle());
+    int thriving = 0;
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col) thriving += f.SquareAt(col, row)->type == SquareTypes::THRIVING;
+    EXPECT_EQ(thriving, c.col >= 0 ? 2 : 1);
+    EXPECT_FALSE(f.lm()->thrivingBlockDestroyed);
+    if (c.col >= 0) {
+      EXPECT_EQ(f.SquareAt(c.col, c.row)->type, SquareTypes::THRIVING);
+      EXPECT_EQ(f.ItemAt(c.col, c.row), nullptr);
+      f.game().RunFrame();
+      EXPECT_FALSE(victim);
+    }
+  }
+}
+
+TEST(ResolutionCycle, StrayPieceIsRemovedAtTheEnd) {
+  BoardFixture f(testing::PlainLevel(3, 3, 5));
+  f.SetBoard({"0 1 2", "2 3 4", "4 0 1"});
+  Ref<Item> stray = f.ItemAt(0, 0);
+  Ref<Item> owner = f.ItemAt(2, 2);
+  // An interrupted move left the piece believing it belongs to a cell that holds another.
+  stray->square = f.SquareAt(2, 2);
+  Resolve(f);
+  ASSERT_TRUE(f.game().Settle());
+  EXPECT_FALSE(stray);
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(f.ItemAt(2, 2), owner.get());
+}
+
+TEST(ResolutionCycle, StoppedSettlingNoLongerCountsAsRunning) {
+  BoardFixture f(testing::PlainLevel(3, 3, 5));
+  f.SetBoard({"0 1 2", "2 3 4", "4 0 1"});
+  Coroutine c = Resolve(f);
+  f.game().RunSeconds(0.05);
+  EXPECT_TRUE(f.lm()->resolving());
+  f.lm()->StopCoroutine(c);
+  EXPECT_FALSE(f.lm()->resolving());
+}
+
+// Praise words are scene objects; a test gives the controller its own.
+std::vector<Ref<GameObject>> PraiseWords(BoardFixture& f) {
+  std::vector<Ref<GameObject>> words;
+  for (const char* name : {"Sweet", "Great", "Super"}) {
+    GameObject* g = f.world().CreateGameObject(name);
+    g->SetActive(false);
+    words.push_back(g);
+  }
+  f.lm()->gratzWords = words;
+  return words;
+}
+
+int ActiveWords(const std::vector<Ref<GameObject>>& words) {
+  return static_cast<int>(std::count_if(words.begin(), words.end(), [](const Ref<GameObject>& w) { return w && w->activeSelf(); }));
+}
+
+TEST(ResolutionMatches, OneLineIsOnePassWithoutPraise) {
+  BoardFixture f(testing::PlainLevel(5, 5, 5));
+  const auto words = PraiseWords(f);
+  // Dragging (2, 3) up puts a 1 between the two in row 2.
+  f.SetBoard({"0 1 2 3 4", "2 3 4 0 1", "1 1 0 2 3", "4 2 1 4 0", "3 4 0 1 2"});
+  f.Swap(2, 3, 0, -1);
+  ASSERT_TRUE(f.game().Settle());
+  EXPECT_EQ(ActiveWords(words), 0);
+  EXPECT_FALSE(f.lm()->DragBlocked());
+  // Row 2 lost its line; what fell and what came in leaves no line behind.
+  EXPECT_TRUE(f.lm()->GetMatches(FindSeparating::NONE, 3).empty());
+  ExpectRestingInCells(f);
+}
+
+TEST(ResolutionMatches, ChainOfThreePassesShowsOnePraiseWord) {
+  BoardFixture f(testing::PlainLevel(5, 6, 5));
+  const auto words = PraiseWords(f);
+  // Pass 1 clears the 0s of the bottom row; the 1 dropping into column 2 completes the 1s of
+  // columns 2-4; their removal drops the 2s of columns 0-2 into a line.
+  f.SetBoard({"3 4 0 3 4",
+              "4 0 3 4 0",
+              "0 3 4 0 3",
+              "3 4 2 3 4",
+              "2 2 1 0 3",
+              "0 0 0 1 1"});
+  ASSERT_EQ(f.lm()->GetMatches(FindSeparating::NONE, 3).size(), 1u);
+  Resolve(f);
+  ASSERT_TRUE(f.game().Settle());
+  EXPECT_EQ(ActiveWords(words), 1);
+}
+
+}  // namespace
+}  // namespace bg
