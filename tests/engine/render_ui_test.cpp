@@ -1,0 +1,179 @@
+// Drawing, interface input, animation and the point query: what a player sees and touches.
+#include <gtest/gtest.h>
+
+#include "engine/animation.h"
+#include "engine/physics.h"
+#include "engine/raster.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace bg {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+SpritePtr Solid(int w, int h, Rgba8 c) { return MakeSprite("solid", Image(w, h, c), 10); }
+
+GameObject* MakeCamera(World& w, float halfHeight) {
+  GameObject* cam = w.CreateGameObject("cam");
+  cam->tag = "MainCamera";
+  cam->transform().localPosition = {0, 0, -10};
+  auto* c = cam->AddComponent<Camera>();
+  c->orthographicSize = halfHeight;
+  c->backgroundColor = Color::black();
+  return cam;
+}
+
+Rgba8 PixelAt(const Framebuffer& fb, int x, int y) {
+  const uint32_t v = fb.px[static_cast<size_t>(y) * fb.width + x];
+  return {static_cast<uint8_t>(v & 255), static_cast<uint8_t>((v >> 8) & 255), static_cast<uint8_t>((v >> 16) & 255), 255};
+}
+
+TEST(Render, SpritesSortByLayerThenOrderThenDepth) {
+  World w;
+  w.screenWidth = 100;
+  w.screenHeight = 100;
+  MakeCamera(w, 5);  // 10 pixels per unit
+  auto add = [&](const char* name, Rgba8 c, int order, float z, const char* layer = "Default") {
+    GameObject* g = w.CreateGameObject(name);
+    g->transform().localPosition = {0, 0, z};
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = Solid(20, 20, c);  // 2 x 2 units
+    sr->sortingOrder = order;
+    sr->sortingLayerName = layer;
+    return sr;
+  };
+  add("near-but-low-order", {255, 0, 0, 255}, 0, -5);
+  add("far-high-order", {0, 255, 0, 255}, 2, 5);
+  Framebuffer fb(100, 100);
+  RenderWorld(w, fb);
+  EXPECT_EQ(PixelAt(fb, 50, 50), (Rgba8{0, 255, 0, 255}));  // order beats depth
+  add("top-layer", {0, 0, 255, 255}, -10, 0, "UI");
+  RenderWorld(w, fb);
+  EXPECT_EQ(PixelAt(fb, 50, 50), (Rgba8{0, 0, 255, 255}));  // the layer beats order
+  EXPECT_EQ(PixelAt(fb, 5, 5), (Rgba8{0, 0, 0, 255}));      // background outside the 20 x 20 square
+  EXPECT_EQ(PixelAt(fb, 40, 40), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(PixelAt(fb, 39, 39), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST(Render, HalfTransparentTintBlends) {
+  World w;
+  w.screenWidth = w.screenHeight = 40;
+  MakeCamera(w, 2);
+  GameObject* g = w.CreateGameObject("g");
+  auto* sr = g->AddComponent<SpriteRenderer>();
+  sr->sprite = Solid(40, 40, {255, 255, 255, 255});
+  sr->color = Color(1, 0, 0, 0.5f);
+  Framebuffer fb(40, 40);
+  RenderWorld(w, fb);
+  Rgba8 p = PixelAt(fb, 20, 20);
+  EXPECT_NEAR(p.r, 128, 3);
+  EXPECT_EQ(p.g, 0);
+  EXPECT_EQ(p.b, 0);
+}
+
+TEST(UiInput, ClickNeedsPressAndReleaseOnTheSameButtonAndRespectsWhatIsOnTop) {
+  World w;
+  w.screenWidth = 200;
+  w.screenHeight = 200;
+  EventSystem::Install(w);
+  GameObject* canvas = w.CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* b = w.CreateGameObject("Button", canvas);
+  b->AddComponent<RectTransform>()->size = {100, 40};
+  b->AddComponent<UIImage>();
+  auto* button = b->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.Subscribe([&] { ++clicks; });
+  auto tap = [&](Vector2 down, Vector2 up) {
+    w.input.Press(down);
+    w.RunFrame(kFrame);
+    w.input.Release(up);
+    w.RunFrame(kFrame);
+  };
+  tap({100, 100}, {100, 100});
+  EXPECT_EQ(clicks, 1);
+  tap({100, 100}, {190, 190});  // released elsewhere
+  EXPECT_EQ(clicks, 1);
+  tap({10, 10}, {100, 100});  // pressed elsewhere
+  EXPECT_EQ(clicks, 1);
+  button->interactable = false;
+  tap({100, 100}, {100, 100});
+  EXPECT_EQ(clicks, 1);
+  button->interactable = true;
+  // A veil drawn above takes the press.
+  GameObject* veil = w.CreateGameObject("Veil", canvas);
+  veil->AddComponent<RectTransform>()->size = {200, 200};
+  veil->AddComponent<UIImage>();
+  tap({100, 100}, {100, 100});
+  EXPECT_EQ(clicks, 1);
+  veil->SetActive(false);
+  tap({100, 100}, {100, 100});
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST(Animation, TriggerPlaysClipAppliesOverlayAndFiresEventsOnce) {
+  World w;
+  GameObject* g = w.CreateGameObject("g");
+  auto* a = g->AddComponent<Animator>();
+  auto ctrl = std::make_shared<AnimatorController>();
+  auto clip = std::make_shared<AnimClip>();
+  clip->scale = {{0, {1, 1}}, {0.5f, {2, 2}}};
+  clip->events = {{0.25f, "half"}, {0.5f, "end"}};
+  ctrl->triggers["grow"] = clip;
+  a->controller = ctrl;
+  std::vector<std::string> events;
+  a->onEvent = [&](const std::string& e) { events.push_back(e); };
+  w.RunFrame(kFrame);
+  a->SetTrigger("grow");
+  for (int i = 0; i < 40; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(events, (std::vector<std::string>{"half", "end"}));
+  EXPECT_FLOAT_EQ(g->anim.scale.x, 2);
+  EXPECT_FALSE(a->playing());
+  a->speed = 0;  // a held animation does not move
+  a->SetTrigger("grow");
+  for (int i = 0; i < 40; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(Animation, PositionKeysReachTheirEndAndCallTheEndEventAtItsTime) {
+  World w;
+  GameObject* g = w.CreateGameObject("board");
+  auto* pa = g->AddComponent<PositionAnimation>();
+  pa->x = {{0, 15}, {0.7f, -0.2f}, {0.8f, 0}};
+  double calledAt = -1;
+  pa->events.push_back({1.0f, [&] { calledAt = w.time.time; }});
+  w.RunFrame(kFrame);
+  pa->Play();
+  EXPECT_FLOAT_EQ(g->transform().localPosition.x, 15);
+  const double start = w.time.time;
+  for (int i = 0; i < 70; ++i) w.RunFrame(kFrame);
+  EXPECT_NEAR(g->transform().localPosition.x, 0, 1e-4);
+  EXPECT_NEAR(calledAt - start, 1.0, kFrame + 1e-6);
+}
+
+TEST(Physics, PointQueryFindsTheNearestColliderAndBodiesFall) {
+  World w;
+  auto box = [&](const char* n, Vector3 p) {
+    GameObject* g = w.CreateGameObject(n);
+    g->transform().localPosition = p;
+    g->transform().localScale = {0.5f, 0.5f, 1};
+    g->AddComponent<Collider2D>()->size = {2, 2};  // one unit at this scale
+    return g;
+  };
+  GameObject* far = box("far", {0, 0, 1});
+  GameObject* nearer = box("near", {0.4f, 0, -1});
+  EXPECT_EQ(Physics2D::OverlapPoint({0.2f, 0.2f})->gameObject(), nearer);
+  EXPECT_EQ(Physics2D::OverlapPoint({-0.45f, 0})->gameObject(), far);
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 3}), nullptr);
+  auto* body = far->AddComponent<Rigidbody2D>();
+  body->AddForce({0, 100});
+  w.RunFrame(0.02);
+  EXPECT_GT(far->transform().position().y, 0);  // the push first
+  for (int i = 0; i < 100; ++i) w.RunFrame(0.02);
+  EXPECT_LT(far->transform().position().y, -1);  // then gravity
+}
+
+}  // namespace
+}  // namespace bg
