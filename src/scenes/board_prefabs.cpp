@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
+#include "scenes/particles.h"
 #include "scenes/scenes.h"
 
 namespace bg::Scenes {
@@ -79,7 +80,7 @@ AnimatorControllerPtr ExplosionController() {
         a.sprite = {{0, Art::ExplosionFlashSprite(col)}};
         a.scale = {{0, {0.5f, 0.5f}}, {0.12f, {1.3f, 1.3f}}, {0.32f, {1.6f, 1.6f}}};
         a.tint = {{0, {1, 1, 1, 1}}, {0.12f, {1, 1, 1, 0.95f}}, {0.32f, {1, 1, 1, 0}}};
-        a.events = {{0.32f, "SetAnimationDestroyingFinished"}};
+        a.events = {{0, "Burst"}, {0.32f, "SetAnimationDestroyingFinished"}};
       });
     }
     auto idle = Clip("hidden", [](AnimClip& a) { a.tint = {{0, {1, 1, 1, 0}}}; });
@@ -155,7 +156,21 @@ void RegisterBoardPrefabs(World& world) {
     auto* anim = g->AddComponent<Animator>();
     anim->controller = ExplosionController();
     Ref<ItemAnimEvents> events = ev;
-    anim->onEvent = [events](const std::string& e) {
+    // Each burst throws a handful of sugar shards of the piece's colour.
+    auto* shards = g->AddComponent<ParticleBurst>();
+    shards->settings.count = 7;
+    shards->settings.lifeMin = 0.3f;
+    shards->settings.lifeMax = 0.55f;
+    shards->settings.speedMin = 1.4f;
+    shards->settings.speedMax = 3.0f;
+    shards->settings.gravity = -8.0f;
+    shards->settings.drift = {0, 0.8f};
+    shards->settings.sizeStart = 0.24f;
+    shards->settings.sizeEnd = 0.08f;
+    Ref<ParticleBurst> burst = shards;
+    Ref<Animator> self = anim;
+    anim->onEvent = [events, burst, self](const std::string& e) {
+      if (burst && self && e == "Burst") burst->Emit(Art::ExplosionParticleSprite(self->GetInteger("color")));
       if (events && e == "SetAnimationDestroyingFinished") events->SetAnimationDestroyingFinished();
     };
     return g;
@@ -174,6 +189,17 @@ void RegisterBoardPrefabs(World& world) {
     auto* sr = g->AddComponent<SpriteRenderer>();
     sr->sprite = Art::TimeBonusSprite();
     sr->sortingOrder = 3;
+    // Collected: the badge floats up, swells and fades within its second.
+    static const AnimatorControllerPtr fly = [] {
+      auto c = std::make_shared<AnimatorController>();
+      c->triggers["5secfly"] = Clip("5secfly", [](AnimClip& a) {
+        a.offset = {{0, {0, 0, 0}}, {1.0f, {0, 1.6f, 0}}};
+        a.scale = {{0, {1, 1}}, {0.2f, {1.5f, 1.5f}}, {1.0f, {1.2f, 1.2f}}};
+        a.tint = {{0, {1, 1, 1, 1}}, {0.55f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}};
+      });
+      return c;
+    }();
+    g->AddComponent<Animator>()->controller = fly;
     return g;
   });
 }

@@ -1,6 +1,154 @@
-// PROVISIONAL: the effect templates come with the special pieces.
+// Templates of the effects that destroyed and special pieces show: the sparkle of a replaced
+// piece, the package firework, the stripe flash, the colour bomb burst. Each draws on the
+// "Effects" layer, plays its own short clip and throws a few particles; whoever makes one removes
+// it after its life of one second.
+#include <functional>
+#include <memory>
+
+#include "art/sprites.h"
+#include "engine/animation.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "scenes/particles.h"
 #include "scenes/scenes.h"
 
 namespace bg::Scenes {
-void RegisterEffectPrefabs(World&) {}
+namespace {
+
+AnimatorControllerPtr EntryOnly(std::string name, const std::function<void(AnimClip&)>& fill) {
+  auto clip = std::make_shared<AnimClip>();
+  clip->name = std::move(name);
+  fill(*clip);
+  auto c = std::make_shared<AnimatorController>();
+  c->entry = clip;
+  return c;
+}
+
+GameObject* EffectObject(const char* name, SpritePtr sprite, int order) {
+  GameObject* g = NewGameObject(name);
+  auto* sr = g->AddComponent<SpriteRenderer>();
+  sr->sprite = std::move(sprite);
+  sr->sortingLayerName = "Effects";
+  sr->sortingOrder = order;
+  return g;
+}
+
+ParticleBurst* Burst(GameObject* g, SpritePtr sprite, const ParticleSettings& s) {
+  auto* b = g->AddComponent<ParticleBurst>();
+  b->sprite = std::move(sprite);
+  b->settings = s;
+  b->playOnStart = true;
+  return b;
+}
+
+// A piece replaced by a colour-bomb or a boost: a quick golden twinkle.
+GameObject* Replace() {
+  GameObject* g = EffectObject("Replace", Art::ReplaceSparkleSprite(), 3);
+  g->transform().localScale = {0.6f, 0.6f, 1};
+  static const AnimatorControllerPtr ctrl = EntryOnly("replace", [](AnimClip& a) {
+    a.scale = {{0, {0.3f, 0.3f}}, {0.12f, {1.25f, 1.25f}}, {0.6f, {0.7f, 0.7f}}};
+    a.rotation = {{0, 0}, {0.6f, 75}};
+    a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0}}};
+  });
+  g->AddComponent<Animator>()->controller = ctrl;
+  ParticleSettings s;
+  s.count = 5;
+  s.lifeMin = 0.3f;
+  s.lifeMax = 0.55f;
+  s.speedMin = 0.6f;
+  s.speedMax = 1.6f;
+  s.gravity = -1.5f;
+  s.sizeStart = 0.3f;
+  s.sizeEnd = 0.05f;
+  Burst(g, Art::SparkSprite(), s);
+  return g;
+}
+
+// A package going off: a ring of streaks over its 3 x 3 block and sparks in the piece's colour.
+// Whoever makes it tints its renderer; the sparks take that tint.
+GameObject* Firework() {
+  GameObject* g = EffectObject("Firework", Art::FireworkRingSprite(), 4);
+  static const AnimatorControllerPtr ctrl = EntryOnly("firework", [](AnimClip& a) {
+    a.scale = {{0, {0.25f, 0.25f}}, {0.35f, {0.85f, 0.85f}}, {0.8f, {1.0f, 1.0f}}};
+    a.tint = {{0, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.9f}}, {0.8f, {1, 1, 1, 0}}};
+  });
+  g->AddComponent<Animator>()->controller = ctrl;
+  ParticleSettings s;
+  s.count = 14;
+  s.lifeMin = 0.45f;
+  s.lifeMax = 0.8f;
+  s.speedMin = 1.8f;
+  s.speedMax = 3.6f;
+  s.gravity = -4.5f;
+  s.spinMin = -90;
+  s.spinMax = 90;
+  s.sizeStart = 0.26f;
+  s.sizeEnd = 0.06f;
+  Burst(g, Art::FireworkParticleSprite(), s)->colorFromRenderer = true;
+  return g;
+}
+
+// The flash of a striped piece: a bright beam that shoots out along the row and fades. It is drawn
+// one world unit long; the level controller stretches it over the row (or, turned, the column).
+GameObject* Stripes() {
+  GameObject* g = EffectObject("Stripes", Art::StripeBeamSprite(), 6);
+  g->GetComponent<SpriteRenderer>()->size = {1.0f, 0.95f};
+  static const AnimatorControllerPtr ctrl = EntryOnly("stripes", [](AnimClip& a) {
+    a.scale = {{0, {0.08f, 1.5f}}, {0.12f, {1.0f, 1.15f}}, {0.75f, {1.0f, 0.2f}}};
+    a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.95f}}, {0.75f, {1, 1, 1, 0}}};
+  });
+  g->AddComponent<Animator>()->controller = ctrl;
+  ParticleSettings s;
+  s.count = 12;
+  s.spawnBox = {0.48f, 0.12f};
+  s.lifeMin = 0.3f;
+  s.lifeMax = 0.6f;
+  s.speedMin = 0.3f;
+  s.speedMax = 1.2f;
+  s.gravity = -1.0f;
+  s.sizeStart = 0.28f;
+  s.sizeEnd = 0.04f;
+  Burst(g, Art::SparkSprite(), s);
+  return g;
+}
+
+// A colour bomb going off: a spinning rainbow shock ring with a white wave behind it.
+GameObject* ColorBombBurst() {
+  GameObject* g = EffectObject("ColorBombBurst", Art::ColorBombBurstSprite(), 5);
+  g->transform().localScale = {0.8f, 0.8f, 1};
+  static const AnimatorControllerPtr ctrl = EntryOnly("color_bomb_burst", [](AnimClip& a) {
+    a.scale = {{0, {0.15f, 0.15f}}, {0.25f, {1.0f, 1.0f}}, {0.8f, {1.6f, 1.6f}}};
+    a.rotation = {{0, 0}, {0.8f, 140}};
+    a.tint = {{0, {1, 1, 1, 1}}, {0.35f, {1, 1, 1, 0.9f}}, {0.8f, {1, 1, 1, 0}}};
+  });
+  g->AddComponent<Animator>()->controller = ctrl;
+  GameObject* wave = EffectObject("Wave", Art::CircleExplSprite(), 4);
+  wave->SetParent(g);
+  static const AnimatorControllerPtr waveCtrl = EntryOnly("wave", [](AnimClip& a) {
+    a.scale = {{0, {0.5f, 0.5f}}, {0.6f, {2.6f, 2.6f}}};
+    a.tint = {{0, {1, 1, 1, 0.8f}}, {0.6f, {1, 1, 1, 0}}};
+  });
+  wave->AddComponent<Animator>()->controller = waveCtrl;
+  ParticleSettings s;
+  s.count = 16;
+  s.lifeMin = 0.4f;
+  s.lifeMax = 0.85f;
+  s.speedMin = 2.0f;
+  s.speedMax = 4.5f;
+  s.gravity = -3.0f;
+  s.sizeStart = 0.34f;
+  s.sizeEnd = 0.06f;
+  Burst(g, Art::SparkSprite(), s);
+  return g;
+}
+
+}  // namespace
+
+void RegisterEffectPrefabs(World& world) {
+  world.RegisterPrefab("Prefabs/Effects/Replace", Replace);
+  world.RegisterPrefab("Prefabs/Effects/Firework", Firework);
+  world.RegisterPrefab("Prefabs/Effects/Stripes", Stripes);
+  world.RegisterPrefab("Prefabs/Effects/ColorBombBurst", ColorBombBurst);
+}
+
 }  // namespace bg::Scenes

@@ -52,8 +52,8 @@ class CombineManager {
  private:
   Combine* NewCombine();
   std::vector<std::unique_ptr<Combine>> storage_;  // the combines of the current build
-  size_t storageUsed_ = 0;               // how many of storage_ this build has handed out; the rest wait for reuse
-  std::vector<const Combine*> used_;     // CheckCombines' combines already merged, kept for its storage
+  size_t storageUsed_ = 0;  // combines of storage_ handed out by this build; the rest wait for reuse
+  std::vector<const Combine*> used_;  // CheckCombines' merged combines, kept for its storage
 };
 
 }  // namespace bg

@@ -1,17 +1,183 @@
-// PROVISIONAL: replaced by the board side of boosts and the touch handling.
+// The level controller's side of boosts: the one armed in-level boost and the touches that use it
+// or start a drag, the pre-level boosts applied to a fresh board, and the board-wide effects the
+// special-piece combinations ask for (colour conversion, the double colour bomb, the stripe flash).
+#include <algorithm>
+
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "game/board/item.h"
+#include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "platform/random.h"
 #include "progress/boost_icon.h"
+#include "progress/init_script.h"
+#include "progress/sound_base.h"
 
 namespace bg {
-BoostIcon* LevelManager::ActivatedBoost() const { return activatedBoost ? activatedBoost.get() : emptyBoostIcon.get(); }
-void LevelManager::ActivatedBoost(BoostIcon* value) { activatedBoost = value; }
-void LevelManager::SetPreBoosts() {}
-void LevelManager::SetTypeByColor(int, ItemsTypes) {}
-void LevelManager::DestroyDoubleBomb(int) {}
-Routine LevelManager::DestroyDoubleBombCor(int) { co_return; }
-Routine LevelManager::DestroyDoubleBombCorBack(int) { co_return; }
-void LevelManager::StrippedShow(GameObject*, bool) {}
-void LevelManager::HandleTouches() {}
-void LevelManager::LockBoosts() {}
-void LevelManager::UnLockBoosts() {}
+namespace {
+
+constexpr int kExtraMoves = 5;
+constexpr int kExtraSeconds = 30;
+constexpr double kDoubleBombColumnStep = 0.3;
+constexpr double kStripeFlashLife = 1.0;
+// Boost effects draw above the pieces.
+constexpr int kBoostEffectOrder = 4;
+
+ItemsTypes RandomStripe() {
+  return Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
+}
+
+void Spend(BoostType type) {
+  if (InitScript::Instance) InitScript::Instance->SpendBoost(type);
+}
+
+Item* ItemUnderPointer() {
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  const Vector3 p = cam->ScreenToWorldPoint(Input::mousePosition());
+  Collider2D* col = Physics2D::OverlapPoint(p.xy());
+  return col ? col->GetComponent<Item>() : nullptr;
+}
+
+}  // namespace
+
+BoostIcon* LevelManager::ActivatedBoost() const {
+  return activatedBoost ? activatedBoost.get() : emptyBoostIcon.get();
+}
+
+void LevelManager::ActivatedBoost(BoostIcon* value) {
+  if (!value) {
+    // Only a boost put away during play was used; one disarmed by preparing a level was not.
+    if (activatedBoost && gameStatus() == GameState::Playing) Spend(activatedBoost->type);
+    UnLockBoosts();
+  }
+  activatedBoost = value;
+  if (!value) return;
+  LockBoosts();
+  if (value->type == BoostType::ExtraMoves || value->type == BoostType::ExtraTime) {
+    // The level's limit decides what is added, whichever of the two buttons was pressed.
+    Limit += limitType == LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
+    ActivatedBoost(nullptr);
+  }
+}
+
+void LevelManager::LockBoosts() {
+  for (auto& b : InGameBoosts)
+    if (b && !(activatedBoost && b == activatedBoost)) b->LockBoost();
+}
+
+void LevelManager::UnLockBoosts() {
+  for (auto& b : InGameBoosts)
+    if (b) b->UnLockBoost();
+}
+
+void LevelManager::SetPreBoosts() {
+  auto convert = [this](int& count, BoostType boost, auto kindFor) {
+    if (count <= 0) return;
+    Spend(boost);
+    for (Item* it : GetRandomItems(count)) {
+      it->nextType = kindFor();
+      it->ChangeType();
+    }
+    count = 0;
+  };
+  convert(BoostPackage, BoostType::Packages, [] { return ItemsTypes::PACKAGE; });
+  convert(BoostColorfullBomb, BoostType::Colorful_bomb, [] { return ItemsTypes::BOMB; });
+  convert(BoostStriped, BoostType::Stripes, RandomStripe);
+}
+
+void LevelManager::SetTypeByColor(int p, ItemsTypes nextType) {
+  const bool striped = nextType == ItemsTypes::VERTICAL_STRIPPED || nextType == ItemsTypes::HORIZONTAL_STRIPPED;
+  for (Item* it : AllItemsInScene()) {
+    // A piece already on its way out cannot turn special: it would leave a second special behind.
+    if (it->COLOR != p || it->destroying) continue;
+    it->nextType = striped ? RandomStripe() : nextType;
+    it->ChangeType();
+    if (nextType == ItemsTypes::NONE) destroyAnyway.emplace_back(it);
+  }
+}
+
+void LevelManager::DestroyDoubleBomb(int col) {
+  StartCoroutine(DestroyDoubleBombCor(col));
+  StartCoroutine(DestroyDoubleBombCorBack(col));
+}
+
+Routine LevelManager::DestroyDoubleBombCor(int col) {
+  for (int i = col; i < maxCols; ++i) {
+    for (Item* it : GetColumn(i))
+      if (it) it->DestroyItem(true, "", true);
+    co_await WaitForSeconds(kDoubleBombColumnStep);
+  }
+  // The half with more columns to clear finishes last and settles the board (the right-hand one
+  // when both are equal).
+  if (col <= maxCols - 1 - col) StartCoroutine(FallingDown());
+}
+
+Routine LevelManager::DestroyDoubleBombCorBack(int col) {
+  for (int i = col - 1; i >= 0; --i) {
+    for (Item* it : GetColumn(i))
+      if (it) it->DestroyItem(true, "", true);
+    co_await WaitForSeconds(kDoubleBombColumnStep);
+  }
+  if (maxCols - 1 - col < col) StartCoroutine(FallingDown());
+}
+
+void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
+  if (!obj) return;
+  GameObject* fx = Instantiate(stripesEffect, obj->transform().position(), horrizontal ? 0.0f : 90.0f);
+  if (!fx) return;
+  // The flash is drawn one unit long and centred on the piece: stretch it so that it reaches the
+  // far end of the row (or column) from there, at the board's size on screen.
+  const float boardScale = GameField ? GameField->transform().lossyScale().x : 1.0f;
+  const Item* piece = obj->GetComponent<Item>();
+  const Square* cell = piece ? piece->square.get() : nullptr;
+  const int n = horrizontal ? maxCols : maxRows;
+  const int at = cell ? (horrizontal ? cell->col : cell->row) : n / 2;
+  const float reach = std::max(at + 0.5f, n - at - 0.5f) * (horrizontal ? squareWidth : squareHeight);
+  Vector3& s = fx->transform().localScale;
+  s = {s.x * 2 * reach * boardScale, s.y * boardScale, 1};
+  Destroy(fx, kStripeFlashLife);
+}
+
+void LevelManager::HandleTouches() {
+  if (Input::GetMouseButtonDown(0)) {
+    OnStartPlay.Invoke();
+    Item* item = ItemUnderPointer();
+    if (!item || DragBlocked() || gameStatus() != GameState::Playing) return;
+    const BoostType boost = ActivatedBoost() ? ActivatedBoost()->type : BoostType::None;
+    const ItemsTypes kind = item->currentType;
+    const char* effect = nullptr;
+    const char* sound = nullptr;
+    if (boost == BoostType::Bomb && kind != ItemsTypes::BOMB && kind != ItemsTypes::INGREDIENT) {
+      effect = "Prefabs/Effects/bomb";
+      sound = "boostBomb";
+    } else if (boost == BoostType::Random_color && kind != ItemsTypes::BOMB) {
+      effect = "Prefabs/Effects/random_color_item";
+      sound = "boostColorReplace";
+    }
+    if (effect) {
+      // The effect does the rest and then settles the board; without it nothing is spent.
+      GameObject* fx = Instantiate(effect, item->transform().position(), item->transform().rotation());
+      if (!fx) return;
+      if (auto* sr = fx->GetComponent<SpriteRenderer>()) sr->sortingOrder = kBoostEffectOrder;
+      if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(sound);
+      DragBlocked(true);
+      ActivatedBoost(nullptr);
+      return;
+    }
+    if (!item->square || item->square->type == SquareTypes::WIREBLOCK) return;
+    item->dragThis = true;
+    item->mousePos = item->GetMousePosition();
+    item->deltaPos = {};
+  }
+  if (Input::GetMouseButtonUp(0)) {
+    if (Item* item = ItemUnderPointer()) {
+      item->dragThis = false;
+      item->switchDirection = {};
+    }
+  }
+}
+
 }  // namespace bg
