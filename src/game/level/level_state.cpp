@@ -1,50 +1,271 @@
-// PROVISIONAL game state setter: the states the board needs (map, preparation, building, play,
-// pause). The full state machine with its windows replaces this.
+// The game state machine: what entering each state does, preparing a level, switching between the
+// map and a level, the win sequence with the results it stores, and the keys read every frame.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/log.h"
 #include "engine/render.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "engine/world.h"
+#include "game/board/ai.h"
+#include "game/board/item.h"
+#include "game/level/level_debugger.h"
 #include "game/level/level_manager.h"
+#include "platform/clock.h"
+#include "platform/player_prefs.h"
+#include "platform/random.h"
+#include "progress/boost_icon.h"
+#include "progress/init_script.h"
+#include "progress/sound_base.h"
+#include "services/backend/game_data_manager.h"
+#include "ui/animation_manager.h"
 
 namespace bg {
+namespace {
+
+constexpr int kMapMusic = 0;
+constexpr int kLevelMusic = 1;
+// Bonus pieces a timed level gets when it is won, whatever time is left.
+constexpr int kTimeLevelBonusPieces = 8;
+
+// A window or banner of an interface layer, visible or not.
+GameObject* LayerChild(const char* layer, const char* name) {
+  GameObject* l = FindObject(layer);
+  return l ? l->Find(name) : nullptr;
+}
+
+void ShowLayerChild(const char* layer, const char* name, bool show) {
+  if (GameObject* g = LayerChild(layer, name)) g->SetActive(show);
+}
+
+void PlayMusic(int clip) {
+  if (MusicBase::Instance) MusicBase::Instance->PlayLooping(clip);
+}
+
+// Pressing a button of a layer while it was being switched off must not click once it is back.
+void ResetLayerInput(const char* layer) {
+  if (GameObject* g = FindObject(layer))
+    if (auto* c = g->GetComponent<Canvas>()) {
+      c->SetInputEnabled(false);
+      c->SetInputEnabled(true);
+    }
+}
+
+// The back key on the map leaves for the main menu unless a window took the same press. Windows
+// react to the key in their own frame update, which may run after the controller's, so the
+// decision waits until every update of the frame has seen the key.
+Routine BackKeyOnMap() {
+  co_await WaitForEndOfFrame();
+  if (AnimationManager::PopupClosedByEscape) {
+    AnimationManager::PopupClosedByEscape = false;
+    co_return;
+  }
+  if (World* w = World::Current()) w->LoadScene(1);
+}
+
+}  // namespace
 
 void LevelManager::gameStatus(GameState value) {
   GameStatus = value;
+  if (InitScript::Instance) InitScript::Instance->CheckAdsEvents(value);
   switch (value) {
+    case GameState::Map: {
+      if (PlayerPrefs::GetInt("OpenLevelTest", 0) > 0) {
+        gameStatus(GameState::PrepareGame);
+        PlayerPrefs::SetInt("OpenLevelTest", 0);
+        PlayerPrefs::Save();
+      } else {
+        PlayMusic(kMapMusic);
+        EnableMap(true);
+        OnMapState.Invoke();
+      }
+      const InitScript* player = InitScript::Instance;
+      if (player && passLevelCounter >= 1 && player->ShowRateEvery >= 1 && passLevelCounter % player->ShowRateEvery == 0 &&
+          PlayerPrefs::GetInt("Rated", 0) == 0)
+        InitScript::Instance->ShowRate();
+      break;
+    }
     case GameState::PrepareGame:
       ++passLevelCounter;
+      PlayMusic(kLevelMusic);
       PrepareGame();
       break;
-    case GameState::Playing: Time::SetTimeScale(1); break;
+    case GameState::Playing:
+      Time::SetTimeScale(1);
+      AI::StartSearch();
+      break;
+    case GameState::GameOver:
+      ShowLayerChild("CanvasGlobal", "MenuFailed", true);
+      OnLose.Invoke();
+      break;
     case GameState::Pause: Time::SetTimeScale(0); break;
+    case GameState::PreWinAnimations: StartCoroutine(PreWinAnimationsCor()); break;
+    case GameState::Win:
+      GameDataManager::GetLeadboardOnLevel();
+      OnMenuComplete.Invoke();
+      ShowLayerChild("CanvasGlobal", "MenuComplete", true);
+      OnWin.Invoke();
+      break;
     case GameState::WaitForPopup:
       InitLevel();
       OnLevelLoaded.Invoke();
       break;
-    default: break;
+    case GameState::PreFailed: ShowLayerChild("CanvasGlobal", "PreFailed", true); break;
+    default: break;  // the waiting states only need to be stored
   }
 }
 
 void LevelManager::PrepareGame() {
+  ActivatedBoost(nullptr);
   Score = 0;
   stars = 0;
+  for (const Ref<GameObject>& g : {ingrObject, blocksObject, scoreTargetObject, star1Anim, star2Anim, star3Anim})
+    if (g) g->SetActive(false);
   ClearGoals();
   EnableMap(false);
   if (GameField) GameField->transform().localPosition = {0, 0, 0};
-  firstSquarePosition = {0, 0};
+  firstSquarePosition = GameField ? Vector2(GameField->transform().localPosition.x, GameField->transform().localPosition.y)
+                                  : Vector2(0, 0);
   squaresArray.assign(static_cast<size_t>(maxRows) * maxCols, Ref<Square>());
-  if (!LoadLevel()) return;
+  if (!LoadLevel()) return;  // logged by the loader; the level stays unopened
   CountTargetBlocks();
+  ShowLayerChild("Canvas", "PrePlay", true);
+  if (InGameBoosts.size() > 0 && InGameBoosts[0]) InGameBoosts[0]->gameObject()->SetActive(limitType == LIMIT::MOVES);
+  if (InGameBoosts.size() > 1 && InGameBoosts[1]) InGameBoosts[1]->gameObject()->SetActive(limitType == LIMIT::TIME);
   OnEnterGame.Invoke();
 }
 
 void LevelManager::EnableMap(bool enable) {
-  if (GameField) {
-    if (enable) GameField->SetActive(false);
-    for (GameObject* ch : std::vector<GameObject*>(GameField->children())) Destroy(ch);
+  World* w = gameObject()->world();
+  Camera* mainCamera = Camera::main();
+  if (enable) {
+    if (ownCamera) ownCamera->orthographicSize = 5.3f;
+    if (mainCamera)
+      mainCamera->orthographicSize = 6.0f + static_cast<float>(w->screenHeight / std::max(1, w->screenWidth));
+  } else {
+    InitScript::DateOfExit = DateTime::Now().ToString();
+    if (ownCamera) ownCamera->orthographicSize = 6.5f;
+    ResetLayerInput("CanvasGlobal");
+    ResetLayerInput("Canvas");
   }
+  // Hidden first, so that opening the map always shows it afresh (its buttons re-read the stars).
+  if (LevelsMap) {
+    LevelsMap->SetActive(false);
+    LevelsMap->SetActive(enable);
+  }
+  if (Level) Level->SetActive(!enable);
+  if (enable) {
+    if (GameField) GameField->SetActive(false);
+  } else if (mainCamera) {
+    mainCamera->transform().localPosition = {0, 0, -10};
+  }
+  if (GameField)
+    for (GameObject* child : std::vector<GameObject*>(GameField->children())) Destroy(child);
 }
 
-Routine LevelManager::PreWinAnimationsCor() { co_return; }
-void LevelManager::HandleKeys() {}
+Routine LevelManager::PreWinAnimationsCor() {
+  if (InitScript* player = InitScript::Instance; player && !player->losingLifeEveryGame) player->AddLife(1);
+  ShowLayerChild("Canvas", "CompleteLabel", true);
+  co_await WaitForSeconds(1);
+
+  // What is left of the limit turns into striped pieces.
+  const bool moves = limitType == LIMIT::MOVES;
+  std::vector<Ref<Item>> bonus;
+  for (Item* it : GetRandomItems(moves ? Limit : kTimeLevelBonusPieces)) bonus.push_back(it);
+  for (const Ref<Item>& it : bonus) {
+    if (moves) --Limit;
+    if (it) {
+      it->nextType = Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
+      it->ChangeType();
+    }
+    co_await WaitForSeconds(0.5);
+  }
+  co_await WaitForSeconds(0.3);
+
+  // Set off every special piece and ingredient, one at a time, letting the board settle between.
+  // A piece that is still standing after its turn is not picked again, so a piece that refuses to
+  // go cannot hold the win up forever.
+  std::vector<Ref<Item>> triedPieces;
+  while (gameStatus() != GameState::Win) {
+    Ref<Item> next;
+    for (Item* it : GetAllExtaItems())
+      if (std::find(triedPieces.begin(), triedPieces.end(), Ref<Item>(it)) == triedPieces.end()) {
+        next = it;
+        break;
+      }
+    if (!next) break;
+    triedPieces.push_back(next);
+    next->DestroyItem(false, "", false);
+    dragBlocked = true;
+    co_await WaitForSeconds(0.1);
+    StartCoroutine(FallingDown());
+    co_await WaitForSeconds(1);
+    while (dragBlocked) co_await WaitForFixedUpdate();
+  }
+
+  co_await WaitForSeconds(1);
+  while (dragBlocked || !GetMatches(FindSeparating::NONE, 3).empty()) co_await WaitForSeconds(0.2);
+
+  ShowLayerChild("Canvas", "CompleteLabel", false);
+  if (SoundBase::Instance) SoundBase::Instance->PlayIndex("complete", 0);
+  ShowLayerChild("Canvas", "PreCompleteBanner", true);
+  co_await WaitForSeconds(3);
+  ShowLayerChild("Canvas", "PreCompleteBanner", false);
+
+  // A replay never lowers what the level already holds.
+  const std::string starsKey = InitScript::GetLevelKey(currentLevel);
+  if (PlayerPrefs::GetInt(starsKey, 0) < stars) PlayerPrefs::SetInt(starsKey, stars);
+  const std::string scoreKey = "Score" + std::to_string(currentLevel);
+  if (PlayerPrefs::GetInt(scoreKey, 0) < Score) PlayerPrefs::SetInt(scoreKey, Score);
+  PlayerPrefs::Save();
+  GameDataManager::SaveUserProgress();
+  gameStatus(GameState::Win);
+}
+
+void LevelManager::HandleKeys() {
+  if (Input::GetKeyDown(KeyCode::Escape)) {
+    if (gameStatus() == GameState::Playing) {
+      ShowLayerChild("CanvasGlobal", "MenuPause", true);
+    } else if (gameStatus() == GameState::Map) {
+      StartCoroutine(BackKeyOnMap());
+    } else {
+      AnimationManager::PopupClosedByEscape = false;
+    }
+  }
+
+  // Developer keys.
+  if (Input::GetKeyDown(KeyCode::Space)) StartCoroutine(NoMatchesCor());
+  if (Input::GetKeyDown(KeyCode::W)) gameStatus(GameState::PreWinAnimations);
+  if (Input::GetKeyDown(KeyCode::L)) Limit = 1;
+  if (Input::GetKeyDown(KeyCode::F2)) {
+    Debug::Log("Saving items...");
+    std::vector<int> items(LevelDebugger::kMaxPositions, 0);
+    for (int row = 0; row < maxRows; ++row)
+      for (int col = 0; col < maxCols; ++col) {
+        const size_t idx = static_cast<size_t>(row) * maxCols + col;
+        if (idx >= items.size()) continue;  // too big for a snapshot: SaveMap says so
+        Square* sq = GetSquare(col, row, false);
+        if (!sq) items[idx] = -1;
+        else if (sq->item) items[idx] = sq->item->COLOR;
+      }
+    LevelDebugger::SaveMap(items, maxCols, maxRows);
+  }
+  if (Input::GetKeyDown(KeyCode::F3)) {
+    Debug::Log("load items...");
+    const std::vector<int> items = LevelDebugger::LoadMap(maxCols, maxRows);
+    for (int row = 0; row < maxRows && !items.empty(); ++row)
+      for (int col = 0; col < maxCols; ++col) {
+        const size_t idx = static_cast<size_t>(row) * maxCols + col;
+        Square* sq = GetSquare(col, row, false);
+        if (idx >= items.size() || !sq || !sq->item || items[idx] < 0) continue;
+        Item* it = sq->item.get();
+        it->SetColor(items[idx]);
+        if (it->currentType != ItemsTypes::NONE) it->ShowSprite(it->currentType);
+      }
+  }
+}
 
 }  // namespace bg

@@ -1,0 +1,373 @@
+#include "ui/animation_manager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/level/level_manager.h"
+#include "platform/player_prefs.h"
+#include "progress/boost_icon.h"
+#include "progress/init_script.h"
+#include "progress/sound_base.h"
+
+namespace bg {
+
+bool AnimationManager::PopupClosedByEscape = false;
+
+namespace {
+
+void Sound(const char* name, int index = 0) {
+  if (SoundBase::Instance) SoundBase::Instance->PlayIndex(name, index);
+}
+
+void SetShown(GameObject* root, const std::string& path, bool show) {
+  if (GameObject* g = root->Find(path)) g->SetActive(show);
+}
+
+Text* TextAt(GameObject* root, const std::string& path) {
+  GameObject* g = root->Find(path);
+  return g ? g->GetComponent<Text>() : nullptr;
+}
+
+// The windows that the back key closes.
+bool ClosedByBackKey(const std::string& name) {
+  for (const char* n : {"MenuPlay", "Settings", "BoostInfo", "GemsShop", "LiveShop", "BoostShop", "Reward",
+                        "FacebookInfoMessage"})
+    if (name == n) return true;
+  return false;
+}
+
+bool GoalMet(const LevelManager& lm) {
+  switch (lm.target) {
+    case Target::BLOCKS: return lm.TargetBlocks() < 1;
+    case Target::INGREDIENT:
+    case Target::COLLECT: return lm.ingrCountTarget[0] < 1 && lm.ingrCountTarget[1] < 1;
+    case Target::SCORE: return LevelManager::Score >= lm.star1;
+  }
+  return false;
+}
+
+}  // namespace
+
+GameObject* FindPopup(const char* layer, const char* name) {
+  GameObject* l = FindObject(layer);
+  return l ? l->Find(name) : nullptr;
+}
+
+bool ShowPopup(const char* name) {
+  GameObject* g = FindPopup("CanvasGlobal", name);
+  if (!g) return false;
+  g->SetActive(true);
+  return true;
+}
+
+bool PopupOpen(const char* name) {
+  GameObject* g = FindPopup("CanvasGlobal", name);
+  return g && g->activeSelf();
+}
+
+bool AnimationManager::Is(const char* popupName) const { return gameObject()->name == popupName; }
+
+Animator* AnimationManager::animator() const { return gameObject()->GetComponentInChildren<Animator>(true); }
+
+void AnimationManager::Awake() {
+  if (Animator* a = animator()) {
+    Ref<AnimationManager> self(this);
+    a->onEvent = [self](const std::string& event) {
+      if (self) self->OnAnimationEvent(event);
+    };
+  }
+}
+
+void AnimationManager::OnAnimationEvent(const std::string& event) {
+  if (event == "OnFinished") OnFinished();
+  else if (event == "WaitForGiveUp") WaitForGiveUp();
+  else if (event == "Hidden") Hide();
+}
+
+// ---- opening
+
+void AnimationManager::OnEnable() {
+  closing_ = false;
+  held_ = false;
+  GameObject* root = gameObject();
+  if (PlayOnEnable) Sound("swish", 0);
+
+  if (Is("MenuPlay")) {
+    for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
+    const int stars = PlayerPrefs::GetInt(InitScript::GetLevelKey(PlayerPrefs::GetInt("OpenLevel", 0)), 0);
+    if (stars >= 1 && stars <= 3)
+      for (int i = 1; i <= stars; ++i) SetShown(root, "Image/Star" + std::to_string(i), true);
+  }
+  if (Is("PreFailed")) {
+    Sound("gameOver", 0);
+    if (GameObject* buy = root->Find("Buy"))
+      if (auto* b = buy->GetComponent<Button>()) b->interactable = true;
+    giveUpLeft_ = giveUpSeconds;
+  }
+  if (Is("Settings") || Is("MenuPause")) {
+    SetShown(root, "Image/Sound/SoundOff", PlayerPrefs::GetInt("Sound", 1) == 0);
+    SetShown(root, "Image/Music/MusicOff", PlayerPrefs::GetFloat("Music", InitScript::musicOnValue) == 0);
+  }
+  if (Is("MenuComplete")) {
+    for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
+    if (Text* score = TextAt(root, "Image/Score")) score->text = "0";
+  }
+
+  if (Animator* a = animator()) {
+    a->speed = 1;
+    a->SetTrigger(Is("PreFailed") ? kFailedBannerClip : kShowClip);
+  }
+}
+
+void AnimationManager::OnFinished() {
+  LevelManager* lm = LevelManager::THIS;
+  GameObject* root = gameObject();
+  const std::string& n = root->name;
+  if (n == "MenuComplete") {
+    StartCoroutine(MenuComplete());
+    StartCoroutine(MenuCompleteScoring());
+  } else if (n == "MenuPlay") {
+    // The boosts chosen here count for the coming start only; a fresh play window starts with none.
+    if (lm) lm->BoostColorfullBomb = lm->BoostPackage = lm->BoostStriped = 0;
+  } else if (n == "MenuPause") {
+    if (lm && lm->gameStatus() == GameState::Playing) lm->gameStatus(GameState::Pause);
+  } else if (n == "MenuFailed") {
+    if (lm) {
+      TargetCheck(LevelManager::Score >= lm->star1, 2);
+      TargetCheck(GoalMet(*lm), 1);
+    }
+  } else if (n == "PrePlay") {
+    Hide();
+    if (lm) lm->gameStatus(GameState::WaitForPopup);
+  } else if (n == "PreFailed") {
+    held_ = false;
+    if (lm && lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
+    SetShown(root, "Video", false);
+    Hide();
+  } else if (n.find("gratzWord") != std::string::npos || n == "NoMoreMatches" || n == "CompleteLabel") {
+    root->SetActive(false);
+  }
+}
+
+void AnimationManager::OnDisable() {
+  closing_ = false;
+  held_ = false;
+  if (GameObject* video = gameObject()->Find("Image/Video")) video->SetActive(true);
+}
+
+void AnimationManager::Update() {
+  if (Input::GetKeyDown(KeyCode::Escape) && ClosedByBackKey(gameObject()->name) && !closing_) {
+    PopupClosedByEscape = true;
+    CloseMenu();
+  }
+  if (held_) {
+    // The offer waits while the player is in the gem shop buying what it costs.
+    if (!PopupOpen("GemsShop")) giveUpLeft_ -= Time::deltaTime();
+    if (Text* t = TextAt(gameObject(), "Banner/Timer"))
+      t->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, giveUpLeft_))));
+    if (giveUpLeft_ <= 0) GiveUp();
+  }
+}
+
+// ---- closing
+
+void AnimationManager::CloseMenu() { Close(true); }
+
+void AnimationManager::Close(bool click) {
+  if (closing_) return;
+  if (click) Sound("click");
+  LevelManager* lm = LevelManager::THIS;
+  const std::string& n = gameObject()->name;
+  if (n == "MenuComplete" && lm) {
+    if (lm->currentLevel >= lm->lastLevelIndex) {
+      ShowPopup("GameComplete");
+    } else {
+      const int next = lm->currentLevel + 1;
+      lm->gameStatus(GameState::Map);
+      PlayerPrefs::SetInt("OpenLevel", next);
+      PlayerPrefs::Save();
+      lm->LoadLevel();
+      ShowPopup("MenuPlay");
+    }
+  }
+  if ((n == "GameComplete" || n == "MenuFailed") && lm) lm->gameStatus(GameState::Map);
+  World* w = gameObject()->world();
+  if (lm && w->activeSceneName() == "game" && lm->gameStatus() == GameState::Pause)
+    lm->gameStatus(GameState::WaitAfterClose);
+  Sound("swish", 1);
+  closing_ = true;
+  Animator* a = animator();
+  if (a && a->controller && a->controller->triggers.count(kHideClip)) {
+    a->speed = 1;
+    a->SetTrigger(kHideClip);
+  } else {
+    Hide();
+  }
+}
+
+void AnimationManager::Hide() { gameObject()->SetActive(false); }
+
+// ---- buttons
+
+void AnimationManager::Play() {
+  if (closing_) return;
+  Sound("click");
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm) return;
+  if (Is("MenuPlay")) {
+    InitScript* player = InitScript::Instance;
+    if (player && player->GetLife() >= 1) {
+      player->SpendLife(1);
+      lm->gameStatus(GameState::PrepareGame);
+      Close(false);
+    } else {
+      BuyLifeShop();
+    }
+  } else if (Is("MenuPause")) {
+    Close(false);
+    lm->gameStatus(GameState::Playing);
+  } else if (Is("MenuFailed")) {
+    Close(false);  // back on the map once the window is put away
+  }
+}
+
+void AnimationManager::Next() {
+  if (closing_) return;
+  StartCoroutine(NextLoading());
+}
+
+Routine AnimationManager::NextLoading() {
+  // Without the group mini-map and the interstitial between levels, the next level opens the way
+  // closing this window opens it.
+  CloseMenu();
+  co_return;
+}
+
+void AnimationManager::BackToMap() {
+  if (closing_) return;
+  Time::SetTimeScale(1);
+  if (LevelManager* lm = LevelManager::THIS) lm->gameStatus(GameState::GameOver);
+  Close(false);
+}
+
+void AnimationManager::PlayTutorial() {
+  if (LevelManager* lm = LevelManager::THIS) lm->gameStatus(GameState::Playing);
+}
+
+void AnimationManager::BuyGems() {
+  Sound("click");
+  ShowPopup("GemsShop");
+}
+
+void AnimationManager::BuyLifeShop() {
+  Sound("click");
+  InitScript* player = InitScript::Instance;
+  if (player && player->GetLife() < player->CapOfLife) ShowPopup("LiveShop");
+}
+
+// ---- the failure offer
+
+void AnimationManager::WaitForGiveUp() {
+  if (Animator* a = animator()) a->speed = 0;
+  held_ = true;
+}
+
+void AnimationManager::GiveUp() {
+  held_ = false;
+  if (Animator* a = animator()) a->speed = 1;
+}
+
+void AnimationManager::BuyFailed(GameObject* button) {
+  Sound("click");
+  if (!held_ || !button) return;  // the offer is not standing yet, or no longer
+  Text* priceText = TextAt(button, "Price");
+  if (!priceText) return;
+  const int price = std::atoi(priceText->text.c_str());
+  InitScript* player = InitScript::Instance;
+  if (!player) return;
+  if (InitScript::Gems < price) {
+    ShowPopup("GemsShop");
+    return;
+  }
+  player->SpendGems(price);
+  if (auto* b = button->GetComponent<Button>()) b->interactable = false;
+  GoOnFailed();
+}
+
+void AnimationManager::GoOnFailed() {
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm) return;
+  lm->Limit += lm->limitType == LIMIT::MOVES ? lm->ExtraFailedMoves : lm->ExtraFailedSecs;
+  GiveUp();
+  lm->gameStatus(GameState::Playing);
+}
+
+// ---- settings toggles
+
+void AnimationManager::SoundOff(GameObject* Off) {
+  if (!Off) return;
+  const bool turnOn = Off->activeSelf();
+  const float v = turnOn ? 1.0f : 0.0f;
+  if (SoundBase* s = SoundBase::Instance) {
+    s->volume = v;
+    if (auto* src = s->GetComponent<AudioSource>()) src->volume = v;
+  }
+  Off->SetActive(!turnOn);
+  PlayerPrefs::SetInt("Sound", static_cast<int>(v));
+  PlayerPrefs::Save();
+}
+
+void AnimationManager::MusicOff(GameObject* Off) {
+  if (!Off) return;
+  const bool turnOn = Off->activeSelf();
+  const float v = turnOn ? InitScript::musicOnValue : 0.0f;
+  if (MusicBase* m = MusicBase::Instance) {
+    m->volume = v;
+    if (auto* src = m->GetComponent<AudioSource>()) src->volume = v;
+  }
+  Off->SetActive(!turnOn);
+  PlayerPrefs::SetFloat("Music", v);
+  PlayerPrefs::Save();
+}
+
+void AnimationManager::PlaySoundButton() { Sound("click"); }
+void AnimationManager::SwishSound() { Sound("swish", 1); }
+
+// ---- result windows
+
+void AnimationManager::TargetCheck(bool check, int n) {
+  SetShown(gameObject(), "Image/TargetCheck" + std::to_string(n), check);
+  SetShown(gameObject(), "Image/TargetUnCheck" + std::to_string(n), !check);
+}
+
+Routine AnimationManager::MenuComplete() {
+  const int won = LevelManager::THIS ? LevelManager::THIS->stars : 0;
+  for (int i = 1; i <= won && i <= 3; ++i) {
+    SetShown(gameObject(), "Image/Star" + std::to_string(i), true);
+    Sound("star", i - 1);
+    co_await WaitForSeconds(0.5);
+  }
+}
+
+Routine AnimationManager::MenuCompleteScoring() {
+  Text* label = TextAt(gameObject(), "Image/Score");
+  if (!label) co_return;
+  Ref<Text> score(label);
+  const int total = LevelManager::Score;
+  for (int i = 0; i <= total; i += 500) {
+    score->text = std::to_string(i);
+    co_await NextFrame();
+    if (!score) co_return;
+  }
+  score->text = std::to_string(total);
+}
+
+}  // namespace bg

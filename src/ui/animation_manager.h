@@ -1,0 +1,87 @@
+#pragma once
+// One per window or banner. What it does when the window opens, when its show animation ends and
+// when the back key is pressed depends on the window's object name ("MenuPlay", "PreFailed", ...);
+// its operations are what the window's buttons call.
+//
+// A window opens by being made visible: it plays its "show" clip (or, for "PreFailed", the banner
+// "bannerFailed"), whose event "OnFinished" marks the end of the opening. Closing plays its "hide"
+// clip, when it has one, and hides the window at that clip's event "Hidden".
+#include <string>
+
+#include "engine/component.h"
+#include "engine/routine.h"
+
+namespace bg {
+
+class Animator;
+class GameObject;
+
+class AnimationManager : public Component {
+ public:
+  // Clip names the window's animator is expected to carry, and the events they send.
+  static constexpr const char* kShowClip = "show";
+  static constexpr const char* kHideClip = "hide";
+  static constexpr const char* kFailedBannerClip = "bannerFailed";
+
+  bool PlayOnEnable = true;  // the opening whoosh
+  // The last back-key press closed a window (so the map does not also act on it).
+  static bool PopupClosedByEscape;
+  // "PreFailed": seconds the held banner waits for the player before giving up by itself.
+  float giveUpSeconds = 10;
+
+  // ---- the window's life
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void OnFinished();
+
+  // ---- buttons
+  void Play();
+  void CloseMenu();
+  void Next();
+  void BackToMap();
+  void PlayTutorial();
+  void BuyGems();
+  void BuyLifeShop();
+  void BuyFailed(GameObject* button);
+  void GoOnFailed();
+  void GiveUp();
+  void WaitForGiveUp();
+  void SoundOff(GameObject* Off);
+  void MusicOff(GameObject* Off);
+  void PlaySoundButton();
+  void SwishSound();
+  void TargetCheck(bool check, int n);
+
+  Routine MenuComplete();
+  Routine MenuCompleteScoring();
+  Routine NextLoading();
+
+  // ---- state, for the window's own labels and for tests
+  bool closing() const { return closing_; }
+  // "PreFailed": the banner is held, waiting for the player's choice.
+  bool held() const { return held_; }
+  float giveUpLeft() const { return giveUpLeft_; }
+
+ private:
+  Animator* animator() const;
+  void OnAnimationEvent(const std::string& event);
+  // Runs the closing steps of this window; `click` for a press of its button.
+  void Close(bool click);
+  void Hide();
+  bool Is(const char* popupName) const;
+
+  bool closing_ = false;
+  bool held_ = false;
+  float giveUpLeft_ = 0;
+};
+
+// A window (or banner) of an interface layer, found whether it is shown or not; null when the
+// scene has none of that name.
+GameObject* FindPopup(const char* layer, const char* name);
+// Makes a window of "CanvasGlobal" visible, which opens it. False when there is no such window.
+bool ShowPopup(const char* name);
+bool PopupOpen(const char* name);
+
+}  // namespace bg
