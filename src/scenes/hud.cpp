@@ -12,8 +12,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
-#include "platform/player_prefs.h"
 #include "progress/boost_icon.h"
+#include "progress/init_script.h"
 #include "progress/sound_base.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -88,7 +88,7 @@ class BoostBarSlot : public Component {
   Ref<Text> count;
   Ref<GameObject> indicator, plus, lock;
 
-  int Count() const { return icon ? PlayerPrefs::GetInt(ToString(icon->type)) : 0; }
+  int Count() const { return icon ? InitScript::BoostCount(icon->type) : 0; }
 
   void Update() override {
     if (!icon) return;
@@ -145,9 +145,9 @@ void BuildTopBar(GameObject* hud) {
   Pill(hud, "LifesPill", Art::Icon::Heart, "Lifes", {-200, 450}, 116);
   Pill(hud, "GemsPill", Art::Icon::Gem, "Gems", {-66, 450}, 132);
 
-  GameObject* badge = Image(hud, "LevelBadge", Art::RibbonSprite(), {96, 452}, {190, 58}, true)->gameObject();
-  Label(badge, "LevelCaption", "Level", {-22, 4}, {100, 36}, 22, Color::white(), true, TextAnchor::MiddleRight)->style.outline = 2;
-  Text* number = CounterLabel(badge, "Level", {34, 4}, {60, 40}, 28, Color::white(), TextAnchor::MiddleLeft);
+  GameObject* badge = Image(hud, "LevelBadge", Art::RibbonSprite(), {92, 452}, {204, 58}, true)->gameObject();
+  Label(badge, "LevelCaption", "Level", {-38, 4}, {84, 36}, 21, Color::white(), true, TextAnchor::MiddleRight)->style.outline = 2;
+  Text* number = CounterLabel(badge, "Level", {30, 4}, {64, 40}, 27, Color::white(), TextAnchor::MiddleLeft);
   number->style.outline = 2.5f;
 
   UiKit::IconButton(hud, "Pause", Art::UiIcon::Pause, {234, 450}, 60, PauseGame);
@@ -157,8 +157,8 @@ void BuildLimit(GameObject* card) {
   GameObject* col = UiKit::Element(card, "LimitPanel", {-194, 0}, {108, 130});
   Text* kind = Label(col, "MovesLabel", "Moves", {0, 44}, {108, 26}, 19, kCaption, false);
   kind->gameObject()->AddComponent<MovesLabel>();
-  Image(col, "LimitBack", Art::CounterPillSprite(), {0, -6}, {104, 74}, true);
-  Text* limit = CounterLabel(col, "Limit", {0, -6}, {150, 70}, 50, Counter_::kNormalText);
+  Image(col, "LimitBack", Art::CounterPillSprite(), {0, -2}, {106, 76}, true);
+  Text* limit = CounterLabel(col, "Limit", {0, -2}, {150, 70}, 50, Counter_::kNormalText);
   limit->style.outline = 3.5f;
   limit->style.outlineColor = Counter_::kNormalOutline;
 }
@@ -166,10 +166,10 @@ void BuildLimit(GameObject* card) {
 void BuildScore(GameObject* card, LevelManager* lm) {
   GameObject* col = UiKit::Element(card, "ScorePanel", {-30, 0}, {200, 130});
   Label(col, "ScoreCaption", "Score", {0, 44}, {190, 26}, 19, kCaption, true);
-  Text* score = CounterLabel(col, "Score", {0, 15}, {190, 38}, 34, kValueDark);
+  Text* score = CounterLabel(col, "Score", {0, 14}, {190, 38}, 34, kValueDark);
   score->style.outline = 0;
 
-  GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {0, -20}, {196, 30}, true)->gameObject();
+  GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {0, -17}, {196, 30}, true)->gameObject();
   UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {184, 18});
   fill->type = UIImage::Type::Filled;
   fill->fillAmount = 0;
@@ -189,7 +189,7 @@ void BuildScore(GameObject* card, LevelManager* lm) {
     *lit[k] = on->gameObject();
   }
 
-  Text* best = CounterLabel(col, "BestScore", {0, -48}, {196, 22}, 15, kCaption);
+  Text* best = CounterLabel(col, "BestScore", {0, -41}, {196, 20}, 15, kCaption);
   best->style.outline = 0;
 }
 
@@ -208,7 +208,7 @@ void BuildGoals(GameObject* card, LevelManager* lm) {
   Label(col, "GoalCaption", "Target", {0, 44}, {176, 26}, 19, kCaption, true);
 
   // The goal slots keep their places in the panel's own units; the panel is drawn smaller.
-  GameObject* goals = UiKit::Element(col, "Goals", {0, 6}, {260, 70});
+  GameObject* goals = UiKit::Element(col, "Goals", {0, 0}, {260, 70});
   goals->transform().localScale = {0.68f, 0.68f, 1};
 
   GameObject* ingr = UiKit::Element(goals, "ingrObject", {0, 0}, {260, 70});
@@ -222,14 +222,10 @@ void BuildGoals(GameObject* card, LevelManager* lm) {
   lm->blocksObject = blocks;
   lm->scoreTargetObject = score;
 
-  Text* sentence = CounterLabel(col, "TargetDescription1", {0, -44}, {178, 34}, 14, kCaption);
-  sentence->style.outline = 0;
-  sentence->style.wrap = true;
-  sentence->style.lineSpacing = 1.0f;
 }
 
 void BuildBoostBar(GameObject* hud, LevelManager* lm) {
-  GameObject* tray = Image(hud, "BoostBar", Art::CounterPillSprite(), {0, -418}, {470, 104}, true)->gameObject();
+  GameObject* tray = Image(hud, "BoostBar", Art::CounterPillSprite(), {0, -410}, {470, 104}, true)->gameObject();
   // Extra moves and extra time share the first place: a level shows the one its limit needs.
   const struct {
     BoostType type;
@@ -311,10 +307,14 @@ void BuildHud(GameObject* canvas, LevelManager* lm) {
   GameObject* hud = UiKit::Element(canvas, "HUD", {0, 0},
                                    {static_cast<float>(world->screenWidth), static_cast<float>(world->screenHeight)});
   BuildTopBar(hud);
-  GameObject* card = Image(hud, "Card", Art::PanelSprite(), {0, 347}, {536, 138}, true)->gameObject();
+  GameObject* card = Image(hud, "Card", Art::PanelSprite(), {0, 344}, {536, 150}, true)->gameObject();
   BuildLimit(card);
   BuildScore(card, lm);
   BuildGoals(card, lm);
+  // The goal in words, between the board and the boost bar.
+  Text* sentence = CounterLabel(hud, "TargetDescription1", {0, -326}, {500, 34}, 21, Color(1, 0.93f, 0.97f, 1));
+  sentence->style.outline = 2;
+  sentence->style.outlineColor = Color(0.3f, 0.04f, 0.22f, 0.9f);
   BuildBoostBar(hud, lm);
   hud->SetActive(false);
 

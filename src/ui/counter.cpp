@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 #include "localisation/localisation.h"
 #include "platform/player_prefs.h"
+#include "progress/init_script.h"
 #include "progress/sound_base.h"
 
 namespace bg {
@@ -83,8 +84,11 @@ void Counter_::Update() {
     case Kind::BestScore:
       txt->text = Localisation::GetString("BestScore") + std::to_string(PlayerPrefs::GetInt("Score" + std::to_string(OpenLevel())));
       return;
-    case Kind::Lifes: txt->text = std::to_string(PlayerPrefs::GetInt("Lifes")); return;
-    case Kind::Gems: txt->text = std::to_string(PlayerPrefs::GetInt("Gems")); return;
+    case Kind::Lifes:
+      // Without the player state in the scene, the stored count is the best answer.
+      txt->text = std::to_string(InitScript::Instance ? InitScript::Instance->GetLife() : PlayerPrefs::GetInt("Lifes"));
+      return;
+    case Kind::Gems: txt->text = std::to_string(InitScript::Gems); return;
     case Kind::Level: txt->text = std::to_string(OpenLevel()); return;
     default: break;
   }
