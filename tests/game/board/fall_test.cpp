@@ -51,9 +51,13 @@ TEST(FallingModel, PiecesDropThroughHolesAndStopAtObstacles) {
   // The caged piece drops out of its cage; the piece above the hole lands below it; nothing
   // passes the solid block.
   EXPECT_EQ(f.Board(), (std::vector<std::string>{"- - 2", "0 1 0", "3 - -", "1 4 -", "2 3 4"}));
-  for (int col = 0; col < 3; ++col)
-    for (int row = 0; row < 5; ++row)
-      if (Item* it = f.ItemAt(col, row)) EXPECT_EQ(it->square.get(), f.SquareAt(col, row)) << col << "," << row;
+  for (int col = 0; col < 3; ++col) {
+    for (int row = 0; row < 5; ++row) {
+      if (Item* it = f.ItemAt(col, row)) {
+        EXPECT_EQ(it->square.get(), f.SquareAt(col, row)) << col << "," << row;
+      }
+    }
+  }
 }
 
 TEST(FallingMotion, LongFallsLandWithASquashAndSoundShortOnesSnap) {
@@ -209,7 +213,7 @@ TEST(RefillColor, NewColourAvoidsTheNeighboursThatCount) {
 }
 
 TEST(RefillColor, UnusableColourLimitFallsBackToTheOrdinaryColoursAndSaysSoOnce) {
-  for (const std::string colourLine : {std::string(), std::string("COLOR LIMIT 9\n")}) {
+  for (const std::string& colourLine : {std::string(), std::string("COLOR LIMIT 9\n")}) {
     SCOPED_TRACE(colourLine);
     LogCapture log;
     const std::string text = "MODE 0\nSIZE 6/6\nLIMIT 0/30\n" + colourLine + "STARS 100/200/300\n" +

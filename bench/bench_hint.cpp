@@ -1,0 +1,77 @@
+// Cost of one move scan on a full 9x9 board. The hint runs it every two seconds of idle play and
+// the autoplay tool before every move; a board without any move is the worst case, because the
+// scan cannot stop early and has to try every pattern at every cell.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/board/ai.h"
+#include "game/board/hint_boards.h"
+#include "game/level/level_manager.h"
+#include "support/board_fixture.h"
+
+// Counts heap allocations, to show a warm scan makes none.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using bg::testing::BoardFixture;
+
+std::unique_ptr<BoardFixture> Open(const std::vector<std::string>& rows) {
+  auto f = std::make_unique<BoardFixture>(bg::testing::PlainLevel(9, 9, 6));
+  std::string error;
+  if (!f->lm() || !bg::ApplyBoard(f->world(), *f->lm(), bg::testing::SplitBoard(rows), error)) {
+    std::fprintf(stderr, "cannot set the board: %s\n", error.c_str());
+    std::abort();
+  }
+  f->lm()->DragBlocked(true);  // the game's own search stays off the board while we measure
+  return f;
+}
+
+void Scan(benchmark::State& state, const std::vector<std::string>& rows, bool expectMove) {
+  auto f = Open(rows);
+  bg::HintScratch scratch;
+  bg::HintMove move;
+  if (bg::AI::FindMove(*f->lm(), move, scratch) != expectMove) {
+    std::fprintf(stderr, "the board does not have the moves the benchmark expects\n");
+    std::abort();
+  }
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    bool found = bg::AI::FindMove(*f->lm(), move, scratch);
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(move);
+  }
+  state.counters["allocs/scan"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void BM_HintScan_NoMove(benchmark::State& state) { Scan(state, bg::testing::NoMoveBoard(), false); }
+BENCHMARK(BM_HintScan_NoMove);
+
+// For scale: a move of the last colour in the bottom-right corner, found only near the end.
+void BM_HintScan_LateMove(benchmark::State& state) {
+  auto rows = bg::testing::NoMoveBoard();
+  bg::testing::Put(rows, 8, 8, "5");
+  bg::testing::Put(rows, 8, 7, "5");
+  bg::testing::Put(rows, 7, 6, "5");
+  Scan(state, rows, true);
+}
+BENCHMARK(BM_HintScan_LateMove);
+
+}  // namespace
+
+BENCHMARK_MAIN();

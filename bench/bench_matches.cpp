@@ -1,0 +1,72 @@
+// Cost of the two match finders on a full 9x9 board. Both run in every pass of every move (the
+// combine build to clear the pass, the match search to decide whether another pass is due) and
+// in the recolouring loop of every refill.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/board/combine.h"
+#include "game/level/level_manager.h"
+#include "support/board_fixture.h"
+
+namespace {
+
+using bg::testing::BoardFixture;
+
+// A still board, as the settling leaves it: no line anywhere.
+const std::vector<std::string> kStill = {
+    "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1",
+    "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2",
+};
+
+// A busy pass: an L, a line of 4, a line of 5 crossed by a column of 3, two columns crossing one
+// row, and plain lines of 3, with striped pieces, a colour bomb and an ingredient about.
+const std::vector<std::string> kBusy = {
+    "0 2 3 1 4 4 4 4 3", "0 3 1 2 3 1 2 3 1", "0 0 0 3 1 2 5 1 2", "1 2 3 1 2 3 5 2 3", "2 4 4v 4 4 4 5 3 1",
+    "3 1 2 4 1 2 3 1 2", "5 2 3 4 b 3 0 2 0", "5 3 1 2 3 1 0 3 0", "5 5h 5 3 i1 2 0 0 0",
+};
+
+std::unique_ptr<BoardFixture> Open(const std::vector<std::string>& rows) {
+  auto f = std::make_unique<BoardFixture>(bg::testing::PlainLevel(9, 9, 6));
+  std::string error;
+  if (!f->lm() || !bg::ApplyBoard(f->world(), *f->lm(), bg::testing::SplitBoard(rows), error)) {
+    std::fprintf(stderr, "cannot set the board: %s\n", error.c_str());
+    std::abort();
+  }
+  return f;
+}
+
+void BM_GetMatches(benchmark::State& state, const std::vector<std::string>* rows) {
+  auto f = Open(*rows);
+  bg::LevelManager* lm = f->lm();
+  size_t groups = 0;
+  for (auto _ : state) {
+    auto found = lm->GetMatches(bg::FindSeparating::NONE, 3);
+    groups = found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["groups"] = static_cast<double>(groups);
+}
+BENCHMARK_CAPTURE(BM_GetMatches, still_board, &kStill);
+BENCHMARK_CAPTURE(BM_GetMatches, busy_board, &kBusy);
+
+void BM_GetCombine(benchmark::State& state, const std::vector<std::string>* rows) {
+  auto f = Open(*rows);
+  bg::CombineManager* cm = f->lm()->combineManager;
+  size_t groups = 0;
+  for (auto _ : state) {
+    auto found = cm->GetCombine();
+    groups = found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["groups"] = static_cast<double>(groups);
+}
+BENCHMARK_CAPTURE(BM_GetCombine, still_board, &kStill);
+BENCHMARK_CAPTURE(BM_GetCombine, busy_board, &kBusy);
+
+}  // namespace
+
+BENCHMARK_MAIN();

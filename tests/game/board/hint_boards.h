@@ -1,0 +1,108 @@
+#pragma once
+// Boards for the hint tests: a background without any move, levels with caged cells, and an
+// independent check of what a player could do (try every swap and look for a line of three).
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "game/board/item.h"
+#include "game/board/square.h"
+#include "game/level/level_manager.h"
+
+namespace bg::testing {
+
+// Colours 2..5 along diagonals: no swap on it lines up three, and colours 0 and 1 are free for
+// the moves a test plants.
+inline std::vector<std::string> NoMoveBoard(int cols = 9, int rows = 9) {
+  std::vector<std::string> out;
+  for (int r = 0; r < rows; ++r) {
+    std::string line;
+    for (int c = 0; c < cols; ++c) line += (c ? " " : "") + std::to_string(2 + (c + r) % 4);
+    out.push_back(line);
+  }
+  return out;
+}
+
+inline void Put(std::vector<std::string>& board, int col, int row, const std::string& token) {
+  std::vector<std::string> toks;
+  std::string cur;
+  for (char ch : board[row] + " ") {
+    if (ch == ' ') {
+      if (!cur.empty()) toks.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  toks[col] = token;
+  std::string line;
+  for (size_t i = 0; i < toks.size(); ++i) line += (i ? " " : "") + toks[i];
+  board[row] = line;
+}
+
+// A score level whose listed cells carry a cage ("13") or are holes ("00").
+inline std::string LevelWithCells(int cols, int rows, const std::vector<std::pair<int, int>>& cages,
+                                  const std::vector<std::pair<int, int>>& holes = {}, int colors = 6) {
+  std::string s = "MODE 0\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
+                  "\nLIMIT 0/30\nCOLOR LIMIT " + std::to_string(colors) + "\nSTARS 100/200/300\n";
+  std::set<std::pair<int, int>> cage(cages.begin(), cages.end()), hole(holes.begin(), holes.end());
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      if (c) s += ' ';
+      s += hole.count({c, r}) ? "00" : cage.count({c, r}) ? "13" : "10";
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+// Every swap a player could make that lines up three, as (from col, from row, to col, to row):
+// the piece from `from` arrives in `to` and completes a line there. Found by trying each swap on
+// a copy of the colours, without any of the search's patterns.
+struct PlayerMove {
+  int fc, fr, tc, tr;
+  bool operator<(const PlayerMove& o) const {
+    return std::tie(fc, fr, tc, tr) < std::tie(o.fc, o.fr, o.tc, o.tr);
+  }
+};
+
+inline std::set<PlayerMove> MovesAPlayerHas(const LevelManager& lm, int colors = 6) {
+  const int C = lm.maxCols, R = lm.maxRows;
+  std::vector<int> color(C * R, -1);
+  std::vector<bool> movable(C * R, false);
+  for (int r = 0; r < R; ++r)
+    for (int c = 0; c < C; ++c) {
+      Square* sq = lm.GetSquare(c, r, false);
+      Item* it = sq ? sq->item.get() : nullptr;
+      if (!it) continue;
+      color[r * C + c] = it->COLOR;
+      movable[r * C + c] = sq->type != SquareTypes::WIREBLOCK && sq->CanGoInto();
+    }
+  auto lineAt = [&](const std::vector<int>& g, int c, int r) {
+    const int k = g[r * C + c];
+    if (k < 0 || k >= colors) return false;
+    int h = 1, v = 1;
+    for (int x = c - 1; x >= 0 && g[r * C + x] == k; --x) ++h;
+    for (int x = c + 1; x < C && g[r * C + x] == k; ++x) ++h;
+    for (int y = r - 1; y >= 0 && g[y * C + c] == k; --y) ++v;
+    for (int y = r + 1; y < R && g[y * C + c] == k; ++y) ++v;
+    return h >= 3 || v >= 3;
+  };
+  std::set<PlayerMove> out;
+  const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int r = 0; r < R; ++r)
+    for (int c = 0; c < C; ++c)
+      for (const auto& s : steps) {
+        const int tc = c + s[0], tr = r + s[1];
+        if (tc < 0 || tr < 0 || tc >= C || tr >= R) continue;
+        if (!movable[r * C + c] || !movable[tr * C + tc]) continue;
+        std::vector<int> g = color;
+        std::swap(g[r * C + c], g[tr * C + tc]);
+        if (lineAt(g, tc, tr)) out.insert({c, r, tc, tr});
+      }
+  return out;
+}
+
+}  // namespace bg::testing

@@ -1,0 +1,265 @@
+// The move scan behind the hint: its patterns and directions, cages, the order in which moves are
+// preferred, and agreement with what a player could actually do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/board/ai.h"
+#include "hint_boards.h"
+#include "platform/random.h"
+#include "support/board_fixture.h"
+
+namespace bg {
+namespace {
+
+using testing::BoardFixture;
+using testing::LevelWithCells;
+using testing::NoMoveBoard;
+using testing::PlainLevel;
+using testing::Put;
+using Cell = std::pair<int, int>;  // (col, row)
+
+constexpr Cell kT{4, 4};
+
+Cell CellOf(const Item* it) { return {it->square->col, it->square->row}; }
+
+// Plants colour-0 pieces at offsets from T on the moveless background.
+std::vector<std::string> Planted(const std::vector<Cell>& offsets, const std::string& token = "0") {
+  auto b = NoMoveBoard();
+  for (auto [dc, dr] : offsets) Put(b, kT.first + dc, kT.second + dr, token);
+  return b;
+}
+
+HintMove Scan(BoardFixture& f) {
+  HintMove m;
+  EXPECT_NE(AI::THIS, nullptr);
+  if (AI::THIS) {
+    EXPECT_TRUE(AI::THIS->FindMove(m)) << ::testing::PrintToString(f.Board());
+  }
+  return m;
+}
+
+struct PatternCase {
+  int pattern;
+  std::vector<Cell> pieces;  // offsets from T in the order the hint lists them
+  Cell moving;
+  Vector3 direction;
+};
+
+TEST(HintScan, EveryPatternFindsItsMoveWithPieceOrderAndDirection) {
+  const Vector3 up(0, 1, 0), down(0, -1, 0), left(-1, 0, 0), right(1, 0, 0);
+  const std::vector<PatternCase> cases = {
+      {1, {{0, 1}, {-1, 0}, {-2, 0}}, {0, 1}, up},
+      {2, {{0, -1}, {-1, 0}, {-2, 0}}, {0, -1}, down},
+      {3, {{0, 1}, {1, 0}, {2, 0}}, {0, 1}, up},
+      {4, {{0, -1}, {1, 0}, {2, 0}}, {0, -1}, down},
+      {5, {{1, 0}, {0, -1}, {0, -2}}, {1, 0}, left},
+      {6, {{1, 0}, {0, 1}, {0, 2}}, {1, 0}, left},
+      {7, {{-1, 0}, {0, -1}, {0, -2}}, {-1, 0}, right},
+      {8, {{-1, 0}, {0, 1}, {0, 2}}, {-1, 0}, right},
+      {9, {{-1, 0}, {1, 0}, {2, 0}}, {-1, 0}, right},
+      {10, {{1, 0}, {-1, 0}, {-2, 0}}, {1, 0}, left},
+      {11, {{0, -1}, {0, 1}, {0, 2}}, {0, -1}, down},
+      {12, {{0, 1}, {0, -1}, {0, -2}}, {0, 1}, up},
+      // Middle fill: the pieces in the order below, above, left, right.
+      {13, {{0, 1}, {0, -1}, {-1, 0}}, {-1, 0}, right},
+      {13, {{0, 1}, {0, -1}, {1, 0}}, {1, 0}, left},
+      {13, {{0, 1}, {-1, 0}, {1, 0}}, {0, 1}, up},
+      {13, {{0, -1}, {-1, 0}, {1, 0}}, {0, -1}, down},
+  };
+  BoardFixture f(PlainLevel(9, 9, 6));
+  for (const auto& tc : cases) {
+    SCOPED_TRACE("pattern " + std::to_string(tc.pattern) + " moving (" + std::to_string(tc.moving.first) + "," +
+                 std::to_string(tc.moving.second) + ")");
+    f.SetBoard(Planted(tc.pieces));
+    const HintMove m = Scan(f);
+    ASSERT_NE(m.moving, nullptr);
+    EXPECT_EQ(m.pattern, tc.pattern);
+    EXPECT_EQ(m.color, 0);
+    EXPECT_EQ(Cell(m.col, m.row), kT);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(CellOf(m.items[i]), Cell(kT.first + tc.pieces[i].first, kT.second + tc.pieces[i].second)) << i;
+    EXPECT_EQ(CellOf(m.moving), Cell(kT.first + tc.moving.first, kT.second + tc.moving.second));
+    EXPECT_EQ(m.direction, tc.direction);
+    // The direction is where the piece goes on screen: up is toward row - 1.
+    EXPECT_EQ(Cell(m.moving->square->col + static_cast<int>(m.direction.x),
+                   m.moving->square->row - static_cast<int>(m.direction.y)),
+              kT);
+
+    Item* tip = nullptr;
+    Vector3 dir;
+    ASSERT_TRUE(AI::THIS->FindMove(tip, dir));
+    EXPECT_EQ(tip, m.moving);
+    EXPECT_EQ(dir, m.direction);
+  }
+}
+
+TEST(HintScan, SpecialPiecesCountByColourButBombsAndIngredientsNever) {
+  BoardFixture f(PlainLevel(9, 9, 6));
+  // A striped piece and a package of colour 0 complete pattern 1 like plain pieces.
+  auto b = Planted({{0, 1}, {-1, 0}, {-2, 0}});
+  Put(b, kT.first, kT.second + 1, "0v");
+  Put(b, kT.first - 2, kT.second, "0p");
+  f.SetBoard(b);
+  EXPECT_EQ(Scan(f).pattern, 1);
+
+  // Bombs and ingredients in a would-be line make no move.
+  for (const char* odd : {"b", "i1"}) {
+    SCOPED_TRACE(odd);
+    auto nb = Planted({{0, 1}, {-1, 0}, {-2, 0}});
+    Put(nb, kT.first, kT.second + 1, odd);
+    f.SetBoard(nb);
+    HintMove m;
+    EXPECT_FALSE(AI::THIS->FindMove(m));
+  }
+}
+
+TEST(HintScan, CagesStopTheMovingPieceAndTheTargetButNotTheLine) {
+  struct CageCase {
+    const char* what;
+    std::vector<Cell> cages;  // absolute cells
+    bool found;
+  };
+  // Pattern 1 at T: the moving piece below T, the line to its left.
+  const std::vector<CageCase> cases = {
+      {"moving piece caged", {{kT.first, kT.second + 1}}, false},
+      {"line pieces caged", {{kT.first - 1, kT.second}, {kT.first - 2, kT.second}}, true},
+      {"target caged", {kT}, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    BoardFixture f(LevelWithCells(9, 9, tc.cages));
+    ASSERT_EQ(f.SquareAt(tc.cages[0].first, tc.cages[0].second)->type, SquareTypes::WIREBLOCK);
+    f.SetBoard(Planted({{0, 1}, {-1, 0}, {-2, 0}}));
+    HintMove m;
+    EXPECT_EQ(AI::THIS->FindMove(m), tc.found);
+    EXPECT_EQ(!testing::MovesAPlayerHas(*f.lm()).empty(), tc.found);
+    if (tc.found) {
+      EXPECT_EQ(m.pattern, 1);
+    }
+  }
+
+  // A middle fill whose side piece is caged still goes when the other side can move in.
+  BoardFixture f(LevelWithCells(9, 9, {{kT.first - 1, kT.second}}));
+  f.SetBoard(Planted({{0, 1}, {0, -1}, {-1, 0}, {1, 0}}));
+  const HintMove m = Scan(f);
+  EXPECT_EQ(m.pattern, 13);
+  EXPECT_EQ(CellOf(m.moving), Cell(kT.first + 1, kT.second));
+  EXPECT_EQ(m.direction, Vector3(-1, 0, 0));
+}
+
+TEST(HintScan, FourNeighboursOfOneColourStillMakeAMove) {
+  // Every neighbour of T holds colour 0, nothing else does: a move exists (any of the four moves
+  // in), so the board must not be taken for moveless.
+  BoardFixture f(PlainLevel(9, 9, 6));
+  f.SetBoard(Planted({{0, 1}, {0, -1}, {-1, 0}, {1, 0}}));
+  const HintMove m = Scan(f);
+  EXPECT_EQ(m.pattern, 13);
+  EXPECT_EQ(CellOf(m.moving), Cell(kT.first - 1, kT.second));
+  EXPECT_EQ(m.direction, Vector3(1, 0, 0));
+  EXPECT_EQ(CellOf(m.items[0]), Cell(kT.first, kT.second + 1));
+  EXPECT_EQ(CellOf(m.items[1]), Cell(kT.first, kT.second - 1));
+}
+
+TEST(HintScan, PrefersLowestColourThenLeftmostColumnThenTopRowThenPatternOrder) {
+  struct OrderCase {
+    const char* what;
+    std::vector<std::pair<Cell, const char*>> pieces;  // absolute cells
+    int color;
+    Cell target;
+    int pattern;
+  };
+  const std::vector<OrderCase> cases = {
+      // A colour-1 move far left loses to a colour-0 move far right.
+      {"colour before column",
+       {{{1, 2}, "1"}, {{2, 1}, "1"}, {{3, 1}, "1"}, {{7, 6}, "0"}, {{6, 5}, "0"}, {{5, 5}, "0"}},
+       0, {7, 5}, 1},
+      // Two colour-0 moves: the one whose target stands in the lower column wins.
+      {"column before row",
+       {{{6, 1}, "0"}, {{5, 0}, "0"}, {{4, 0}, "0"}, {{3, 8}, "0"}, {{2, 7}, "0"}, {{1, 7}, "0"}},
+       0, {3, 7}, 1},
+      // Same column: the upper target wins.
+      {"row before pattern",
+       {{{3, 7}, "0"}, {{2, 6}, "0"}, {{1, 6}, "0"}, {{3, 3}, "0"}, {{4, 2}, "0"}, {{5, 2}, "0"}},
+       0, {3, 2}, 3},
+      // One target completing two lines: pattern 1 (left pair) is tried before pattern 3 (right pair).
+      {"pattern order",
+       {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}, {{6, 4}, "0"}},
+       0, {4, 4}, 1},
+      // The line patterns at a target come before its middle fill.
+      {"lines before middle fill",
+       {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}},
+       0, {4, 4}, 1},
+  };
+  BoardFixture f(PlainLevel(9, 9, 6));
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    auto b = NoMoveBoard();
+    for (const auto& [cell, tok] : tc.pieces) Put(b, cell.first, cell.second, tok);
+    f.SetBoard(b);
+    const HintMove m = Scan(f);
+    EXPECT_EQ(m.color, tc.color);
+    EXPECT_EQ(Cell(m.col, m.row), tc.target);
+    EXPECT_EQ(m.pattern, tc.pattern);
+  }
+}
+
+TEST(HintScan, FindsAMoveExactlyWhenAPlayerHasOneAndItIsARealOne) {
+  // Random boards with cages, holes, empty cells, specials, bombs and ingredients; few colours
+  // give boards full of moves, many colours boards with none.
+  const std::vector<Cell> cages = {{1, 1}, {4, 0}, {2, 4}, {5, 5}, {0, 6}, {6, 3}, {3, 2}};
+  const std::vector<Cell> holes = {{6, 0}, {3, 6}};
+  BoardFixture f(LevelWithCells(7, 7, cages, holes));
+  f.lm()->DragBlocked(true);  // keep the game's own hint search off these boards
+  RandomGenerator rng(12345);
+  int withMove = 0, without = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int colors = 3 + round % 4;
+    std::vector<std::string> rows;
+    for (int r = 0; r < 7; ++r) {
+      std::string line;
+      for (int c = 0; c < 7; ++c) {
+        const int roll = rng.Range(0, 100);
+        std::string tok = std::to_string(rng.Range(0, colors));
+        if (roll < 3) tok = "-";
+        else if (roll < 5) tok = "b";
+        else if (roll < 7) tok = "i2";
+        else if (roll < 10) tok += "h";
+        line += (c ? " " : "") + tok;
+      }
+      rows.push_back(line);
+    }
+    f.SetBoard(rows);
+    const auto playerMoves = testing::MovesAPlayerHas(*f.lm());
+    HintMove m;
+    const bool found = AI::THIS->FindMove(m);
+    ASSERT_EQ(found, !playerMoves.empty()) << ::testing::PrintToString(f.Board());
+    if (!found) {
+      ++without;
+      continue;
+    }
+    ++withMove;
+    const Cell from = CellOf(m.moving);
+    const Cell to(from.first + static_cast<int>(m.direction.x), from.second - static_cast<int>(m.direction.y));
+    EXPECT_EQ(to, Cell(m.col, m.row));
+    EXPECT_TRUE(playerMoves.count({from.first, from.second, to.first, to.second})) << ::testing::PrintToString(f.Board());
+    // The three pieces are of the move's colour and, with the moving one in T, stand in one line.
+    int sameCol = 0, sameRow = 0;
+    for (Item* it : m.items) {
+      ASSERT_NE(it, nullptr);
+      EXPECT_EQ(it->COLOR, m.color);
+      const Cell at = it == m.moving ? to : CellOf(it);
+      sameCol += at.first == to.first;
+      sameRow += at.second == to.second;
+    }
+    EXPECT_TRUE(sameCol == 3 || sameRow == 3);
+  }
+  // Both kinds of board were met.
+  EXPECT_GT(withMove, 50);
+  EXPECT_GT(without, 20);
+}
+
+}  // namespace
+}  // namespace bg
