@@ -15,7 +15,8 @@ void Usage(FILE* out) {
       "  level check FILE...     report problems a level designer must fix\n"
       "  scenario FILE [--prefs PATH]  play a scripted board situation, print JSON dumps\n"
       "  autoplay --level N [--seed S] [--runs K] [--prefs PATH]  play a level with hints as moves\n"
-      "  art FILE.png            draw every sprite on one sheet\n",
+      "  art FILE.png            draw every sprite on one sheet\n"
+      "  art --sounds DIR        write every sound and tune as a WAV file\n",
       out);
 }
 }  // namespace

@@ -283,10 +283,10 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
       o.y == std::floor(o.y) && lsx == std::floor(lsx) && lsy == std::floor(lsy)) {
     const int ox = static_cast<int>(o.x), oy = static_cast<int>(o.y);
     const int sx0 = static_cast<int>(lsx), sy0 = static_cast<int>(lsy);
-    const int cx0 = std::max(x0, ox + sx0), cx1 = std::min(x1, ox + sx0 + static_cast<int>(lsw));
-    for (int y = std::max(y0, oy + sy0); y < std::min(y1, oy + sy0 + static_cast<int>(lsh)); ++y) {
+    const int cx0 = std::max(x0, ox), cx1 = std::min(x1, ox + static_cast<int>(lsw));
+    for (int y = std::max(y0, oy); y < std::min(y1, oy + static_cast<int>(lsh)); ++y) {
       if (cx1 <= cx0) break;
-      std::copy_n(&src.px[static_cast<size_t>(y - oy + 1) * pitch + (cx0 - ox + 1)], cx1 - cx0,
+      std::copy_n(&src.px[static_cast<size_t>(y - oy + sy0 + 1) * pitch + (cx0 - ox + sx0 + 1)], cx1 - cx0,
                   &px[static_cast<size_t>(y) * width + cx0]);
     }
     return;

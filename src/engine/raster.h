@@ -28,7 +28,7 @@ const MipChain& MipsOf(const std::shared_ptr<const Image>& img);
 
 // Screen-space affine map: screen = origin + u * axisU + v * axisV for source pixel (u, v).
 struct Quad {
-  Vector2 origin;  // where the source's top-left corner lands
+  Vector2 origin;  // where the top-left corner of the drawn source rectangle lands
   Vector2 axisU;   // screen step per source pixel along the source's x
   Vector2 axisV;   // ... along the source's y (downwards in the source)
 };

@@ -87,7 +87,7 @@ void DrawAxisAligned(Framebuffer& fb, const std::shared_ptr<const Image>& img, f
   Quad q;
   q.axisU = {(x1 - x0) / sw, 0};
   q.axisV = {0, (y1 - y0) / sh};
-  q.origin = {x0 - sx * q.axisU.x, y0 - sy * q.axisV.y};
+  q.origin = {x0, y0};
   fb.Draw(img, q, tint, sx, sy, sw, sh);
 }
 

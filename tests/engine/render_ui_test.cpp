@@ -73,6 +73,45 @@ TEST(Render, HalfTransparentTintBlends) {
   EXPECT_EQ(p.b, 0);
 }
 
+// A 30 x 30 picture of nine 10 x 10 tiles, each its own colour; the corners must keep their size,
+// the edges stretch one way and the middle both, each showing only its own tile. Drawn opaque (a
+// plain copy at its own size) and half transparent (the blended path), and at a stretched size.
+TEST(Render, NineSliceKeepsCornersAndStretchesEachTileOnItsOwn) {
+  Image pic(30, 30, Rgba8{0, 0, 0, 255});
+  auto tile = [](int i, int j) { return Rgba8{static_cast<uint8_t>(40 + 80 * i), static_cast<uint8_t>(40 + 80 * j), 200, 255}; };
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) pic.at(x, y) = tile(x / 10, y / 10);
+  struct Case {
+    float w, h, alpha;
+  };
+  for (const Case c : {Case{30, 30, 1}, Case{90, 60, 1}, Case{90, 60, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " alpha " << c.alpha);
+    World w;
+    w.screenWidth = w.screenHeight = 100;
+    GameObject* canvas = w.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* g = w.CreateGameObject("panel", canvas);
+    g->AddComponent<RectTransform>()->size = {c.w, c.h};
+    auto* im = g->AddComponent<UIImage>();
+    auto nine = std::make_shared<Sprite>(*MakeSprite("nine", pic, 10));
+    for (int& b : nine->border) b = 10;
+    im->sprite = nine;
+    im->type = UIImage::Type::Sliced;
+    im->color = Color(1, 1, 1, c.alpha);
+    Framebuffer fb(100, 100);
+    RenderWorld(w, fb);
+    const float x0 = 50 - c.w / 2, y0 = 50 - c.h / 2;
+    const float xs[3] = {x0 + 5, 50, x0 + c.w - 5}, ys[3] = {y0 + 5, 50, y0 + c.h - 5};
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i) {
+        const Rgba8 want = tile(i, j), got = PixelAt(fb, static_cast<int>(xs[i]), static_cast<int>(ys[j]));
+        EXPECT_NEAR(got.r, want.r * c.alpha, 3) << "tile " << i << "," << j;
+        EXPECT_NEAR(got.g, want.g * c.alpha, 3) << "tile " << i << "," << j;
+      }
+    }
+  }
+}
+
 TEST(UiInput, ClickNeedsPressAndReleaseOnTheSameButtonAndRespectsWhatIsOnTop) {
   World w;
   w.screenWidth = 200;
