@@ -235,10 +235,13 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
   // Axis-aligned and whole: blend a copy resampled to the drawn size, pixel for pixel.
   if (q.axisU.y == 0 && q.axisV.x == 0 && q.axisU.x > 0 && q.axisV.y > 0 && sx == 0 && sy == 0 &&
       sw == img->width && sh == img->height && !(q.axisU.x == 1 && q.axisV.y == 1)) {
-    const int w = static_cast<int>(std::lround(sw * q.axisU.x)), h = static_cast<int>(std::lround(sh * q.axisV.y));
+    // Both edges are rounded, not the start and the size, so pictures that meet on screen still
+    // meet after rounding: tiles of the board never open a one-pixel gap between them.
+    const long left = std::lround(q.origin.x), top = std::lround(q.origin.y);
+    const int w = static_cast<int>(std::lround(q.origin.x + sw * q.axisU.x) - left);
+    const int h = static_cast<int>(std::lround(q.origin.y + sh * q.axisV.y) - top);
     if (w > 0 && h > 0 && w <= 2 * width && h <= 2 * height) {
-      BlendCopy(Resampled(img, w, h), static_cast<int>(std::lround(q.origin.x)), static_cast<int>(std::lround(q.origin.y)),
-                tint, clip);
+      BlendCopy(Resampled(img, w, h), static_cast<int>(left), static_cast<int>(top), tint, clip);
       return;
     }
   }
