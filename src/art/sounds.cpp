@@ -466,7 +466,8 @@ const std::vector<AudioClipPtr>* Clips(const std::string& name) {
     if (e.name != name) continue;
     std::vector<AudioClipPtr> clips;
     for (size_t i = 0; i < e.makers.size(); ++i) {
-      const std::string clipName = e.list ? name + "[" + std::to_string(i) + "]" : name;
+      // The clips of a list share its name: what was played is "destroy", whichever one it was.
+      const std::string& clipName = name;
       auto maker = e.makers[i];
       clips.push_back(std::make_shared<AudioClip>(clipName, std::function<std::vector<int16_t>()>(
                                                                  [maker] { return Finish(maker()); }),

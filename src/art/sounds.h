@@ -2,8 +2,8 @@
 // The game's sounds and tunes, synthesised (44100 Hz mono 16-bit). Clips are made on first request
 // and their samples on first use, so a program that never plays a sound never pays for it.
 //
-// Sound names are those the sound bank plays. Single clips carry their name ("click"); clips of a
-// list carry the name with their index ("destroy[2]"). Names:
+// Sound names are those the sound bank plays. Every clip carries its name ("click"); the clips of a
+// list all carry the list's name ("destroy"). Names:
 //   lists:  "destroy" (4, rising), "drop" (3), "swish" (2: [0] a popup opens, [1] it closes),
 //           "star" (3: first, second, third star), "complete" (2: [0] the level-won jingle,
 //           [1] a shorter cheer), "gameOver" (2: [0] the failure offer opens, [1] game over)
