@@ -33,7 +33,9 @@ std::vector<std::string> Art(const std::vector<std::string>& rows) {
   for (size_t r = 0; r < rows.size(); ++r) {
     std::string line;
     int c = 0;
-    for (const auto& tok : testing::SplitBoard({rows[r]})[0]) {
+    // Kept in a named variable: a range-for over an element of a temporary would read freed memory.
+    const auto split = testing::SplitBoard({rows[r]});
+    for (const auto& tok : split[0]) {
       if (c) line += ' ';
       line += tok == "x" ? std::to_string(1 + (c + static_cast<int>(r)) % 3) : tok;
       ++c;
