@@ -102,17 +102,8 @@ struct LineInfo {
 };
 
 std::vector<LineInfo> ScanLines(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<LineInfo> lines;
-  int number = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (line.empty()) continue;
+  ForEachLevelLine(text, [&](int number, std::string_view line) {
     LineInfo info{number, ClassifyLevelLine(line), 0};
     if (info.kind == LevelLineKind::Grid) {
       size_t pos = 0;
@@ -124,7 +115,8 @@ std::vector<LineInfo> ScanLines(std::string_view text) {
       }
     }
     lines.push_back(info);
-  }
+    return true;
+  });
   return lines;
 }
 

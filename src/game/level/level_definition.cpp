@@ -137,26 +137,29 @@ bool LevelDefinition::Fail(int lineNumber, const std::string& what) {
   return false;
 }
 
-bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
-  lastParseError.clear();
-  std::string_view text(mapText);
+bool ForEachLevelLine(std::string_view text, const std::function<bool(int, std::string_view)>& visit) {
   // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the first key.
   if (StartsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
-
-  // A SIZE line must be read from this same text before its rows: rows written into the previous
-  // level's board, or shifted down by a stray line above SIZE, would build a wrong board silently.
-  bool sizeSeen = false;
-  int gridRow = 0;
   int lineNumber = 0;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
+    const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++lineNumber;
-    if (line.empty()) continue;
+    if (!line.empty() && !visit(lineNumber, line)) return false;
+  }
+  return true;
+}
 
+bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
+  lastParseError.clear();
+  // A SIZE line must be read from this same text before its rows: rows written into the previous
+  // level's board, or shifted down by a stray line above SIZE, would build a wrong board silently.
+  bool sizeSeen = false;
+  int gridRow = 0;
+  return ForEachLevelLine(mapText, [&](int lineNumber, std::string_view line) {
     const LevelLineKind kind = ClassifyLevelLine(line);
     if (kind == LevelLineKind::Grid) {
       if (!sizeSeen) return Fail(lineNumber, "board row '" + Printable(line) + "' comes before the SIZE line");
@@ -182,7 +185,7 @@ bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
       }
       for (const auto& [index, record] : writes) levelSquaresFile[index] = record;
       ++gridRow;
-      continue;
+      return true;
     }
 
     const char* key = LevelKeyText(kind);
@@ -198,7 +201,7 @@ bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
         target = static_cast<Target>(v);
       else
         colorLimit = v;
-      continue;
+      return true;
     }
 
     const auto parts = SplitDropEmpty(value, '/');
@@ -252,8 +255,8 @@ bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
       default:
         break;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool LevelDefinition::LoadDataFromLocal(int level) {

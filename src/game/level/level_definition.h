@@ -13,6 +13,7 @@
 //                         already parsed, so MODE must come first
 //   anything else         one board row of two-digit tokens "BO" (block digit, obstacle digit)
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ enum class LevelLineKind { Mode, Size, Limit, ColorLimit, Stars, CollectCount, C
 LevelLineKind ClassifyLevelLine(std::string_view line);
 // The key as written in the file, without its trailing blank ("" for board rows).
 const char* LevelKeyText(LevelLineKind kind);
+// Visits every non-empty line of a level text (split at line feeds, a leading byte-order mark
+// dropped) with its 1-based line number in the file; stops, returning false, when visit does.
+bool ForEachLevelLine(std::string_view text, const std::function<bool(int, std::string_view)>& visit);
 
 // Decimal integer with optional sign and surrounding white space; false for anything else,
 // including values that do not fit an int.

@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "support/temp_resources.h"
 
 namespace bg {
 namespace {
@@ -17,26 +18,11 @@ namespace fs = std::filesystem;
 
 class LevelDebuggerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bg_snapshot_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    savedRoot_ = Resources::Root();
-    savedData_ = Application::dataPath();
-    Resources::SetRoot((dir_ / "res").string());
-    Application::SetDataPath((dir_ / "data").string());
-  }
-  void TearDown() override {
-    Resources::SetRoot(savedRoot_);
-    Application::SetDataPath(savedData_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   fs::path SnapshotFile() const { return dir_ / "data/BerryGrove/Resources/levelstate.txt.txt"; }
   void WriteSnapshot(const std::string& text) const { ASSERT_TRUE(WriteFileText(SnapshotFile().string(), text)); }
 
-  fs::path dir_;
-  std::string savedRoot_, savedData_;
+  testing::TempResourceDirs dirs_{"bg_snapshot"};
+  const fs::path& dir_ = dirs_.path();
 };
 
 TEST_F(LevelDebuggerTest, SavedColoursComeBackInPlace) {

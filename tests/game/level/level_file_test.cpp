@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "support/temp_resources.h"
 #include "game/level/level_definition.h"
 
 namespace bg {
@@ -256,23 +257,8 @@ TEST(LevelFile, SizeLineNotifiesAfterReplacingTheBoard) {
 
 class LevelFileLoading : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bg_levels_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    savedRoot_ = Resources::Root();
-    savedData_ = Application::dataPath();
-    Resources::SetRoot((dir_ / "res").string());
-    Application::SetDataPath((dir_ / "data").string());
-  }
-  void TearDown() override {
-    Resources::SetRoot(savedRoot_);
-    Application::SetDataPath(savedData_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-  std::string savedRoot_, savedData_;
+  testing::TempResourceDirs dirs_{"bg_levels"};
+  const fs::path& dir_ = dirs_.path();
 };
 
 TEST_F(LevelFileLoading, LoadsLevelByNumberAndLeavesFieldsOnAMiss) {
