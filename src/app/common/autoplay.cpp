@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/common/game_session.h"
+#include "engine/log.h"
 #include "game/board/ai.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
@@ -19,55 +20,69 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
   setup.seed = o.seed;
   setup.prefsPath = o.prefsPath;
   HeadlessGame game(setup);
-  game.session().StartGameScene();
-  game.RunFrame();
-  game.session().OpenLevelDirect(o.level);
+  auto finish = [&] {
+    r.gameSeconds = game.world().time.time;
+    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!r.reason.empty()) Debug::LogWarning("autoplay level " + std::to_string(o.level) + " seed " +
+                                             std::to_string(o.seed) + ": " + r.reason);
+    return r;
+  };
+  if (!game.StartLevel(o.level, r.reason)) return finish();
   const double start = game.world().time.time;
-  int firstMove = -1;
+  const int firstMove = game.level()->moveID;
   HintScratch scratch;
+  int refused = 0;
   for (;;) {
     LevelManager* lm = game.level();
     if (!lm) {
-      r.error = "no level controller";
+      r.reason = "the level controller went away";
       break;
     }
     const GameState st = lm->gameStatus();
-    if (firstMove < 0 && st == GameState::Playing) firstMove = lm->moveID;
+    r.score = LevelManager::Score;
+    r.stars = lm->stars;
+    r.moves = lm->moveID - firstMove;
     if (st == GameState::Win) {
       r.won = r.finished = true;
       break;
     }
+    // The failure offer is where a continue would be taken; this player takes none.
     if (st == GameState::PreFailed || st == GameState::GameOver) {
       r.finished = true;
       break;
     }
     if (game.world().time.time - start > o.maxGameSeconds) {
-      r.error = "the level did not end within " + std::to_string(static_cast<int>(o.maxGameSeconds)) + " s of game time";
+      r.reason = "the level did not end within " + std::to_string(static_cast<int>(o.maxGameSeconds)) +
+                 " s of game time (state " + ToString(st) + ", " + std::to_string(r.moves) + " moves made)";
       break;
     }
-    const bool ready = st == GameState::Playing && !lm->DragBlocked() && !lm->resolving() && lm->IsAllItemsFallDown() &&
-                       !lm->ingredientFly;
     HintMove move;
-    if (ready && AI::FindMove(*lm, move, scratch) && move.moving && move.moving->square) {
-      Square* from = move.moving->square.get();
-      Square* right = lm->GetSquare(1, 0, true);
-      Square* left = lm->GetSquare(0, 0, true);
-      const float cell = right && left && right != left ? right->transform().position().x - left->transform().position().x
-                                                        : lm->squareWidth * 0.68f;
+    if (game.ReadyForMove() && AI::FindMove(*lm, move, scratch) && move.moving && move.moving->square) {
+      const Square* from = move.moving->square.get();
+      const std::string cell = std::to_string(from->col) + "," + std::to_string(from->row);
       const Vector3 p = from->transform().position();
-      game.Drag(p, p + move.direction * cell, 4);
+      // One cell width toward the neighbour, in world units.
+      const Transform* field = from->transform().parent();
+      const Vector3 local = from->transform().localPosition +
+                            Vector3(move.direction.x * lm->squareWidth, move.direction.y * lm->squareHeight, 0);
+      const Vector3 to = field ? field->TransformPoint(local) : local;
+      const int before = lm->moveID;
+      game.Drag(p, to, 4);
+      game.Settle(60);
+      lm = game.level();
+      if (lm && lm->moveID == before && lm->gameStatus() == GameState::Playing) {
+        if (++refused >= o.maxRefusedMoves) {
+          r.reason = "the game refused the hint search's move " + std::to_string(refused) + " times in a row (piece at " + cell + ")";
+          break;
+        }
+      } else {
+        refused = 0;
+      }
       continue;
     }
     game.RunFrame();
   }
-  if (LevelManager* lm = game.level()) {
-    r.score = LevelManager::Score;
-    r.stars = lm->stars;
-    r.moves = firstMove < 0 ? 0 : lm->moveID - firstMove;
-  }
-  r.gameSeconds = game.world().time.time - start;
-  r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-  return r;
+  return finish();
 }
 
 }  // namespace bg

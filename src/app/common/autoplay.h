@@ -10,20 +10,25 @@ struct AutoplayResult {
   int level = 0;
   uint64_t seed = 0;
   bool won = false;
-  bool finished = false;  // false: the level neither ended nor went on (a stuck board)
+  // False when the run was cut short (the level did not start, or did not end within the cap);
+  // `reason` says why. Such a run counts as lost.
+  bool finished = false;
   int score = 0;
   int stars = 0;
-  int moves = 0;
+  int moves = 0;  // moves the level took (those the game counted)
   double gameSeconds = 0;
   double wallMs = 0;
-  std::string error;
+  std::string reason;
 };
 
 struct AutoplayOptions {
   int level = 1;
   uint64_t seed = 1;
-  std::string prefsPath;       // empty: a fresh in-memory store
-  double maxGameSeconds = 3600;  // a level that has not ended by then is reported as stuck
+  std::string prefsPath;           // empty: a fresh in-memory store
+  double maxGameSeconds = 3600;    // a level that has not ended by then is cut short
+  // The same move refused this many times in a row means the hint search and the swap disagree;
+  // the run is cut short rather than dragging the same piece until the cap.
+  int maxRefusedMoves = 20;
 };
 
 AutoplayResult Autoplay(const AutoplayOptions& options);

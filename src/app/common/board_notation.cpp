@@ -51,21 +51,28 @@ void SetPiece(Item* it, const PieceToken& tok) {
 }
 }  // namespace
 
-bool ApplyBoard(World& world, LevelManager& lm, const std::vector<std::vector<std::string>>& rows, std::string& error) {
+bool ApplyBoard(World& world, LevelManager& lm, const std::vector<std::vector<std::string>>& rows, std::string& error,
+                EmptyCells emptyCells) {
   if (static_cast<int>(rows.size()) != lm.maxRows) {
     error = "board needs " + std::to_string(lm.maxRows) + " rows, got " + std::to_string(rows.size());
     return false;
   }
-  std::vector<std::pair<Ref<Item>, PieceToken>> created;
+  // The whole board is read before anything changes, so a bad row leaves the board as it was.
+  std::vector<std::vector<PieceToken>> tokens(rows.size());
   for (int r = 0; r < lm.maxRows; ++r) {
     if (static_cast<int>(rows[r].size()) != lm.maxCols) {
       error = "board row " + std::to_string(r) + " needs " + std::to_string(lm.maxCols) + " tokens, got " +
               std::to_string(rows[r].size());
       return false;
     }
+    tokens[r].resize(rows[r].size());
+    for (int c = 0; c < lm.maxCols; ++c)
+      if (!ParsePieceToken(rows[r][c], tokens[r][c], error)) return false;
+  }
+  std::vector<std::pair<Ref<Item>, PieceToken>> created;
+  for (int r = 0; r < lm.maxRows; ++r) {
     for (int c = 0; c < lm.maxCols; ++c) {
-      PieceToken tok;
-      if (!ParsePieceToken(rows[r][c], tok, error)) return false;
+      const PieceToken& tok = tokens[r][c];
       Square* sq = lm.GetSquare(c, r, false);
       // Holes and cells that cannot hold a piece ignore their token.
       if (!sq || sq->IsNone() || !sq->CanGoInto() || tok.kind == PieceToken::Kind::Keep) continue;
@@ -78,8 +85,8 @@ bool ApplyBoard(World& world, LevelManager& lm, const std::vector<std::vector<st
       }
       if (Item* it = sq->item.get()) {
         SetPiece(it, tok);
-      } else if (Item* made = sq->GenItem(false)) {
-        created.emplace_back(made, tok);
+      } else if (emptyCells == EmptyCells::Fill) {
+        if (Item* made = sq->GenItem(false)) created.emplace_back(made, tok);
       }
     }
   }

@@ -1,12 +1,19 @@
 #include "app/common/game_session.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/game_object.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "game/level/level_manager.h"
 #include "platform/device.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
+#include "progress/init_script.h"
 #include "scenes/scenes.h"
+#include "ui/animation_manager.h"
 
 namespace bg {
 
@@ -54,14 +61,34 @@ void HeadlessGame::RunFrames(int n) {
   for (int i = 0; i < n; ++i) RunFrame();
 }
 
+namespace {
+
+// Length of the frame just run on the game's clock; a paused frame counts with its real length.
+double ClockStep(const TimeState& t) { return t.timeScale > 0 ? t.deltaTime : t.unscaledDeltaTime; }
+
+// The play button of a window: the active button whose object name says "play".
+Button* PlayButtonOf(const GameObject* menu) {
+  if (!menu) return nullptr;
+  for (Button* b : menu->GetComponentsInChildren<Button>()) {
+    std::string name = b->gameObject()->name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.find("play") != std::string::npos && b->interactable) return b;
+  }
+  return nullptr;
+}
+
+bool SameRect(const UIRect& a, const UIRect& b) {
+  return std::fabs(a.x0 - b.x0) < 0.5f && std::fabs(a.y0 - b.y0) < 0.5f && std::fabs(a.x1 - b.x1) < 0.5f &&
+         std::fabs(a.y1 - b.y1) < 0.5f;
+}
+
+}  // namespace
+
 void HeadlessGame::RunSeconds(double s) {
-  const double end = world().time.time + s;
-  // Game time stands still while paused; count frames of real time then.
-  const long maxFrames = static_cast<long>(s / HeadlessBackend::kFrameTime) + 2;
-  long frames = 0;
-  while (world().time.time + 1e-9 < end) {
+  double elapsed = 0;
+  while (elapsed + 1e-9 < s) {
     RunFrame();
-    if (world().time.timeScale <= 0 && ++frames >= maxFrames) break;
+    elapsed += ClockStep(world().time);
   }
 }
 
@@ -71,12 +98,86 @@ bool HeadlessGame::BoardStill() const {
   return !lm->DragBlocked() && !lm->resolving() && lm->IsAllItemsFallDown();
 }
 
+bool HeadlessGame::ReadyForMove() const {
+  LevelManager* lm = level();
+  return lm && lm->gameStatus() == GameState::Playing && BoardStill() && !lm->ingredientFly;
+}
+
 bool HeadlessGame::Settle(double maxSeconds) {
-  const double end = world().time.time + maxSeconds;
   // A few frames first, so a move that was just made has started resolving.
-  RunFrames(2);
+  double elapsed = 0;
+  for (int i = 0; i < 2; ++i) {
+    RunFrame();
+    elapsed += ClockStep(world().time);
+  }
   while (!BoardStill()) {
-    if (world().time.time > end) return false;
+    if (elapsed > maxSeconds) return false;
+    RunFrame();
+    elapsed += ClockStep(world().time);
+  }
+  return true;
+}
+
+bool HeadlessGame::PressPlayInMenu(int n, std::string& error, double maxSeconds) {
+  InitScript::Instance->OnLevelClicked(n);  // what the level's button on the map does
+  const Ref<GameObject> menu = FindPopup("CanvasGlobal", "MenuPlay");
+  // The press comes once the window stands still on the screen, its opening animation over.
+  UIRect last{};
+  int steadyFrames = 0;
+  for (double elapsed = 0; elapsed < maxSeconds; elapsed += ClockStep(world().time)) {
+    LevelManager* lm = level();
+    if (!lm) break;
+    if (lm->gameStatus() != GameState::Map) return true;
+    if (!menu || !menu->activeInHierarchy()) {
+      error = "the play window did not open for level " + std::to_string(n);
+      return false;
+    }
+    Button* play = PlayButtonOf(menu.get());
+    UIRect r{};
+    if (play && ComputeUIRect(world(), play->gameObject(), r)) {
+      steadyFrames = SameRect(r, last) ? steadyFrames + 1 : 0;
+      last = r;
+    }
+    if (steadyFrames < 3) {
+      RunFrame();
+      continue;
+    }
+    TapElement(play->gameObject());
+    steadyFrames = 0;
+    if (level() && level()->gameStatus() == GameState::Map && InitScript::Lifes < 1) {
+      error = "no life left to start level " + std::to_string(n) + " (the play button opened the life shop)";
+      return false;
+    }
+  }
+  error = "the play button of the play window did not start level " + std::to_string(n);
+  return false;
+}
+
+bool HeadlessGame::StartLevel(int n, std::string& error, double maxSeconds) {
+  session_.StartGameScene();
+  RunFrame();
+  LevelManager* lm = level();
+  if (!lm) {
+    error = "the game scene has no level controller";
+    return false;
+  }
+  startedThroughMenu_ = InitScript::Instance && FindPopup("CanvasGlobal", "MenuPlay");
+  if (startedThroughMenu_) {
+    if (!PressPlayInMenu(n, error, maxSeconds)) return false;
+  } else {
+    session_.OpenLevelDirect(n);
+  }
+  for (double elapsed = 0; !ReadyForMove(); elapsed += ClockStep(world().time)) {
+    lm = level();
+    if (!lm) {
+      error = "the level controller went away while level " + std::to_string(n) + " opened";
+      return false;
+    }
+    // Preparing a level stops where it is when the level file cannot be read.
+    if (elapsed > maxSeconds) {
+      error = "level " + std::to_string(n) + " did not start (state " + ToString(lm->gameStatus()) + ")";
+      return false;
+    }
     RunFrame();
   }
   return true;
@@ -110,6 +211,18 @@ void HeadlessGame::Tap(Vector3 p) {
   RunFrame();
   ReleaseAt(p);
   RunFrame();
+}
+
+bool HeadlessGame::TapElement(const GameObject* element) {
+  UIRect r{};
+  if (!element || !ComputeUIRect(world(), element, r)) return false;
+  // Interface rectangles are y down, the pointer is y up.
+  const Vector2 p{(r.x0 + r.x1) / 2, world().screenHeight - (r.y0 + r.y1) / 2};
+  world().input.Press(p);
+  RunFrame();
+  world().input.Release(p);
+  RunFrame();
+  return true;
 }
 
 void HeadlessGame::PressKey(KeyCode k) {

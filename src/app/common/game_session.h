@@ -13,6 +13,7 @@
 
 namespace bg {
 
+class GameObject;
 class LevelManager;
 class PreferencesStore;
 
@@ -58,10 +59,23 @@ class HeadlessGame {
 
   void RunFrame();
   void RunFrames(int n);
-  void RunSeconds(double s);  // of game time; frames still pass while the game is paused
-  // Runs until the board is still and takes input again; false when it took over `maxSeconds`.
+  // S seconds of the game's clock, frame by frame. Frames of a paused game (time scale 0) count
+  // with their real length, so a wait always ends while game time stands still.
+  void RunSeconds(double s);
+  // Runs until the board is still and takes input again; false when that took over `maxSeconds`
+  // (counted like RunSeconds).
   bool Settle(double maxSeconds = 60);
   bool BoardStill() const;
+  // Still and in play: the moment a player can make the next move.
+  bool ReadyForMove() const;
+
+  // Opens the "game" scene and level n the way a player does: the map's choice of the level, the
+  // play button of the "MenuPlay" window, the goal banner, the board sliding in; then runs until
+  // the first move can be made. While the scene has no play window the level opens through the
+  // development entry instead. False, with the reason, when the level did not get that far.
+  bool StartLevel(int n, std::string& error, double maxSeconds = 60);
+  // Whether the last StartLevel went through the play window.
+  bool startedThroughMenu() const { return startedThroughMenu_; }
 
   // Input as a player gives it, in world coordinates.
   void PressAt(Vector3 worldPoint);
@@ -70,6 +84,9 @@ class HeadlessGame {
   void Drag(Vector3 from, Vector3 to, int frames = 6);
   void Tap(Vector3 worldPoint);
   void PressKey(KeyCode k);
+  // A press and release on the centre of an interface element, as a finger would; false when
+  // the element is not laid out on the screen.
+  bool TapElement(const GameObject* element);
 
   // Draws the current frame and writes it as a PNG.
   bool Screenshot(const std::string& path);
@@ -77,9 +94,11 @@ class HeadlessGame {
 
  private:
   Vector2 ToScreen(Vector3 worldPoint) const;
+  bool PressPlayInMenu(int n, std::string& error, double maxSeconds);
   GameSession session_;
   HeadlessBackend backend_;
   Framebuffer fb_;
+  bool startedThroughMenu_ = false;
 };
 
 }  // namespace bg

@@ -1,6 +1,6 @@
 #include "app/common/scenario.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -63,6 +63,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
   std::string raw;
   int lineNo = 0;
   bool haveLevel = false;
+  int firstMoveLine = 0;  // a board is set before the first move
   auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(lineNo) + ": " + what;
     return false;
@@ -101,6 +102,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       }
     } else if (cmd == "board") {
       if (w.size() != 1) return fail("usage: board, then one line per row, then end");
+      if (firstMoveLine)
+        return fail("'board' after the first move (line " + std::to_string(firstMoveLine) +
+                    "); the board is set before any swap or tap");
       ScenarioStep st(ScenarioStep::Kind::Board, lineNo);
       bool ended = false;
       while (std::getline(in, raw)) {
@@ -118,6 +122,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
           if (!ParsePieceToken(t, pt, e)) return fail(e);
         }
         st.board.push_back(toks);
+        st.boardLines.push_back(lineNo);
       }
       if (!ended) return fail("'board' without 'end'");
       out.steps.push_back(std::move(st));
@@ -129,10 +134,12 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       else if (w[3] == "up") st.dr = -1;
       else if (w[3] == "down") st.dr = 1;
       else return fail("direction must be left, right, up or down");
+      if (!firstMoveLine) firstMoveLine = lineNo;
       out.steps.push_back(st);
     } else if (cmd == "tap") {
       ScenarioStep st(ScenarioStep::Kind::Tap, lineNo);
       if (w.size() != 3 || !ParseInt(w[1], st.col) || !ParseInt(w[2], st.row)) return fail("usage: tap COL ROW");
+      if (!firstMoveLine) firstMoveLine = lineNo;
       out.steps.push_back(st);
     } else if (cmd == "wait") {
       ScenarioStep st(ScenarioStep::Kind::Wait, lineNo);
@@ -163,12 +170,15 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
 }
 
 int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream& out, std::string& error) {
-  // Scripted level files are offered to the game as its own resources, in a data folder of the run.
+  // A scripted level file is offered to the game as one of its own resources, from a data folder
+  // of this run, so it is played exactly as a shipped level would be.
   namespace fs = std::filesystem;
   const std::string previousData = Application::dataPath();
-  fs::path data = fs::temp_directory_path() / ("berrygrove-scenario-" + std::to_string(::getpid()));
-  std::error_code ec;
-  fs::remove_all(data, ec);
+  std::string dirTemplate = (fs::temp_directory_path() / "berrygrove-scenario-XXXXXX").string();
+  if (!::mkdtemp(dirTemplate.data())) {
+    error = "cannot make a temporary folder for the run";
+    return 2;
+  }
   struct Cleanup {
     fs::path dir;
     std::string prev;
@@ -177,7 +187,8 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
       std::error_code e;
       fs::remove_all(dir, e);
     }
-  } cleanup{data, previousData};
+  } cleanup{dirTemplate, previousData};
+  const fs::path data = cleanup.dir;
   Application::SetDataPath(data.string());
   if (!s.levelPath.empty()) {
     auto text = ReadFileText(s.levelPath);
@@ -193,61 +204,60 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   setup.seed = s.seed;
   setup.prefsPath = options.prefsPath;
   HeadlessGame game(setup);
-  const double start = game.world().time.time;
-  ScenarioDumper dumper(game, start);
-  game.session().StartGameScene();
-  game.RunFrame();
-  game.session().OpenLevelDirect(s.playAs);
-  LevelManager* lm = game.level();
-  // Play until the player may make the first move.
-  for (int i = 0; i < 60 * 30; ++i) {
-    lm = game.level();
-    if (lm && lm->gameStatus() == GameState::Playing && !lm->DragBlocked()) break;
-    game.RunFrame();
-  }
-  lm = game.level();
-  if (!lm || lm->gameStatus() != GameState::Playing) {
-    error = "the level did not start (state " + std::string(lm ? ToString(lm->gameStatus()) : "none") + ")";
+  ScenarioDumper dumper(game, game.world().time.unscaledTime);
+  if (!game.StartLevel(s.playAs, error)) {
     for (const auto& l : log.lines()) error += "\n  " + l.text;
     return 2;
   }
-  auto cellCentre = [&](int c, int r, Vector3& p) {
-    Square* sq = lm->GetSquare(c, r, false);
-    if (!sq) return false;
-    p = sq->transform().position();
-    return true;
-  };
   for (const ScenarioStep& st : s.steps) {
     const std::string where = "line " + std::to_string(st.line) + ": ";
-    lm = game.level();
+    LevelManager* lm = game.level();
+    if (!lm) {
+      error = where + "the level controller is gone";
+      return 2;
+    }
+    Square* sq = nullptr;
+    if (st.kind == ScenarioStep::Kind::Swap || st.kind == ScenarioStep::Kind::Tap) {
+      sq = lm->GetSquare(st.col, st.row, false);
+      if (!sq) {
+        error = where + "no cell at " + std::to_string(st.col) + " " + std::to_string(st.row) + " (the board is " +
+                std::to_string(lm->maxCols) + " x " + std::to_string(lm->maxRows) + ")";
+        return 2;
+      }
+    }
     switch (st.kind) {
       case ScenarioStep::Kind::Board: {
+        if (static_cast<int>(st.board.size()) != lm->maxRows) {
+          error = where + "board has " + std::to_string(st.board.size()) + " rows, the level has " +
+                  std::to_string(lm->maxRows);
+          return 2;
+        }
+        for (size_t r = 0; r < st.board.size(); ++r)
+          if (static_cast<int>(st.board[r].size()) != lm->maxCols) {
+            error = "line " + std::to_string(st.boardLines[r]) + ": board row has " + std::to_string(st.board[r].size()) +
+                    " tokens, the level has " + std::to_string(lm->maxCols) + " columns";
+            return 2;
+          }
         std::string e;
-        if (!ApplyBoard(game.world(), *lm, st.board, e)) {
+        if (!ApplyBoard(game.world(), *lm, st.board, e, EmptyCells::Ignore)) {
           error = where + e;
           return 2;
         }
+        // The hint the search found was for the pieces that were there before.
+        lm->RestartHints();
         break;
       }
       case ScenarioStep::Kind::Swap: {
-        Vector3 from, right, origin;
-        if (!cellCentre(st.col, st.row, from) || !cellCentre(1, 0, right) || !cellCentre(0, 0, origin)) {
-          error = where + "no cell at " + std::to_string(st.col) + " " + std::to_string(st.row);
-          return 2;
-        }
-        const float cell = right.x - origin.x;
-        game.Drag(from, from + Vector3(st.dc * cell, -st.dr * cell, 0), 4);
+        const Vector3 from = sq->transform().position();
+        // One cell width that way, also past the edge of the board, as a finger could.
+        const Vector3 local = sq->transform().localPosition +
+                              Vector3(st.dc * lm->squareWidth, -st.dr * lm->squareHeight, 0);
+        const Transform* field = sq->transform().parent();
+        const Vector3 to = field ? field->TransformPoint(local) : local;
+        game.Drag(from, to, 4);
         break;
       }
-      case ScenarioStep::Kind::Tap: {
-        Vector3 p;
-        if (!cellCentre(st.col, st.row, p)) {
-          error = where + "no cell at " + std::to_string(st.col) + " " + std::to_string(st.row);
-          return 2;
-        }
-        game.Tap(p);
-        break;
-      }
+      case ScenarioStep::Kind::Tap: game.Tap(sq->transform().position()); break;
       case ScenarioStep::Kind::Wait: game.RunSeconds(st.seconds); break;
       case ScenarioStep::Kind::Settle: game.Settle(60); break;
       case ScenarioStep::Kind::Key: {

@@ -13,7 +13,8 @@ struct ScenarioStep {
   ScenarioStep(Kind k, int lineNumber) : kind(k), line(lineNumber) {}
   Kind kind;
   int line = 0;
-  std::vector<std::vector<std::string>> board;  // Board
+  std::vector<std::vector<std::string>> board;  // Board: tokens per row
+  std::vector<int> boardLines;                  // Board: the script line of each row
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
   double seconds = 0;                           // Wait
   std::string key;                              // Key

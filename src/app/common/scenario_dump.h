@@ -10,9 +10,10 @@ class HeadlessGame;
 
 class ScenarioDumper {
  public:
+  // `startTime`: the run's clock (real time of the frames run) when the run began.
   ScenarioDumper(HeadlessGame& game, double startTime) : game_(game), start_(startTime) {}
   // Sounds and log lines are those since the previous dump.
-  nlohmann::json Dump(const LogCapture& log);
+  nlohmann::ordered_json Dump(const LogCapture& log);
 
  private:
   HeadlessGame& game_;

@@ -66,12 +66,15 @@ int Autoplay(int argc, char** argv) {
   for (int k = 0; k < runs; ++k) {
     o.seed = firstSeed + static_cast<uint64_t>(k);
     AutoplayResult r = bg::Autoplay(o);
-    nlohmann::json j = {{"level", r.level},  {"seed", r.seed},   {"result", r.won ? "won" : "lost"},
-                        {"score", r.score},  {"stars", r.stars}, {"moves", r.moves},
-                        {"gameSeconds", r.gameSeconds}, {"wallMs", r.wallMs}};
+    nlohmann::ordered_json j = {{"level", r.level},   {"seed", r.seed},   {"result", r.won ? "won" : "lost"},
+                                {"score", r.score},   {"stars", r.stars}, {"moves", r.moves},
+                                {"gameSeconds", r.gameSeconds}, {"wallMs", r.wallMs}};
+    // A run cut short counts as lost; it says why, on the line and on standard error.
     if (!r.finished) {
-      j["result"] = "stuck";
-      j["error"] = r.error;
+      j["reason"] = r.reason;
+      if (haveRuns) std::fputc('\n', stderr);
+      std::fprintf(stderr, "berrygrove-tool autoplay: level %d seed %llu: %s\n", r.level,
+                   static_cast<unsigned long long>(r.seed), r.reason.c_str());
       ++failures;
     }
     std::cout << j.dump() << "\n" << std::flush;
@@ -82,7 +85,7 @@ int Autoplay(int argc, char** argv) {
     if (haveRuns) Progress(k + 1, runs);
   }
   if (haveRuns) {
-    nlohmann::json s = {{"runs", runs},
+    nlohmann::ordered_json s = {{"runs", runs},
                         {"winRate", static_cast<double>(wins) / runs},
                         {"meanScore", sumScore / runs},
                         {"meanStars", sumStars / runs},

@@ -1,0 +1,225 @@
+// Scenario scripts: what the parser refuses, what a dump holds, a board set by hand, a swap the
+// game refuses and one it takes, and a level file played under another number.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/common/scenario.h"
+#include "app/tool_run.h"
+#include "platform/prefs_store.h"
+
+namespace bg {
+namespace {
+
+using nlohmann::json;
+using testing::Lines;
+using testing::RunTool;
+using testing::ScratchDir;
+
+// 5 x 5, ten moves, four colours; the middle row is jelly.
+constexpr const char* kLevel =
+    "MODE 0\nSIZE 5/5\nLIMIT 0/10\nCOLOR LIMIT 4\nSTARS 100/200/300\n"
+    "10 10 10 10 10\n10 10 10 10 10\n20 20 20 20 20\n10 10 10 10 10\n10 10 10 10 10\n";
+
+// No line anywhere; swapping (2,0) with its right neighbour lines up three 0s in the top row,
+// swapping (0,4) with its right neighbour lines up nothing.
+const std::vector<std::string> kBoard = {"0 0 1 0 2", "1 2 3 1 3", "2 3 1 2 1", "3 1 2 3 2", "1 2 3 1 3"};
+
+std::string BoardLines() {
+  std::string s = "board\n";
+  for (const auto& r : kBoard) s += r + "\n";
+  return s + "end\n";
+}
+
+std::vector<json> Dumps(const std::string& out) {
+  std::vector<json> dumps;
+  for (const auto& l : Lines(out)) dumps.push_back(json::parse(l));
+  return dumps;
+}
+
+TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
+  const struct {
+    const char* script;
+    const char* says;
+  } cases[] = {
+      {"# no level yet\nseed 3\n", "line 2: the script must start with 'level"},
+      {"", "line 0: the script has no 'level' line"},
+      {"level 1\nlevel 2\n", "line 2: 'level' given twice"},
+      {"level 0\n", "line 1: level number must be 1 or more"},
+      {"level a.txt x\n", "line 1: level number must be 1 or more"},
+      {"level 1\nseed -4\n", "line 2: seed must be a whole number"},
+      {"level 1\n\nswap 1 2 sideways\n", "line 3: direction must be left, right, up or down"},
+      {"level 1\nswap 1 two left\n", "line 2: usage: swap COL ROW DIR"},
+      {"level 1\ntap 1\n", "line 2: usage: tap COL ROW"},
+      {"level 1\nwait -1\n", "line 2: usage: wait SECONDS"},
+      {"level 1\nwait soon\n", "line 2: usage: wait SECONDS"},
+      {"level 1\nkey enter\n", "line 2: usage: key escape|space|w|l|f2|f3"},
+      {"level 1\ndump now\n", "line 2: usage: dump"},
+      {"level 1\njump 2\n", "line 2: unknown command 'jump'"},
+      {"level 1\nboard\n0 1 2\n", "line 3: 'board' without 'end'"},
+      {"level 1\nboard\n0 1 9\nend\n", "line 3: unknown piece token '9'"},
+      {"level 1\nboard\n0 1 3x\nend\n", "line 3: unknown piece token '3x'"},
+      {"level 1\ntap 0 0\nboard\n0\nend\n", "line 3: 'board' after the first move (line 2)"},
+  };
+  for (const auto& c : cases) {
+    Scenario s;
+    std::string error;
+    EXPECT_FALSE(ParseScenario(c.script, s, error)) << c.script;
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << c.script << " -> " << error;
+  }
+}
+
+TEST(ScenarioParse, ReadsEveryCommand) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(ParseScenario("# a report\nlevel levels/x.txt 7\nseed 42\n" + BoardLines() +
+                                "swap 1 2 up\ntap 3 4\nwait 1.5\nsettle\nkey f2\ndump\n",
+                            s, error))
+      << error;
+  EXPECT_EQ(s.levelPath, "levels/x.txt");
+  EXPECT_FALSE(s.levelNumber.has_value());
+  EXPECT_EQ(s.playAs, 7);
+  EXPECT_EQ(s.seed, 42u);
+  ASSERT_EQ(s.steps.size(), 7u);
+  EXPECT_EQ(s.steps[0].board.size(), 5u);
+  EXPECT_EQ(s.steps[0].boardLines.front(), 5);
+  EXPECT_EQ(s.steps[1].line, 11);
+  EXPECT_EQ(std::make_pair(s.steps[1].dc, s.steps[1].dr), std::make_pair(0, -1));
+  EXPECT_DOUBLE_EQ(s.steps[3].seconds, 1.5);
+  EXPECT_EQ(s.steps[5].key, "f2");
+
+  ASSERT_TRUE(ParseScenario("level 3\n", s, error));
+  EXPECT_EQ(s.levelNumber, 3);
+  EXPECT_EQ(s.playAs, 3);
+  EXPECT_EQ(s.seed, 1u);
+}
+
+class ScenarioRun : public ::testing::Test {
+ protected:
+  ScratchDir dir_{"bg_scenario"};
+  std::string level_ = dir_.File("level.txt", kLevel);
+
+  testing::ToolResult Run(const std::string& script, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"scenario", dir_.File("script.txt", script)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunTool(args);
+  }
+};
+
+TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
+  const struct {
+    std::string script;
+    const char* says;
+  } cases[] = {
+      {"level 1\nfly away\n", "line 2: unknown command 'fly'"},
+      {"level " + level_ + "\nboard\n0 0 0 0 0\nend\n", "line 2: board has 1 rows, the level has 5"},
+      {"level " + level_ + "\nboard\n" + kBoard[0] + "\n1 2 3\n" + kBoard[2] + "\n" + kBoard[3] + "\n" + kBoard[4] +
+           "\nend\n",
+       "line 4: board row has 3 tokens, the level has 5 columns"},
+      {"level " + level_ + "\n\nswap 5 0 left\n", "line 3: no cell at 5 0"},
+      {"level " + dir_.Path("missing.txt") + "\n", "cannot read level file"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
+  }
+}
+
+TEST_F(ScenarioRun, ADumpCarriesTheStateOfTheGame) {
+  const auto r = Run("level " + level_ + "\nseed 5\ndump\nwait 0.5\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = Dumps(r.out);
+  ASSERT_EQ(dumps.size(), 2u);
+  const json& d = dumps[0];
+  for (const char* key : {"time", "state", "score", "limit", "moveID", "stars", "TargetBlocks", "ingrCountTarget",
+                          "DragBlocked", "squares", "pieces", "sounds", "log", "level", "target", "limitType",
+                          "bestScore", "storedStars", "popups"})
+    EXPECT_TRUE(d.contains(key)) << key;
+  EXPECT_EQ(d["state"], "Playing");
+  EXPECT_EQ(d["level"], 1);
+  EXPECT_EQ(d["target"], "SCORE");
+  EXPECT_EQ(d["limitType"], "MOVES");
+  EXPECT_EQ(d["limit"], 10);
+  EXPECT_EQ(d["score"], 0);
+  EXPECT_EQ(d["moveID"], 0);
+  EXPECT_EQ(d["DragBlocked"], false);
+  EXPECT_EQ(d["TargetBlocks"], 5);
+  EXPECT_EQ(d["squares"], json({"1 1 1 1 1", "1 1 1 1 1", "2 2 2 2 2", "1 1 1 1 1", "1 1 1 1 1"}));
+  ASSERT_EQ(d["pieces"].size(), 5u);
+  for (const auto& row : d["pieces"]) EXPECT_EQ(row.get<std::string>().size(), 9u) << row;
+  EXPECT_EQ(d["bestScore"], 0);
+  EXPECT_EQ(d["storedStars"], 0);
+  EXPECT_TRUE(d["popups"].is_array());
+  EXPECT_FALSE(d["log"].empty());  // the start of the game writes a few lines
+  // The second dump holds only what came after the first, half a second later.
+  EXPECT_NEAR(dumps[1]["time"].get<double>() - d["time"].get<double>(), 0.5, 1.0 / 60);
+  EXPECT_LT(dumps[1]["log"].size(), d["log"].size());
+  EXPECT_EQ(dumps[1]["pieces"], d["pieces"]);
+}
+
+TEST_F(ScenarioRun, TheSameScriptAndSeedPlayTheSame) {
+  const std::string script = "level " + level_ + "\nseed 9\ndump\n";
+  const auto a = Run(script), b = Run(script);
+  const auto c = Run("level " + level_ + "\nseed 10\ndump\n");
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(Dumps(a.out)[0]["pieces"], Dumps(b.out)[0]["pieces"]);
+  EXPECT_NE(Dumps(a.out)[0]["pieces"], Dumps(c.out)[0]["pieces"]);
+}
+
+TEST_F(ScenarioRun, ARefusedSwapSlidesBackAndATakenOneSpendsAMove) {
+  const auto r = Run("level " + level_ + "\n" + BoardLines() + "dump\nswap 0 4 right\nsettle\ndump\n" +
+                     "swap 2 0 right\nsettle\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = Dumps(r.out);
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0]["pieces"], json(kBoard));
+  EXPECT_EQ(dumps[0]["DragBlocked"], false);
+
+  const json& refused = dumps[1];
+  EXPECT_EQ(refused["pieces"], json(kBoard));
+  EXPECT_NE(std::find(refused["sounds"].begin(), refused["sounds"].end(), "wrongMatch"), refused["sounds"].end())
+      << refused["sounds"];
+  EXPECT_EQ(refused["moveID"], 0);
+  EXPECT_EQ(refused["limit"], 10);
+  EXPECT_EQ(refused["score"], 0);
+
+  const json& taken = dumps[2];
+  EXPECT_EQ(taken["moveID"], 1);
+  EXPECT_EQ(taken["limit"], 9);
+  EXPECT_GT(taken["score"].get<int>(), 0);
+  EXPECT_EQ(std::find(taken["sounds"].begin(), taken["sounds"].end(), "wrongMatch"), taken["sounds"].end());
+  EXPECT_EQ(taken["DragBlocked"], false);
+  EXPECT_EQ(taken["state"], "Playing");
+}
+
+TEST_F(ScenarioRun, BoardTokensOnSpecialPiecesAndEmptyCells) {
+  const auto r = Run("level " + level_ + "\nboard\n0v 1h 2p b i1\n- . . . .\n. . . . .\n. . . . .\n. . . . .\nend\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json d = Dumps(r.out).at(0);
+  EXPECT_EQ(d["pieces"][0], "0v 1h 2p b i1");
+  EXPECT_EQ(d["pieces"][1].get<std::string>().substr(0, 2), "- ");
+}
+
+TEST_F(ScenarioRun, ALevelFilePlaysUnderTheNumberGivenAndReadsThatLevelsRecords) {
+  const std::string prefs = dir_.Path("prefs.db");
+  {
+    auto store = PreferencesStore::OpenFile(prefs);
+    store->SetInt("Score7", 1234);
+    store->SetInt("Level.007.StarsCount", 2);
+    store->SetInt("Score1", 99);
+    ASSERT_TRUE(store->Save());
+  }
+  const auto r = Run("level " + level_ + " 7\ndump\n", {"--prefs", prefs});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json d = Dumps(r.out).at(0);
+  EXPECT_EQ(d["level"], 7);
+  EXPECT_EQ(d["limit"], 10);  // the file's limit, not that of shipped level 7
+  EXPECT_EQ(d["bestScore"], 1234);
+  EXPECT_EQ(d["storedStars"], 2);
+}
+
+}  // namespace
+}  // namespace bg
