@@ -2,6 +2,7 @@
 // A behaviour attached to a game object. The engine calls the lifecycle hooks in this order:
 // Awake when instantiated, OnEnable whenever it becomes active, Start once before its first
 // fixed step or frame update, then FixedUpdate / Update / LateUpdate, and OnDisable / OnDestroy.
+#include <cstdint>
 #include <string>
 
 #include "engine/object.h"
@@ -37,9 +38,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A class that does not override one of these is taken off that pass after its first call, so
+  // the many components without per-frame work cost the frame nothing.
+  virtual void FixedUpdate() { skipPhases_ |= kSkipFixedUpdate; }
+  virtual void Update() { skipPhases_ |= kSkipUpdate; }
+  virtual void LateUpdate() { skipPhases_ |= kSkipLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -55,6 +58,8 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;
   bool startQueued_ = false;
+  static constexpr uint8_t kSkipFixedUpdate = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
+  uint8_t skipPhases_ = 0;
   size_t behaviourIndex_ = 0;
 };
 

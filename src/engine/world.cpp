@@ -40,6 +40,7 @@ size_t World::objectCount() const {
 
 void World::Attach(Component* c) {
   c->behaviourIndex_ = behaviours_.size();
+  for (auto& pass : passes_) pass.push_back(static_cast<uint32_t>(behaviours_.size()));
   behaviours_.push_back(c);
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(c);
@@ -267,11 +268,45 @@ void World::ForEachLive(F f) {
   }
 }
 
+template <typename F>
+void World::ForEachInPass(Pass pass, uint8_t skipBit, F f) {
+  std::vector<uint32_t>& list = passes_[pass];
+  const size_t n = list.size();  // components added during the pass wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t index = list[i];
+    Component* c = behaviours_[index];
+    if (!c || (c->skipPhases_ & skipBit)) {
+      passDirty_ = true;
+      continue;
+    }
+    if (!c->started_ || !c->enabled_ || c->destroyed_) continue;
+    if (!c->gameObject_->activeInHierarchy()) continue;
+    f(c);
+  }
+}
+
+// Drops removed and idle components from the pass lists; with remap, behaviour indices have moved.
+void World::CompactPasses(const std::vector<uint32_t>* remap) {
+  constexpr uint8_t kBits[kPassCount] = {Component::kSkipFixedUpdate, Component::kSkipUpdate,
+                                         Component::kSkipLateUpdate};
+  for (int p = 0; p < kPassCount; ++p) {
+    std::vector<uint32_t>& list = passes_[p];
+    size_t w = 0;
+    for (uint32_t index : list) {
+      const Component* c = behaviours_[index];
+      if (!c || c->destroyed_ || (c->skipPhases_ & kBits[p])) continue;
+      list[w++] = remap ? (*remap)[index] : index;
+    }
+    list.resize(w);
+  }
+  passDirty_ = false;
+}
+
 void World::FixedStep() {
   time.inFixedStep = true;
   scheduler.time = time.fixedTime;
   RunPendingStarts();
-  ForEachLive([](Component* c) { c->FixedUpdate(); });
+  ForEachInPass(kFixedPass, Component::kSkipFixedUpdate, [](Component* c) { c->FixedUpdate(); });
   scheduler.RunFixedStep(++time.fixedStepCount);
   time.inFixedStep = false;
 }
@@ -300,7 +335,7 @@ void World::RunFrame(double realDelta) {
 
   for (auto& h : preUpdate) h();
   RunPendingStarts();
-  ForEachLive([](Component* c) { c->Update(); });
+  ForEachInPass(kUpdatePass, Component::kSkipUpdate, [](Component* c) { c->Update(); });
   scheduler.RunFramePhase(time.frameCount);
   scheduler.RunTimedPhase(time.frameCount, time.time, time.unscaledTime);
 
@@ -319,7 +354,7 @@ void World::RunFrame(double realDelta) {
     delayed_ = std::move(keep);
   }
 
-  ForEachLive([](Component* c) { c->LateUpdate(); });
+  ForEachInPass(kLatePass, Component::kSkipLateUpdate, [](Component* c) { c->LateUpdate(); });
   for (auto& h : render) h();
   scheduler.RunEndOfFrame(time.frameCount);
   EndOfFrameCleanup();
@@ -349,12 +384,27 @@ void World::EndOfFrameCleanup() {
     }
     objects_.resize(w);
   }
-  if (!compactBehaviours_) return;
+  if (!compactBehaviours_) {
+    if (passDirty_) CompactPasses(nullptr);
+    return;
+  }
   compactBehaviours_ = false;
+  std::vector<uint32_t> remap(behaviours_.size(), 0);
   size_t w = 0;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Component* c = behaviours_[i];
-    if (!c || c->destroyed_) continue;
+    if (!c || c->destroyed_) {
+      behaviours_[i] = nullptr;
+      continue;
+    }
+    remap[i] = static_cast<uint32_t>(w);
+    w++;
+  }
+  CompactPasses(&remap);
+  w = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Component* c = behaviours_[i];
+    if (!c) continue;
     c->behaviourIndex_ = w;
     behaviours_[w++] = c;
   }

@@ -97,6 +97,12 @@ class World {
   void FixedStep();
   template <typename F>
   void ForEachLive(F f);
+  // The per-frame passes walk their own lists of behaviour indices, from which components whose
+  // class has nothing to do in that pass drop out.
+  enum Pass { kFixedPass, kUpdatePass, kLatePass, kPassCount };
+  template <typename F>
+  void ForEachInPass(Pass pass, uint8_t skipBit, F f);
+  void CompactPasses(const std::vector<uint32_t>* remap);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> behaviours_;  // creation order; null where removed
@@ -120,6 +126,8 @@ class World {
   int buildDepth_ = 0;
   bool compactObjects_ = false;
   bool compactBehaviours_ = false;
+  std::vector<uint32_t> passes_[kPassCount];
+  bool passDirty_ = false;
   World* previous_ = nullptr;
 };
 

@@ -98,6 +98,44 @@ TEST(Lifecycle, FixedStepsComeEveryTwoHundredthsOfGameTime) {
   EXPECT_EQ(c->steps, 50);
 }
 
+// Updates run in creation order among the components that have per-frame work, also after
+// idle components and destroyed ones have been dropped from the passes, and for late arrivals.
+TEST(Lifecycle, UpdatesKeepCreationOrderAcrossRemovalsAndIdleComponents) {
+  struct Idle : Component {};
+  struct Named : Component {
+    Named(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
+    std::string name;
+    std::vector<std::string>* log;
+    void Update() override { log->push_back(name); }
+    void LateUpdate() override { log->push_back(name + "+"); }
+  };
+  std::vector<std::string> log;
+  World w;
+  std::vector<GameObject*> objs;
+  for (const char* n : {"a", "b", "c", "d"}) {
+    GameObject* g = w.CreateGameObject(n);
+    g->AddComponent<Idle>();
+    g->AddComponent<Named>(n, &log);
+    objs.push_back(g);
+  }
+  w.RunFrame(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d", "a+", "b+", "c+", "d+"}));
+  log.clear();
+  w.Destroy(objs[1]);
+  w.RunFrame(kFrame);  // b still updates in the frame it is destroyed in
+  log.clear();
+  objs[3]->SetActive(false);
+  GameObject* e = w.CreateGameObject("e");
+  e->AddComponent<Named>("e", &log);
+  for (int i = 0; i < 3; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "e", "a+", "c+", "e+", "a", "c", "e", "a+", "c+", "e+", "a", "c",
+                                           "e", "a+", "c+", "e+"}));
+  log.clear();
+  objs[3]->SetActive(true);
+  w.RunFrame(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d", "e", "a+", "c+", "d+", "e+"}));
+}
+
 TEST(Lifecycle, FindAndTagsSeeActiveObjectsInCreationOrder) {
   World w;
   GameObject* a = w.CreateGameObject("a");
