@@ -104,10 +104,16 @@ void LevelManager::DestroyDoubleBomb(int col) {
   StartCoroutine(DestroyDoubleBombCorBack(col));
 }
 
+void LevelManager::DestroyColumnWithEffects(int col) {
+  // Handles: a striped piece or package in the column sets off blasts that may take later entries.
+  const std::vector<Item*> column = GetColumn(col);
+  for (const Ref<Item>& it : std::vector<Ref<Item>>(column.begin(), column.end()))
+    if (it) it->DestroyItem(true, "", true);
+}
+
 Routine LevelManager::DestroyDoubleBombCor(int col) {
   for (int i = col; i < maxCols; ++i) {
-    for (Item* it : GetColumn(i))
-      if (it) it->DestroyItem(true, "", true);
+    DestroyColumnWithEffects(i);
     co_await WaitForSeconds(kDoubleBombColumnStep);
   }
   // The half with more columns to clear finishes last and settles the board (the right-hand one
@@ -117,8 +123,7 @@ Routine LevelManager::DestroyDoubleBombCor(int col) {
 
 Routine LevelManager::DestroyDoubleBombCorBack(int col) {
   for (int i = col - 1; i >= 0; --i) {
-    for (Item* it : GetColumn(i))
-      if (it) it->DestroyItem(true, "", true);
+    DestroyColumnWithEffects(i);
     co_await WaitForSeconds(kDoubleBombColumnStep);
   }
   if (maxCols - 1 - col < col) StartCoroutine(FallingDown());

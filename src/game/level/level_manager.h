@@ -199,6 +199,7 @@ class LevelManager : public Component, public LevelDefinition {
   void DestroyDoubleBomb(int col);
   Routine DestroyDoubleBombCor(int col);
   Routine DestroyDoubleBombCorBack(int col);
+  void DestroyColumnWithEffects(int col);  // one column step of the double colour bomb
   void StrippedShow(GameObject* obj, bool horrizontal);
   void HandleTouches();
   void LockBoosts();

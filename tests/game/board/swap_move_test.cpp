@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/audio_clip.h"
 #include "engine/world.h"
+#include "game/board/board_art.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
@@ -25,46 +25,10 @@ namespace {
 
 using testing::BoardFixture;
 using testing::PlainLevel;
-
-// Rows where "x" is a background that never lines up, even after one swap (colours 1 to 3, each
-// anti-diagonal one colour); tests draw their own pieces in colours 0 and 4.
-std::vector<std::string> Art(const std::vector<std::string>& rows) {
-  std::vector<std::string> out;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    std::string line;
-    int c = 0;
-    // Kept in a named variable: a range-for over an element of a temporary would read freed memory.
-    const auto split = testing::SplitBoard({rows[r]});
-    for (const auto& tok : split[0]) {
-      if (c) line += ' ';
-      line += tok == "x" ? std::to_string(1 + (c + static_cast<int>(r)) % 3) : tok;
-      ++c;
-    }
-    out.push_back(line);
-  }
-  return out;
-}
-
-// The sounds a test listens for, registered under their own names so that what is recorded is
-// the name the game asked for.
-void ListenTo(const std::vector<std::string>& names) {
-  for (const auto& n : names) SoundBase::Instance->clips[n] = {std::make_shared<AudioClip>(n, std::vector<int16_t>{})};
-}
-
-bool Played(BoardFixture& f, const std::string& name) {
-  for (const auto& s : f.game().audio().TakeSounds())
-    if (s == name) return true;
-  return false;
-}
-
-bool RunUntil(BoardFixture& f, const std::function<bool()>& done, double maxSeconds = 3) {
-  const double end = f.world().time.time + maxSeconds;
-  while (!done()) {
-    if (f.world().time.time > end) return false;
-    f.game().RunFrame();
-  }
-  return true;
-}
+using testing::Art;
+using testing::ListenTo;
+using testing::Played;
+using testing::RunUntil;
 
 // One cell step in world units, and the world point of a cell.
 float CellStep(BoardFixture& f) { return (f.CellCenter(1, 0) - f.CellCenter(0, 0)).x; }
