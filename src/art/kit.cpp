@@ -262,8 +262,9 @@ SpritePtr Cached(const std::string& key, const std::function<SpritePtr()>& make)
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
   }
-  // Built outside the lock: makers call one another (a striped piece starts from the plain one).
-  SpritePtr made = make();
+  // Drawn when first shown, not when first named: a headless tool builds every prefab but draws
+  // nothing. Makers call one another (a striped piece starts from the plain one).
+  SpritePtr made = Sprite::Lazy(key, make);
   std::lock_guard<std::mutex> lock(mu);
   return cache.emplace(key, std::move(made)).first->second;
 }
@@ -271,7 +272,7 @@ SpritePtr Cached(const std::string& key, const std::function<SpritePtr()>& make)
 SpritePtr Finish(const std::string& name, const Canvas& c, Vector2 pivot) {
   auto s = std::make_shared<Sprite>();
   s->name = name;
-  s->image = std::make_shared<const Image>(c.ToImage());
+  s->SetImage(std::make_shared<const Image>(c.ToImage()));
   s->pixelsPerUnit = kPixelsPerUnit;
   s->pivot = pivot;
   return s;
@@ -280,7 +281,7 @@ SpritePtr Finish(const std::string& name, const Canvas& c, Vector2 pivot) {
 SpritePtr FinishSliced(const std::string& name, const Canvas& c, int left, int top, int right, int bottom) {
   auto s = std::make_shared<Sprite>();
   s->name = name;
-  s->image = std::make_shared<const Image>(c.ToImage());
+  s->SetImage(std::make_shared<const Image>(c.ToImage()));
   s->pixelsPerUnit = kPixelsPerUnit;
   s->border[0] = left;
   s->border[1] = top;

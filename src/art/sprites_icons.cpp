@@ -163,7 +163,7 @@ void DrawStar(Canvas& c, Vector2 at, float r) {
 }
 
 void DrawSprite(Canvas& c, const SpritePtr& s, Vector2 centre, float scale) {
-  const Image& im = *s->image;
+  const Image& im = *s->image();
   c.DrawImage(im, centre.x - im.width * scale * 0.5f, centre.y - im.height * scale * 0.5f, scale);
 }
 

@@ -71,7 +71,7 @@ Image ContactSheet() {
   const auto all = AllSprites();
   constexpr int kWidth = 1560, kPad = 10, kLabel = 12;
   // Screen-sized pictures are shown at half size so the sheet stays a sensible size.
-  auto scaleOf = [](const Sprite& s) { return s.image->height > 400 ? 0.5f : 1.0f; };
+  auto scaleOf = [](const Sprite& s) { return s.image()->height > 400 ? 0.5f : 1.0f; };
   struct Slot {
     int x, y;
     float scale;
@@ -80,8 +80,8 @@ Image ContactSheet() {
   int x = kPad, y = kPad, rowHeight = 0;
   for (const auto& [label, s] : all) {
     const float k = scaleOf(*s);
-    const int w = std::max(static_cast<int>(s->image->width * k), Kit::LabelWidth(label));
-    const int h = static_cast<int>(s->image->height * k) + kLabel;
+    const int w = std::max(static_cast<int>(s->image()->width * k), Kit::LabelWidth(label));
+    const int h = static_cast<int>(s->image()->height * k) + kLabel;
     if (x + w + kPad > kWidth) {
       x = kPad;
       y += rowHeight + kPad;
@@ -100,10 +100,10 @@ Image ContactSheet() {
   c.Fill(Mask(kWidth, height, 1.0f), Paint(Kit::Rgb(0x2A0C36)));
   c.Fill(check, Paint(Kit::Rgb(0x361446)));
   for (size_t i = 0; i < all.size(); ++i)
-    c.DrawImage(*all[i].second->image, static_cast<float>(slots[i].x), static_cast<float>(slots[i].y), slots[i].scale);
+    c.DrawImage(*all[i].second->image(), static_cast<float>(slots[i].x), static_cast<float>(slots[i].y), slots[i].scale);
   Image sheet = c.ToImage(false);
   for (size_t i = 0; i < all.size(); ++i) {
-    const int ly = slots[i].y + static_cast<int>(all[i].second->image->height * slots[i].scale) + 3;
+    const int ly = slots[i].y + static_cast<int>(all[i].second->image()->height * slots[i].scale) + 3;
     Kit::Label(sheet, slots[i].x, ly, all[i].first, {236, 220, 246, 255});
   }
   return sheet;

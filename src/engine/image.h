@@ -1,7 +1,9 @@
 #pragma once
 // A plain RGBA picture in memory (straight alpha, row-major, top row first) and a sprite cut from it.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,23 +29,41 @@ struct Image {
 };
 
 // A sprite is a picture with a pivot (0..1, from the top-left) and a size in world units.
+// A lazy sprite makes its picture (and its pivot, borders and scale) the first time the picture is
+// asked for, so programs that never draw, such as the tools, never pay for drawing the art.
+struct Sprite;
+using SpritePtr = std::shared_ptr<const Sprite>;
 struct Sprite {
   std::string name;
-  std::shared_ptr<const Image> image;
   float pixelsPerUnit = 100.0f;  // image pixels per world unit
   Vector2 pivot{0.5f, 0.5f};
   // Nine-slice borders in pixels (left, top, right, bottom); all 0 for a plain sprite.
   int border[4] = {0, 0, 0, 0};
 
-  float worldWidth() const { return image ? image->width / pixelsPerUnit : 0; }
-  float worldHeight() const { return image ? image->height / pixelsPerUnit : 0; }
-};
-using SpritePtr = std::shared_ptr<const Sprite>;
+  const std::shared_ptr<const Image>& image() const {
+    if (lazy_) Resolve();
+    return image_;
+  }
+  void SetImage(std::shared_ptr<const Image> img) { image_ = std::move(img); }
+  float worldWidth() const { return image() ? image()->width / pixelsPerUnit : 0; }
+  float worldHeight() const { return image() ? image()->height / pixelsPerUnit : 0; }
 
+  // The fields of a lazy sprite are those of make's sprite once the picture has been asked for.
+  static SpritePtr Lazy(std::string name, std::function<SpritePtr()> make);
+
+ private:
+  void Resolve() const;
+  std::shared_ptr<const Image> image_;
+  struct LazyState {
+    std::once_flag once;
+    std::function<SpritePtr()> make;
+  };
+  std::shared_ptr<LazyState> lazy_;
+};
 inline SpritePtr MakeSprite(std::string name, Image img, float pixelsPerUnit = 100.0f) {
   auto s = std::make_shared<Sprite>();
   s->name = std::move(name);
-  s->image = std::make_shared<const Image>(std::move(img));
+  s->SetImage(std::make_shared<const Image>(std::move(img)));
   s->pixelsPerUnit = pixelsPerUnit;
   return s;
 }

@@ -64,8 +64,8 @@ CameraView ViewOf(const World& world) {
 
 void DrawSprite(Framebuffer& fb, const CameraView& view, const SpriteRenderer& sr, const Xf& xf) {
   SpritePtr sp = sr.gameObject()->anim.sprite ? sr.gameObject()->anim.sprite : sr.sprite;
-  if (!sp || !sp->image) return;
-  const Image& img = *sp->image;
+  if (!sp || !sp->image()) return;
+  const Image& img = *sp->image();
   float sx = xf.scale.x / sp->pixelsPerUnit, sy = xf.scale.y / sp->pixelsPerUnit;
   if (sr.size.x > 0 && sr.size.y > 0) {
     sx = xf.scale.x * sr.size.x / img.width;
@@ -78,7 +78,7 @@ void DrawSprite(Framebuffer& fb, const CameraView& view, const SpriteRenderer& s
   q.origin = view.ToScreen(o);
   q.axisU = {aU.x * view.ppu, -aU.y * view.ppu};
   q.axisV = {aV.x * view.ppu, -aV.y * view.ppu};
-  fb.Draw(sp->image, q, sr.color * xf.tint, 0, 0, static_cast<float>(img.width), static_cast<float>(img.height));
+  fb.Draw(sp->image(), q, sr.color * xf.tint, 0, 0, static_cast<float>(img.width), static_cast<float>(img.height));
 }
 
 void DrawAxisAligned(Framebuffer& fb, const std::shared_ptr<const Image>& img, float sx, float sy, float sw, float sh,
@@ -94,11 +94,11 @@ void DrawAxisAligned(Framebuffer& fb, const std::shared_ptr<const Image>& img, f
 void DrawImage(Framebuffer& fb, const UIImage& im, const UIRect& r, Color tint, float rotation) {
   SpritePtr sp = im.gameObject()->anim.sprite ? im.gameObject()->anim.sprite : im.sprite;
   Color c = im.color * tint;
-  if (!sp || !sp->image) {
+  if (!sp || !sp->image()) {
     if (c.a > 0 && !sp) fb.FillRect(r.x0, r.y0, r.x1, r.y1, c);
     return;
   }
-  const auto& img = sp->image;
+  const auto& img = sp->image();
   const float W = static_cast<float>(img->width), H = static_cast<float>(img->height);
   UIRect d = r;
   if (im.preserveAspect && W > 0 && H > 0) {

@@ -22,14 +22,14 @@ float Coverage(const Image& img) {
 TEST(Sprites, EverySpriteIsDrawnAndThePiecesDifferInShapeNotOnlyColour) {
   for (const auto& [label, s] : Art::AllSprites()) {
     SCOPED_TRACE(label);
-    ASSERT_TRUE(s && s->image);
-    EXPECT_GT(s->image->width, 0);
-    EXPECT_GT(Coverage(*s->image), 0.005f);
+    ASSERT_TRUE(s && s->image());
+    EXPECT_GT(s->image()->width, 0);
+    EXPECT_GT(Coverage(*s->image()), 0.005f);
   }
   // Each colour has its own outline: compare the pieces' opacity masks, not their colours.
   std::vector<std::vector<bool>> masks;
   for (int c = 0; c < 6; ++c) {
-    const Image& img = *Art::PieceSprite(c)->image;
+    const Image& img = *Art::PieceSprite(c)->image();
     std::vector<bool> m;
     for (const Rgba8& p : img.pixels) m.push_back(p.a > 128);
     masks.push_back(std::move(m));
