@@ -64,6 +64,9 @@ TEST(AutoplayTool, SeveralRunsPlayConsecutiveSeedsAndEndWithASummary) {
   EXPECT_DOUBLE_EQ(summary["meanStars"].get<double>(), stars / 3);
   EXPECT_DOUBLE_EQ(summary["meanMoves"].get<double>(), moves / 3);
   EXPECT_NE(r.err.find("3/3"), std::string::npos) << r.err;  // the progress bar
+  // A game played after others in the same process plays as it does alone.
+  const auto alone = RunTool({"autoplay", "--level", "4", "--seed", "5"});
+  EXPECT_EQ(WithoutWallTime(json::parse(lines[2])), WithoutWallTime(json::parse(Lines(alone.out).at(0))));
 }
 
 TEST(AutoplayTool, BadOptionsExitWithTwo) {

@@ -66,15 +66,18 @@ namespace {
 // Length of the frame just run on the game's clock; a paused frame counts with its real length.
 double ClockStep(const TimeState& t) { return t.timeScale > 0 ? t.deltaTime : t.unscaledDeltaTime; }
 
-// The play button of a window: the active button whose object name says "play".
+// The play button of a window: the active button named "Play", else one whose name says "play".
 Button* PlayButtonOf(const GameObject* menu) {
   if (!menu) return nullptr;
+  Button* named = nullptr;
   for (Button* b : menu->GetComponentsInChildren<Button>()) {
+    if (!b->interactable) continue;
+    if (b->gameObject()->name == "Play") return b;
     std::string name = b->gameObject()->name;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name.find("play") != std::string::npos && b->interactable) return b;
+    if (!named && name.find("play") != std::string::npos) named = b;
   }
-  return nullptr;
+  return named;
 }
 
 bool SameRect(const UIRect& a, const UIRect& b) {
