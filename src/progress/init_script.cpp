@@ -41,8 +41,32 @@ void InitScript::Awake() {
   DateOfExit = PlayerPrefs::GetString("DateOfExit", "");
   Gems = PlayerPrefs::GetInt("Gems", 0);
   Lifes = PlayerPrefs::GetInt("Lifes", 0);
+  if (PlayerPrefs::GetInt("Lauched", 0) == 0) {
+    // The very first start: a full set of lives and the welcome gems.
+    Lifes = CapOfLife;
+    PlayerPrefs::SetInt("Lifes", Lifes);
+    Gems = FirstGems;
+    PlayerPrefs::SetInt("Gems", Gems);
+    PlayerPrefs::SetInt("Lauched", 1);
+    Flush();
+  }
+
+  GameObject* layer = FindObject("CanvasGlobal");
+  if (layer && !rate) {
+    if (GameObject* prompt = Instantiate("Prefabs/Rate")) {
+      prompt->SetActive(false);
+      prompt->SetParent(layer);
+      prompt->transform().localPosition = {0, 0, 0};
+      prompt->transform().localScale = {1, 1, 1};
+      rate = prompt;
+    }
+  }
+
+  // The sound and music players read their volumes from the preferences when they are enabled.
+  enableGoogleMobileAds = true;
+
   // Every global window starts closed; the game flow opens them.
-  if (GameObject* layer = FindObject("CanvasGlobal"))
+  if (layer)
     for (GameObject* popup : layer->children()) popup->SetActive(false);
 }
 
@@ -170,12 +194,23 @@ void InitScript::SaveLevelStarsCount(int level, int starsCount) {
 // ---- game flow hooks
 
 void InitScript::ShowRate() {
-  // The rate window itself comes with the main menu's screens; until then the prompt is noted.
-  Debug::Log("rate prompt");
+  if (rate) rate->SetActive(true);
 }
 
-void InitScript::CheckAdsEvents(GameState) {
-  // The interstitial rules (counting states, showing an ad every n-th one) come with the ad subsystem.
+void InitScript::CheckAdsEvents(GameState state) {
+  for (AdEvents& rule : adsEvents) {
+    if (rule.gameEvent != state) continue;
+    ++rule.calls;
+    if (rule.everyLevel >= 1 && rule.calls % rule.everyLevel == 0) ShowAdByType(rule.adType);
+  }
+}
+
+void InitScript::ShowAdByType(AdType adType) {
+  if (adType != AdType::AdmobInterstitial || !enableGoogleMobileAds) return;
+  const LevelManager* lm = LevelManager::THIS;
+  Debug::Log(std::string("show Google mobile ads Interstitial in ") + ToString(lm ? lm->gameStatus() : GameState::Map));
+  // No interstitial is ever loaded until an ad network is wired in: the rule's turn is spent
+  // and nothing shows.
 }
 
 void InitScript::OnLevelClicked(int number) {

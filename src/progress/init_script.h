@@ -3,6 +3,7 @@
 // preferences store, plus the game flow's hooks for the rate prompt and interstitials, and the
 // start of a level chosen on the map. One per game scene, reached through InitScript::Instance.
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -11,6 +12,17 @@
 namespace bg {
 
 class GameObject;
+
+// Ad networks an interstitial rule can name; only AdMob shows anything.
+enum class AdType : int { AdmobInterstitial = 0, ChartboostInterstitial = 1, UnusedVideoNetwork = 2, Appodeal = 3 };
+
+// One interstitial rule: an ad of `adType` on every `everyLevel`-th entry into `gameEvent`.
+struct AdEvents {
+  GameState gameEvent = GameState::Map;
+  AdType adType = AdType::AdmobInterstitial;
+  int everyLevel = 1;
+  int calls = 0;  // entries counted in this run; never stored
+};
 
 class InitScript : public Component {
  public:
@@ -28,6 +40,12 @@ class InitScript : public Component {
   // The rate prompt is offered every this many started levels; 0 or less never.
   int ShowRateEvery = 0;
   std::string RateURL;
+  std::vector<AdEvents> adsEvents;
+  std::string admobUIDAndroid;
+  bool enableGoogleMobileAds = false;  // switched on when the player state starts
+
+  // ---- run-time state
+  Ref<GameObject> rate;  // the rate prompt, under "CanvasGlobal"
 
   // ---- process-wide state
   static int Lifes;
@@ -65,8 +83,11 @@ class InitScript : public Component {
   static std::string GetLevelKey(int number);
 
   // ---- game flow hooks
+  // Opens the rate prompt.
   void ShowRate();
+  // Counts a new game state for the interstitial rules and shows the ads that fall due.
   void CheckAdsEvents(GameState state);
+
   // A level chosen on the map (or the level list): opens its play window unless a window that
   // stands in the way is already open.
   void OnLevelClicked(int number);
@@ -78,6 +99,7 @@ class InitScript : public Component {
   void OnApplicationQuit() override;
 
  private:
+  void ShowAdByType(AdType adType);
   void StoreExitState(bool timerAlways);
   void Flush();
 };

@@ -7,6 +7,7 @@
 #include "game/board/ai.h"
 #include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
+#include "progress/init_script.h"
 #include "progress/sound_base.h"
 #include "scenes/scenes.h"
 
@@ -83,7 +84,9 @@ void BuildGameScene() {
 
   BuildHud(canvas, lm);
   BuildMapScreen(mapCanvas, lm);
-  BuildPopups(canvasGlobal, canvas);
+  BuildPopups(canvasGlobal, canvas, lm);
+  // The player state comes last: it closes every window of "CanvasGlobal" when it wakes.
+  NewGameObject("InitScript")->AddComponent<InitScript>();
 }
 
 void RegisterAll(World& world) {

@@ -25,8 +25,11 @@ void RegisterEffectPrefabs(World& world);
 void RegisterSounds(SoundBase* sounds, MusicBase* music);
 // Builds the "game" scene (the map and the levels).
 void BuildGameScene();
-// The windows and banners of the game flow, under "CanvasGlobal" and "Canvas".
-void BuildPopups(GameObject* canvasGlobal, GameObject* canvas);
+// The windows and banners of the game flow, under "CanvasGlobal" and "Canvas" (the praise words
+// are handed to the level controller).
+void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm);
+// The banners over the board alone (part of BuildPopups).
+void BuildBanners(GameObject* canvas, LevelManager* lm);
 // The in-level interface (score, limit, goals, star bar, boost bar) under "Canvas", wired to the
 // level controller, and the floating score template.
 void BuildHud(GameObject* canvas, LevelManager* lm);

@@ -8,6 +8,7 @@
 #include "engine/animation.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -146,7 +147,8 @@ void AnimationManager::OnFinished() {
     }
   } else if (n == "PrePlay") {
     Hide();
-    if (lm) lm->gameStatus(GameState::WaitForPopup);
+    // The board is built once: a level opened straight onto its board has left this state already.
+    if (lm && lm->gameStatus() == GameState::PrepareGame) lm->gameStatus(GameState::WaitForPopup);
   } else if (n == "PreFailed") {
     held_ = false;
     if (lm && lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
@@ -336,6 +338,15 @@ void AnimationManager::MusicOff(GameObject* Off) {
   Off->SetActive(!turnOn);
   PlayerPrefs::SetFloat("Music", v);
   PlayerPrefs::Save();
+}
+
+void AnimationManager::GoRate() {
+  const InitScript* player = InitScript::Instance;
+  // The game has no store client on this platform: the page it would open goes to the log.
+  Debug::Log("rate page: " + (player && !player->RateURL.empty() ? player->RateURL : std::string("(none set)")));
+  PlayerPrefs::SetInt("Rated", 1);
+  PlayerPrefs::Save();
+  Close(false);
 }
 
 void AnimationManager::PlaySoundButton() { Sound("click"); }

@@ -50,6 +50,8 @@ class AnimationManager : public Component {
   void WaitForGiveUp();
   void SoundOff(GameObject* Off);
   void MusicOff(GameObject* Off);
+  // The rate prompt's button: the store page, and the prompt never comes back.
+  void GoRate();
   void PlaySoundButton();
   void SwishSound();
   void TargetCheck(bool check, int n);

@@ -1,0 +1,140 @@
+#include "scenes/popup_kit.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "art/sprites.h"
+#include "engine/game_object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "scenes/ui_kit.h"
+#include "ui/animation_manager.h"
+
+namespace bg::PopupKit {
+namespace {
+
+constexpr Color kClear{1, 1, 1, 0};
+constexpr Color kOpaque{1, 1, 1, 1};
+
+AnimClipPtr Clip(const char* name, std::function<void(AnimClip&)> fill) {
+  auto c = std::make_shared<AnimClip>();
+  c->name = name;
+  fill(*c);
+  return c;
+}
+
+AnimClipPtr ShowClip() {
+  static const AnimClipPtr clip = Clip(AnimationManager::kShowClip, [](AnimClip& a) {
+    a.scale = {{0, {0.72f, 0.72f}}, {0.2f, {1.05f, 1.05f}}, {0.3f, {1, 1}}};
+    a.tint = {{0, kClear}, {0.16f, kOpaque}};
+    a.events = {{0.3f, "OnFinished"}};
+  });
+  return clip;
+}
+
+AnimClipPtr HideClip() {
+  static const AnimClipPtr clip = Clip(AnimationManager::kHideClip, [](AnimClip& a) {
+    a.scale = {{0, {1, 1}}, {0.18f, {0.82f, 0.82f}}};
+    a.tint = {{0, kOpaque}, {0.18f, kClear}};
+    a.events = {{0.18f, "Hidden"}};
+  });
+  return clip;
+}
+
+// A controller whose triggers are the clips' names.
+AnimatorControllerPtr Triggers(std::initializer_list<AnimClipPtr> clips) {
+  auto ctl = std::make_shared<AnimatorController>();
+  for (const AnimClipPtr& c : clips) ctl->triggers[c->name] = c;
+  return ctl;
+}
+
+}  // namespace
+
+AnimatorControllerPtr WindowAnimations() {
+  static const AnimatorControllerPtr c = Triggers({ShowClip(), HideClip()});
+  return c;
+}
+
+AnimatorControllerPtr FailedOfferAnimations() {
+  static const AnimatorControllerPtr c =
+      Triggers({Clip(AnimationManager::kFailedBannerClip, [](AnimClip& a) {
+      // In from above with a small bounce, held at 0.5 s for the player's choice, then away.
+      a.offset = {{0, {0, 320, 0}}, {0.35f, {0, -14, 0}}, {0.48f, {0, 0, 0}}, {0.55f, {0, 0, 0}}, {0.85f, {0, -260, 0}}};
+      a.scale = {{0, {0.9f, 0.9f}}, {0.35f, {1, 1}}, {0.55f, {1, 1}}, {0.85f, {0.9f, 0.9f}}};
+      a.tint = {{0, kClear}, {0.2f, kOpaque}, {0.6f, kOpaque}, {0.85f, kClear}};
+        a.events = {{0.5f, "WaitForGiveUp"}, {0.86f, "OnFinished"}};
+      })});
+  return c;
+}
+
+AnimatorControllerPtr GoalBannerAnimations() {
+  static const AnimatorControllerPtr c = Triggers({Clip(AnimationManager::kShowClip, [](AnimClip& a) {
+      a.offset = {{0, {-620, 0, 0}}, {0.4f, {12, 0, 0}}, {0.5f, {0, 0, 0}}, {1.9f, {0, 0, 0}}, {2.3f, {640, 0, 0}}};
+      a.tint = {{0, kClear}, {0.25f, kOpaque}, {2.0f, kOpaque}, {2.3f, kClear}};
+    a.events = {{2.3f, "OnFinished"}};
+  })});
+  return c;
+}
+
+AnimatorControllerPtr WordAnimations(float seconds) {
+  return Triggers({Clip(AnimationManager::kShowClip, [seconds](AnimClip& a) {
+    const float out = seconds - 0.3f;
+    a.scale = {{0, {0.3f, 0.3f}}, {0.2f, {1.18f, 1.18f}}, {0.32f, {1, 1}}, {out, {1, 1}}, {seconds, {1.3f, 1.3f}}};
+    a.tint = {{0, kClear}, {0.12f, kOpaque}, {out, kOpaque}, {seconds, kClear}};
+    a.events = {{seconds, "OnFinished"}};
+  })});
+}
+
+GameObject* Window(GameObject* layer, const std::string& name, AnimatorControllerPtr animations, bool veil) {
+  World* w = World::Current();
+  GameObject* root = UiKit::Element(layer, name, {0, 0},
+                                    {static_cast<float>(w->screenWidth), static_cast<float>(w->screenHeight)});
+  if (veil) UiKit::Veil(root);
+  auto* anim = root->AddComponent<Animator>();
+  anim->controller = std::move(animations);
+  root->AddComponent<AnimationManager>();
+  root->SetActive(false);
+  return root;
+}
+
+AnimationManager* ManagerOf(GameObject* window) { return window ? window->GetComponent<AnimationManager>() : nullptr; }
+
+void PopIn::OnEnable() {
+  if (auto* a = GetComponent<Animator>()) a->Play(clip);
+}
+
+AnimClipPtr StarPopClip() {
+  static const AnimClipPtr clip = Clip("pop", [](AnimClip& a) {
+    a.scale = {{0, {0.2f, 0.2f}}, {0.2f, {1.3f, 1.3f}}, {0.34f, {1, 1}}};
+    a.rotation = {{0, -50}, {0.34f, 0}};
+  });
+  return clip;
+}
+
+void AddPopIn(GameObject* g, AnimClipPtr clip) {
+  g->AddComponent<Animator>();
+  g->AddComponent<PopIn>()->clip = std::move(clip);
+}
+
+void StarRow(GameObject* parent, Vector2 center, float size) {
+  const Vector2 places[3] = {{center.x - size * 1.1f, center.y - size * 0.18f},
+                             {center.x, center.y + size * 0.1f},
+                             {center.x + size * 1.1f, center.y - size * 0.18f}};
+  for (int k = 0; k < 3; ++k) {
+    const float s = k == 1 ? size * 1.2f : size;
+    UIImage* slot = UiKit::Image(parent, "StarSlot" + std::to_string(k + 1), Art::StarSprite(false), places[k], {s, s});
+    slot->preserveAspect = true;
+    slot->raycastTarget = false;
+  }
+  for (int k = 0; k < 3; ++k) {
+    const float s = k == 1 ? size * 1.2f : size;
+    UIImage* star = UiKit::Image(parent, "Star" + std::to_string(k + 1), Art::StarSprite(true), places[k], {s, s});
+    star->preserveAspect = true;
+    star->raycastTarget = false;
+    AddPopIn(star->gameObject(), StarPopClip());
+    star->gameObject()->SetActive(false);
+  }
+}
+
+}  // namespace bg::PopupKit
