@@ -1,5 +1,6 @@
 // Templates of the effects that destroyed and special pieces show: the sparkle of a replaced
-// piece, the package firework, the stripe flash, the colour bomb burst. Each draws on the
+// piece, the package firework, the stripe flash, the colour bomb burst, the glow of a new special
+// piece. Each draws on the
 // "Effects" layer, plays its own short clip and throws a few particles; whoever makes one removes
 // it after its life of one second.
 #include <functional>
@@ -142,6 +143,29 @@ GameObject* ColorBombBurst() {
   return g;
 }
 
+// A piece turning special: a ring of light in its colour opens around it and a few sparks fly,
+// so a new striped piece, package or colour bomb is noticed. Whoever makes it tints its renderer.
+GameObject* SpecialAppear() {
+  GameObject* g = EffectObject("SpecialAppear", Art::CircleExplSprite(), 1);
+  g->GetComponent<SpriteRenderer>()->size = {2.0f, 2.0f};
+  static const AnimatorControllerPtr ctrl = EntryOnly("special_appear", [](AnimClip& a) {
+    a.scale = {{0, {0.3f, 0.3f}}, {0.3f, {1.0f, 1.0f}}, {0.55f, {1.15f, 1.15f}}};
+    a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.85f}}, {0.55f, {1, 1, 1, 0}}};
+  });
+  g->AddComponent<Animator>()->controller = ctrl;
+  ParticleSettings s;
+  s.count = 8;
+  s.lifeMin = 0.3f;
+  s.lifeMax = 0.5f;
+  s.speedMin = 1.0f;
+  s.speedMax = 2.0f;
+  s.gravity = -1.0f;
+  s.sizeStart = 0.22f;
+  s.sizeEnd = 0.04f;
+  Burst(g, Art::SparkSprite(), s)->colorFromRenderer = true;
+  return g;
+}
+
 }  // namespace
 
 void RegisterEffectPrefabs(World& world) {
@@ -149,6 +173,7 @@ void RegisterEffectPrefabs(World& world) {
   world.RegisterPrefab("Prefabs/Effects/Firework", Firework);
   world.RegisterPrefab("Prefabs/Effects/Stripes", Stripes);
   world.RegisterPrefab("Prefabs/Effects/ColorBombBurst", ColorBombBurst);
+  world.RegisterPrefab("Prefabs/Effects/SpecialAppear", SpecialAppear);
 }
 
 }  // namespace bg::Scenes

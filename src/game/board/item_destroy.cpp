@@ -47,6 +47,19 @@ void ShowEffect(const char* prefab, Vector3 at) {
   if (GameObject* fx = Instantiate(prefab, at)) Destroy(fx, kEffectLife);
 }
 
+// The glow around a piece turning special. A replacement piece is still above the board when it
+// is told its kind; the glow stands in its cell.
+void ShowAppearGlow(const Item& it) {
+  const Vector3 at = it.square ? it.square->transform().position() : it.transform().position();
+  GameObject* fx = Instantiate("Prefabs/Effects/SpecialAppear", at);
+  if (!fx) return;
+  LevelManager* lm = LevelManager::THIS;
+  if (auto* sr = fx->GetComponent<SpriteRenderer>())
+    if (lm && it.COLOR >= 0 && static_cast<size_t>(it.COLOR) < lm->scoresColors.size())
+      sr->color = lm->scoresColors[it.COLOR];
+  Destroy(fx, kEffectLife);
+}
+
 }  // namespace
 
 void Item::SetStrippedExtra(Vector3 dir) {
@@ -60,6 +73,7 @@ void Item::ChangeType() {
 }
 
 Routine Item::ChangeTypeCor() {
+  if (nextType != ItemsTypes::NONE) ShowAppearGlow(*this);
   switch (nextType) {
     case ItemsTypes::VERTICAL_STRIPPED:
     case ItemsTypes::HORIZONTAL_STRIPPED:

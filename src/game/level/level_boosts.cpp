@@ -133,16 +133,28 @@ void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
   if (!obj) return;
   GameObject* fx = Instantiate(stripesEffect, obj->transform().position(), horrizontal ? 0.0f : 90.0f);
   if (!fx) return;
-  // The flash is drawn one unit long and centred on the piece: stretch it so that it reaches the
-  // far end of the row (or column) from there, at the board's size on screen.
-  const float boardScale = GameField ? GameField->transform().lossyScale().x : 1.0f;
+  // The flash is drawn one unit long. It is made at the piece, then laid over the whole row (or
+  // column) through it, from the first cell to the last, so it never shines past the board.
   const Item* piece = obj->GetComponent<Item>();
   const Square* cell = piece ? piece->square.get() : nullptr;
-  const int n = horrizontal ? maxCols : maxRows;
-  const int at = cell ? (horrizontal ? cell->col : cell->row) : n / 2;
-  const float reach = std::max(at + 0.5f, n - at - 0.5f) * (horrizontal ? squareWidth : squareHeight);
+  const Square* first = cell ? (horrizontal ? GetSquare(0, cell->row, true) : GetSquare(cell->col, 0, true)) : nullptr;
+  const Square* last =
+      cell ? (horrizontal ? GetSquare(maxCols - 1, cell->row, true) : GetSquare(cell->col, maxRows - 1, true)) : nullptr;
+  const float boardScale = GameField ? GameField->transform().lossyScale().x : 1.0f;
+  const float step = (horrizontal ? squareWidth : squareHeight) * boardScale;
+  float length = (horrizontal ? maxCols : maxRows) * step;
+  if (first && last) {
+    const Vector3 a = first->transform().position(), b = last->transform().position();
+    Vector3 at = fx->transform().position();
+    if (horrizontal)
+      at.x = (a.x + b.x) / 2;
+    else
+      at.y = (a.y + b.y) / 2;
+    fx->transform().SetPosition(at);
+    length = (b - a).xy().magnitude() + step;
+  }
   Vector3& s = fx->transform().localScale;
-  s = {s.x * 2 * reach * boardScale, s.y * boardScale, 1};
+  s = {s.x * length, s.y * boardScale, 1};
   Destroy(fx, kStripeFlashLife);
 }
 

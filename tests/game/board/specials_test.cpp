@@ -111,6 +111,12 @@ class StripeObstacles : public SpecialsTest {
     GameObject* flash = f.world().Find("Stripes");
     ASSERT_NE(flash, nullptr);
     EXPECT_FLOAT_EQ(flash->transform().rotation(), c.flashRotation);
+    // It covers its line from the first cell to the last, whichever cell the stripe was in.
+    const float cell = (f.CellCenter(1, 0) - f.CellCenter(0, 0)).x;
+    const Vector3 middle = f.CellCenter(3, 3);
+    EXPECT_NEAR(flash->transform().localScale.x, 7 * cell, 1e-3f);
+    const Vector3 at = flash->transform().position();
+    EXPECT_NEAR(c.flashRotation == 0 ? at.x : at.y, c.flashRotation == 0 ? middle.x : middle.y, 1e-3f);
     RunFor(f, 1.1);
     EXPECT_EQ(f.world().Find("Stripes"), nullptr);  // gone after its second
   }
@@ -404,6 +410,9 @@ TEST_F(SpecialsTest, NewSpecialPiecesStandWhereTheLinesSay) {
     EXPECT_FALSE(made->falling);
     EXPECT_EQ(made->nextType, ItemsTypes::NONE);
     EXPECT_TRUE(Played(f, c.sound));
+    GameObject* glow = f.world().Find("SpecialAppear");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->transform().position().xy(), cell->transform().position().xy());
     ASSERT_TRUE(f.game().Settle());
   }
 }
