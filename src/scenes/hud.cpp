@@ -80,13 +80,13 @@ class StarPop : public Component {
   }
 };
 
-// Shows a boost button's stock (the preferences key named after the boost), its plus badge when
-// none is left, its lock while another boost is armed, and a pulse while it is the armed one.
+// Shows a boost button's stock (the preferences key named after the boost), a plus in place of the
+// count when none is left, its lock while another boost is armed, and a pulse while it is armed.
 class BoostBarSlot : public Component {
  public:
   Ref<BoostIcon> icon;
   Ref<Text> count;
-  Ref<GameObject> indicator, plus, lock;
+  Ref<GameObject> indicator, badge, plus, lock;
 
   int Count() const { return icon ? InitScript::BoostCount(icon->type) : 0; }
 
@@ -98,6 +98,7 @@ class BoostBarSlot : public Component {
     if (indicator) indicator->SetActive(!locked);
     if (lock) lock->SetActive(locked);
     if (plus) plus->SetActive(!locked && n < 1);
+    if (badge) badge->SetActive(n >= 1);
     const LevelManager* lm = LevelManager::THIS;
     const bool armed = lm && lm->ActivatedBoost() == icon.get();
     float s = 1;
@@ -145,32 +146,35 @@ void BuildTopBar(GameObject* hud) {
   Pill(hud, "LifesPill", Art::Icon::Heart, "Lifes", {-200, 450}, 116);
   Pill(hud, "GemsPill", Art::Icon::Gem, "Gems", {-66, 450}, 132);
 
+  // The caption ends and the number starts a little either side of the ribbon's middle, so a
+  // long caption in another language shrinks instead of running into the number.
   GameObject* badge = Image(hud, "LevelBadge", Art::RibbonSprite(), {92, 452}, {204, 58}, true)->gameObject();
-  Label(badge, "LevelCaption", "Level", {-38, 4}, {84, 36}, 21, Color::white(), true, TextAnchor::MiddleRight)->style.outline = 2;
-  Text* number = CounterLabel(badge, "Level", {30, 4}, {64, 40}, 27, Color::white(), TextAnchor::MiddleLeft);
+  Label(badge, "LevelCaption", "Level", {-38, 4}, {76, 36}, 21, Color::white(), true, TextAnchor::MiddleRight)->style.outline = 2;
+  Text* number = CounterLabel(badge, "Level", {32, 4}, {56, 40}, 27, Color::white(), TextAnchor::MiddleLeft);
   number->style.outline = 2.5f;
 
   UiKit::IconButton(hud, "Pause", Art::UiIcon::Pause, {234, 450}, 60, PauseGame);
 }
 
 void BuildLimit(GameObject* card) {
-  GameObject* col = UiKit::Element(card, "LimitPanel", {-194, 0}, {108, 130});
-  Text* kind = Label(col, "MovesLabel", "Moves", {0, 44}, {108, 26}, 19, kCaption, false);
+  GameObject* col = UiKit::Element(card, "LimitPanel", {-190, 0}, {116, 130});
+  Text* kind = Label(col, "MovesLabel", "Moves", {0, 44}, {112, 26}, 19, kCaption, false);
   kind->gameObject()->AddComponent<MovesLabel>();
-  Image(col, "LimitBack", Art::CounterPillSprite(), {0, -2}, {106, 76}, true);
-  Text* limit = CounterLabel(col, "Limit", {0, -2}, {150, 70}, 50, Counter_::kNormalText);
+  Image(col, "LimitBack", Art::CounterPillSprite(), {0, -6}, {112, 74}, true);
+  // A time limit is drawn at 0.68 of this size, so "10:00" still fits the pill.
+  Text* limit = CounterLabel(col, "Limit", {0, -6}, {150, 70}, 50, Counter_::kNormalText);
   limit->style.outline = 3.5f;
   limit->style.outlineColor = Counter_::kNormalOutline;
 }
 
 void BuildScore(GameObject* card, LevelManager* lm) {
-  GameObject* col = UiKit::Element(card, "ScorePanel", {-30, 0}, {200, 130});
-  Label(col, "ScoreCaption", "Score", {0, 44}, {190, 26}, 19, kCaption, true);
-  Text* score = CounterLabel(col, "Score", {0, 14}, {190, 38}, 34, kValueDark);
+  GameObject* col = UiKit::Element(card, "ScorePanel", {-44, 0}, {180, 130});
+  Label(col, "ScoreCaption", "Score", {0, 44}, {176, 26}, 19, kCaption, true);
+  Text* score = CounterLabel(col, "Score", {0, 14}, {176, 38}, 34, kValueDark);
   score->style.outline = 0;
 
-  GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {0, -17}, {196, 30}, true)->gameObject();
-  UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {184, 18});
+  GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {-6, -17}, {166, 30}, true)->gameObject();
+  UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {154, 18});
   fill->type = UIImage::Type::Filled;
   fill->fillAmount = 0;
   auto* bar = fill->gameObject()->AddComponent<ProgressBarScript>();
@@ -178,7 +182,7 @@ void BuildScore(GameObject* card, LevelManager* lm) {
   Ref<GameObject>* lit[3] = {&lm->star1Anim, &lm->star2Anim, &lm->star3Anim};
   for (int k = 0; k < 3; ++k) {
     GameObject* marker = Image(fill->gameObject(), "Star" + std::to_string(k + 1), Art::StarSprite(false),
-                               {92, 1}, {30, 30})->gameObject();
+                               {77, 1}, {30, 30})->gameObject();
     marker->GetComponent<UIImage>()->preserveAspect = true;
     UIImage* on = Image(marker, "Star", Art::StarSprite(true), {0, 0}, {34, 34});
     on->preserveAspect = true;
@@ -189,27 +193,30 @@ void BuildScore(GameObject* card, LevelManager* lm) {
     *lit[k] = on->gameObject();
   }
 
-  Text* best = CounterLabel(col, "BestScore", {0, -41}, {196, 20}, 15, kCaption);
+  Text* best = CounterLabel(col, "BestScore", {0, -41}, {176, 20}, 15, kCaption);
   best->style.outline = 0;
 }
 
-// One goal picture with its count beside it.
-GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr sprite, Vector2 pos, const std::string& counter) {
+// One goal picture with its count beside it, in a box `countWidth` wide starting at its right edge.
+GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr sprite, Vector2 pos, const std::string& counter,
+                     float countWidth = 72) {
   UIImage* icon = Image(parent, name, std::move(sprite), pos, {66, 66});
   icon->preserveAspect = true;
-  Text* t = CounterLabel(icon->gameObject(), counter, {62, -2}, {72, 48}, 36, Color::white(), TextAnchor::MiddleLeft);
-  t->style.outline = 3;
-  t->style.outlineColor = UiKit::kOutline;
+  Text* t = CounterLabel(icon->gameObject(), counter, {30 + countWidth / 2, -2}, {countWidth, 48}, 38, kValueDark,
+                         TextAnchor::MiddleLeft);
+  t->style.outline = 2.5f;
+  t->style.outlineColor = Color::white();
   return icon->gameObject();
 }
 
 void BuildGoals(GameObject* card, LevelManager* lm) {
-  GameObject* col = UiKit::Element(card, "GoalPanel", {170, 0}, {180, 130});
-  Label(col, "GoalCaption", "Target", {0, 44}, {176, 26}, 19, kCaption, true);
+  GameObject* col = UiKit::Element(card, "GoalPanel", {144, 0}, {200, 130});
+  Label(col, "GoalCaption", "Target", {0, 44}, {196, 26}, 19, kCaption, true);
 
-  // The goal slots keep their places in the panel's own units; the panel is drawn smaller.
-  GameObject* goals = UiKit::Element(col, "Goals", {0, 0}, {260, 70});
-  goals->transform().localScale = {0.68f, 0.68f, 1};
+  // The goal slots keep their places in the panel's own units; the panel is drawn smaller, and
+  // moved right a little because each slot's count stands to the right of its picture.
+  GameObject* goals = UiKit::Element(col, "Goals", {10, -4}, {260, 70});
+  goals->transform().localScale = {0.72f, 0.72f, 1};
 
   GameObject* ingr = UiKit::Element(goals, "ingrObject", {0, 0}, {260, 70});
   GoalIcon(ingr, "Ingr1", Art::PieceSprite(0), {-105.2f, 0}, "TargetIngr1");
@@ -217,11 +224,10 @@ void BuildGoals(GameObject* card, LevelManager* lm) {
   GameObject* blocks = UiKit::Element(goals, "blocksObject", {0, 0}, {260, 70});
   GoalIcon(blocks, "Jelly", Art::GoalIconSprite(3), {-38, 0}, "TargetBlocks");
   GameObject* score = UiKit::Element(goals, "scoreTargetObject", {0, 0}, {260, 70});
-  GoalIcon(score, "ScoreGoal", Art::GoalIconSprite(0), {-62, 0}, "TargetScore");
+  GoalIcon(score, "ScoreGoal", Art::GoalIconSprite(0), {-56, 0}, "TargetScore", 130);
   lm->ingrObject = ingr;
   lm->blocksObject = blocks;
   lm->scoreTargetObject = score;
-
 }
 
 void BuildBoostBar(GameObject* hud, LevelManager* lm) {
@@ -249,13 +255,15 @@ void BuildBoostBar(GameObject* hud, LevelManager* lm) {
     count->style.outline = 1.5f;
     GameObject* check = Image(badge, "Check", Art::IconSprite(Art::Icon::Check), {0, 0}, {28, 28})->gameObject();
     check->SetActive(false);
-    UIImage* plus = Image(indicator, "Plus", Art::IconSprite(Art::Icon::Plus), {30, 30}, {30, 30});
+    // Where the count stands, since some boost pictures carry a plus of their own at the top.
+    UIImage* plus = Image(indicator, "Plus", Art::IconSprite(Art::Icon::Plus), {28, -28}, {38, 38});
     plus->preserveAspect = true;
     UIImage* lock = Image(g, "Lock", Art::IconSprite(Art::Icon::Lock), {0, 0}, {44, 44});
     lock->preserveAspect = true;
     lock->gameObject()->SetActive(false);
     view->count = count;
     view->indicator = indicator;
+    view->badge = badge;
     view->plus = plus->gameObject();
     view->lock = lock->gameObject();
 
@@ -317,6 +325,12 @@ void BuildHud(GameObject* canvas, LevelManager* lm) {
   sentence->style.outlineColor = Color(0.3f, 0.04f, 0.22f, 0.9f);
   BuildBoostBar(hud, lm);
   hud->SetActive(false);
+
+  // Collected pieces fly to the goal panel above the interface and below the popups.
+  GameObject* flights = NewGameObject("CanvasFlights");
+  auto* flightLayer = flights->AddComponent<Canvas>();
+  flightLayer->sortingOrder = canvas->GetComponent<Canvas>()->sortingOrder + 1;
+  flightLayer->raycasterEnabled = false;
 
   GameObject* sw = NewGameObject("HudSwitch", canvas);
   sw->AddComponent<LevelHudSwitch>()->hud = hud;

@@ -30,6 +30,15 @@ inline GameObject* FindUI(World& w, const std::string& canvas, const std::string
   return FindDescendant(w.Find(canvas), name);
 }
 
+// The live objects named `name` directly under the scene object `layer` (a canvas).
+inline std::vector<GameObject*> ChildrenNamed(World& w, const std::string& layer, const std::string& name) {
+  std::vector<GameObject*> out;
+  if (GameObject* l = w.Find(layer))
+    for (GameObject* g : l->children())
+      if (!g->destroyed() && g->name == name) out.push_back(g);
+  return out;
+}
+
 inline std::string TextOf(GameObject* g) {
   if (!g) return "<missing>";
   auto* t = g->GetComponent<Text>();

@@ -56,15 +56,55 @@ bool WorldPositionOfUI(World& world, GameObject* g, Vector3& out) {
   return false;
 }
 
-// A picture of the collected thing, flying on the interface layer above the board.
+// The overlay the scene keeps above the level's interface for collected pieces on their way to
+// the goal panel. Without one the flights are sprites on the "UI" drawing layer, which passes
+// over the board but under an overlay interface.
+constexpr const char* kFlightLayer = "CanvasFlights";
+
+// Puts a flight at a world position: straight for a sprite, through the main camera for a
+// picture on the overlay.
+void PlaceFlight(GameObject* g, Vector3 at) {
+  if (!g->GetComponent<RectTransform>()) {
+    g->transform().localPosition = {at.x, at.y, 0};
+    return;
+  }
+  World& world = *g->world();
+  Camera* cam = Camera::main();
+  const Vector3 screen = cam ? cam->WorldToScreenPoint(at) : Vector3{};
+  g->transform().localPosition = {screen.x - world.screenWidth * 0.5f, screen.y - world.screenHeight * 0.5f, 0};
+}
+
+Vector3 FlightPosition(GameObject* g) {
+  if (!g->GetComponent<RectTransform>()) return g->transform().position();
+  World& world = *g->world();
+  Camera* cam = Camera::main();
+  if (!cam) return {};
+  const Vector3 local = g->transform().localPosition;
+  Vector3 at = cam->ScreenToWorldPoint({local.x + world.screenWidth * 0.5f, local.y + world.screenHeight * 0.5f, 0});
+  at.z = 0;
+  return at;
+}
+
+// A picture of the collected thing at `scale` of the sprite's own size.
 GameObject* MakeFlightCopy(World& world, SpritePtr sprite, Vector3 at, float scale) {
-  GameObject* g = world.CreateGameObject("CollectedFlight");
-  g->transform().localPosition = {at.x, at.y, 0};
-  g->transform().localScale = {scale, scale, 1};
-  auto* sr = g->AddComponent<SpriteRenderer>();
-  sr->sprite = std::move(sprite);
-  sr->sortingLayerName = "UI";
-  sr->sortingOrder = 1;
+  GameObject* layer = world.Find(kFlightLayer);
+  Camera* cam = Camera::main();
+  const bool overlay = layer && cam && sprite && sprite->image();
+  GameObject* g = world.CreateGameObject("CollectedFlight", overlay ? layer : nullptr);
+  if (overlay) {
+    const float k = scale * cam->pixelsPerUnit() / sprite->pixelsPerUnit;
+    g->AddComponent<RectTransform>()->size = {sprite->image()->width * k, sprite->image()->height * k};
+    auto* im = g->AddComponent<UIImage>();
+    im->sprite = std::move(sprite);
+    im->raycastTarget = false;
+  } else {
+    g->transform().localScale = {scale, scale, 1};
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = std::move(sprite);
+    sr->sortingLayerName = "UI";
+    sr->sortingOrder = 1;
+  }
+  PlaceFlight(g, at);
   return g;
 }
 
@@ -157,7 +197,7 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
     destination = blocksObject.get();
   else if (ingrObject)
     destination = ingrObject->Find(i == 0 ? "Ingr1" : "Ingr2");
-  Vector3 start = item ? item->transform().position() : Vector3{};
+  Vector3 start = item ? FlightPosition(item.get()) : Vector3{};
   Vector3 end = start;
   if (!WorldPositionOfUI(world, destination, end)) end = start;
 
@@ -172,7 +212,7 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
     co_await WaitForFixedUpdate();
     if (d >= kFlightEnd || !item) break;
     d = (Time::time() - startTime) * s;
-    item->transform().localPosition = {EvaluateCurve(xCurve, d), EvaluateCurve(yCurve, d), 0};
+    PlaceFlight(item.get(), {EvaluateCurve(xCurve, d), EvaluateCurve(yCurve, d), 0});
     item->transform().Rotate(Time::deltaTime() * 1000);
   }
   if (item) world.Destroy(item.get());

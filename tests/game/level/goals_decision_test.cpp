@@ -1,40 +1,13 @@
 // The end of a level: CheckWinLose's decision for each goal kind at the limit's boundaries, a level
 // finished by a real last move, and the countdown of timed levels.
+#include <array>
 #include <string>
-#include <vector>
 
 #include "support/board_fixture.h"
-#include "support/hud_helpers.h"
+#include "support/goal_levels.h"
 
 namespace bg::testing {
 namespace {
-
-// A level file: goal `mode`, a limit such as "0/1" (one move) or "1/60" (a minute), and one cell
-// token for every position unless `firstCell` overrides the top-left one.
-std::string GoalLevel(int mode, const std::string& limit, const std::string& stars, const std::string& extra = "",
-                      const std::string& firstCell = "10") {
-  std::string s = "MODE " + std::to_string(mode) + "\nSIZE 9/9\nLIMIT " + limit + "\nCOLOR LIMIT 5\nSTARS " + stars + "\n" + extra;
-  for (int r = 0; r < 9; ++r) {
-    for (int c = 0; c < 9; ++c) s += (c ? " " : "") + std::string(r == 0 && c == 0 ? firstCell : "10");
-    s += "\n";
-  }
-  return s;
-}
-
-// No line anywhere; swapping the piece at (3, 0) to the left lines up three 3s along the top row.
-std::vector<std::string> OneMoveBoard() {
-  std::vector<std::string> rows;
-  for (int r = 0; r < 9; ++r) {
-    std::string row;
-    for (int c = 0; c < 9; ++c) {
-      int colour = (c + 2 * r) % 5;
-      if (r == 0 && c < 2) colour = 3;
-      row += (c ? " " : "") + std::to_string(colour);
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 struct DecisionCase {
   const char* what;
