@@ -230,7 +230,33 @@ Routine AI::CheckPossibleCombines() {
   // Outside play nobody needs a hint; the return to play (after a reshuffle, a popup) starts a
   // fresh search, so going on here would only add a second search for every reshuffle.
   lm = LevelManager::THIS;
-  if (lm && !lm->DragBlocked() && lm->gameStatus() == GameState::Playing) StartCoroutine(CheckPossibleCombines());
+  if (!lm || lm->gameStatus() != GameState::Playing) co_return;
+  if (!lm->DragBlocked()) {
+    StartCoroutine(CheckPossibleCombines());
+    co_return;
+  }
+  co_await SearchAfterBusyBoard();
+}
+
+Routine AI::SearchAfterBusyBoard() {
+  // The board is busy: a swap, a boost at work or a settling. A kept move settles the board and
+  // the settling starts the next search; a swap that slides back starts nothing, and without this
+  // the hints would stay away until the player's next real move.
+  Ref<AI> self(this);
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm) co_return;
+  const int32_t move = lm->moveID;
+  bool settled = false;
+  co_await WaitWhile([&settled] {
+    LevelManager* m = LevelManager::THIS;
+    if (!m || m->gameStatus() != GameState::Playing) return false;
+    settled = settled || m->resolving();
+    return m->DragBlocked();
+  });
+  if (!self) co_return;
+  lm = LevelManager::THIS;
+  if (!lm || lm->gameStatus() != GameState::Playing || settled || lm->moveID != move) co_return;
+  StartCoroutine(CheckPossibleCombines());
 }
 
 void AI::showTip(const std::vector<Ref<Item>>& items) { StartCoroutine(showTipCor(items)); }
@@ -245,10 +271,15 @@ Routine AI::showTipCor(std::vector<Ref<Item>> items) {
   tipID = lm->moveID;
   co_await WaitForSeconds(1.0);
 
-  // Pulsing pieces while they are being swapped, resolved or dealt anew would point at a move
-  // that is no longer there, so any activity on the board (or a move made meanwhile) cancels.
+  // A move made meanwhile cancels: its settling starts a fresh search. Pulsing pieces while they
+  // are being swapped would point at a move that may no longer be there, so a busy board skips
+  // this pulse but keeps the hints going (a swap that slides back starts no search of its own).
   lm = LevelManager::THIS;
-  if (!lm || lm->DragBlocked() || lm->moveID != tipID || lm->gameStatus() != GameState::Playing) co_return;
+  if (!lm || lm->moveID != tipID || lm->gameStatus() != GameState::Playing) co_return;
+  if (lm->DragBlocked()) {
+    StartCoroutine(CheckPossibleCombines());
+    co_return;
+  }
   for (const Ref<Item>& it : items)
     if (!it) co_return;
   for (const Ref<Item>& it : items) {

@@ -75,6 +75,7 @@ class AI : public Component {
   void OnDestroy() override;
 
  private:
+  Routine SearchAfterBusyBoard();
   mutable HintScratch scratch_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Boards for the hint tests: a background without any move, levels with caged cells, and an
 // independent check of what a player could do (try every swap and look for a line of three).
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -9,7 +10,9 @@
 
 #include "game/board/item.h"
 #include "game/board/square.h"
+#include "engine/animation.h"
 #include "game/level/level_manager.h"
+#include "support/board_fixture.h"
 
 namespace bg::testing {
 
@@ -41,6 +44,15 @@ inline void Put(std::vector<std::string>& board, int col, int row, const std::st
   for (size_t i = 0; i < toks.size(); ++i) line += (i ? " " : "") + toks[i];
   board[row] = line;
 }
+
+// The moveless board with one move planted: the bottom piece of column 4 moves up under a pair of
+// its colour. Its pieces are kBottomRowMoveCells.
+inline std::vector<std::string> BottomRowMoveBoard() {
+  auto b = NoMoveBoard();
+  for (int row : {8, 6, 5}) Put(b, 4, row, "0");
+  return b;
+}
+inline const std::set<std::pair<int, int>> kBottomRowMoveCells = {{4, 8}, {4, 6}, {4, 5}};
 
 // A score level whose listed cells carry a cage ("13") or are holes ("00").
 inline std::string LevelWithCells(int cols, int rows, const std::vector<std::pair<int, int>>& cages,
@@ -103,6 +115,77 @@ inline std::set<PlayerMove> MovesAPlayerHas(const LevelManager& lm, int colors =
         if (lineAt(g, tc, tr)) out.insert({c, r, tc, tr});
       }
   return out;
+}
+
+// The hint pulses seen while the game runs: when each started and on which cells.
+struct TipPulse {
+  double time;
+  std::set<std::pair<int, int>> cells;  // (col, row) of the pulsing pieces
+};
+
+class TipWatcher {
+ public:
+  explicit TipWatcher(BoardFixture& f) : f_(f) {}
+
+  // Runs `seconds` of game time and notes every "tip" pulse that starts; `everyFrame` runs
+  // before each frame.
+  void Run(double seconds, const std::function<void()>& everyFrame = {}) {
+    const double end = f_.world().time.time + seconds;
+    while (f_.world().time.time + 1e-9 < end) {
+      if (everyFrame) everyFrame();
+      f_.game().RunFrame();
+      Look();
+    }
+  }
+  // Runs until the next pulse starts (at most `maxSeconds`); false when none came.
+  bool RunToNextPulse(double maxSeconds = 5) {
+    const size_t before = pulses.size();
+    const double end = f_.world().time.time + maxSeconds;
+    while (pulses.size() == before && f_.world().time.time < end) {
+      f_.game().RunFrame();
+      Look();
+    }
+    return pulses.size() > before;
+  }
+  double now() const { return f_.world().time.time; }
+
+  std::vector<TipPulse> pulses;
+
+ private:
+  struct Seen {
+    Ref<Item> item;
+    float playhead;
+  };
+  void Look() {
+    std::vector<Seen> tipping;
+    TipPulse pulse{now(), {}};
+    for (Item* it : f_.lm()->AllItemsInScene()) {
+      const AnimClip* clip = it->anim ? it->anim->current() : nullptr;
+      if (!clip || clip->name != "tip") continue;
+      const float t = it->anim->playhead();
+      bool fresh = true;
+      for (const Seen& s : last_)
+        if (s.item == it && s.playhead <= t) fresh = false;
+      if (fresh && it->square) pulse.cells.insert({it->square->col, it->square->row});
+      tipping.push_back({Ref<Item>(it), t});
+    }
+    last_ = std::move(tipping);
+    if (!pulse.cells.empty()) pulses.push_back(pulse);
+  }
+  BoardFixture& f_;
+  std::vector<Seen> last_;
+};
+
+// Ends every hint search and pending hint of the level, so that a test starts the hints afresh:
+// the board is held busy until each of them has looked at it, then a move is counted, which
+// tells them all that the settling of that move takes over.
+inline void QuietHints(BoardFixture& f) {
+  LevelManager* lm = f.lm();
+  lm->DragBlocked(true);
+  f.game().RunSeconds(2.5);
+  ++lm->moveID;
+  lm->DragBlocked(false);
+  f.game().RunFrames(2);
 }
 
 }  // namespace bg::testing

@@ -2,7 +2,11 @@
 // preferred, and agreement with what a player could actually do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -207,28 +211,66 @@ TEST(HintScan, PrefersLowestColourThenLeftmostColumnThenTopRowThenPatternOrder) 
 }
 
 TEST(HintScan, FindsAMoveExactlyWhenAPlayerHasOneAndItIsARealOne) {
-  // Random boards with cages, holes, empty cells, specials, bombs and ingredients; few colours
-  // give boards full of moves, many colours boards with none.
+  // Random boards with cages, holes, empty cells, specials, bombs and ingredients. Fully random
+  // boards of this size nearly always hold a move, so every other round starts from a moveless
+  // background (four colours along diagonals, in a random order and direction) and scatters a few
+  // random pieces over it, which sometimes makes a move and sometimes does not.
   const std::vector<Cell> cages = {{1, 1}, {4, 0}, {2, 4}, {5, 5}, {0, 6}, {6, 3}, {3, 2}};
   const std::vector<Cell> holes = {{6, 0}, {3, 6}};
   BoardFixture f(LevelWithCells(7, 7, cages, holes));
   f.lm()->DragBlocked(true);  // keep the game's own hint search off these boards
   RandomGenerator rng(12345);
+  auto randomToken = [&](int colors) {
+    const int roll = rng.Range(0, 100);
+    std::string tok = std::to_string(rng.Range(0, colors));
+    if (roll < 3) return std::string("-");
+    if (roll < 5) return std::string("b");
+    if (roll < 7) return std::string("i2");
+    if (roll < 10) tok += "h";
+    return tok;
+  };
   int withMove = 0, without = 0;
   for (int round = 0; round < 400; ++round) {
-    const int colors = 3 + round % 4;
-    std::vector<std::string> rows;
-    for (int r = 0; r < 7; ++r) {
-      std::string line;
-      for (int c = 0; c < 7; ++c) {
-        const int roll = rng.Range(0, 100);
-        std::string tok = std::to_string(rng.Range(0, colors));
-        if (roll < 3) tok = "-";
-        else if (roll < 5) tok = "b";
-        else if (roll < 7) tok = "i2";
-        else if (roll < 10) tok += "h";
-        line += (c ? " " : "") + tok;
+    std::vector<std::vector<std::string>> grid(7, std::vector<std::string>(7));
+    // Dealt like the game deals: no ready-made line, since the hint only ever sees a still board.
+    auto colourOf = [&](int c, int r) {
+      if (c < 0 || r < 0 || c >= 7 || r >= 7 || grid[r][c].empty() || !std::isdigit(grid[r][c][0])) return -1;
+      return grid[r][c][0] - '0';
+    };
+    auto inLine = [&](int c, int r) {
+      const int k = colourOf(c, r);
+      if (k < 0) return false;
+      int h = 1, v = 1;
+      for (int x = c - 1; colourOf(x, r) == k; --x) ++h;
+      for (int x = c + 1; colourOf(x, r) == k; ++x) ++h;
+      for (int y = r - 1; colourOf(c, y) == k; --y) ++v;
+      for (int y = r + 1; colourOf(c, y) == k; ++y) ++v;
+      return h >= 3 || v >= 3;
+    };
+    auto deal = [&](int c, int r, int colors) {
+      const std::string before = grid[r][c];
+      for (int tries = 0; tries < 20; ++tries) {
+        grid[r][c] = randomToken(colors);
+        if (!inLine(c, r)) return;
       }
+      grid[r][c] = before;
+    };
+    if (round % 2 == 0) {
+      const int colors = 3 + round / 2 % 4;
+      for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 7; ++c) deal(c, r, colors);
+    } else {
+      std::vector<int> palette = {0, 1, 2, 3, 4, 5};
+      for (int i = 5; i > 0; --i) std::swap(palette[i], palette[rng.Range(0, i + 1)]);
+      const bool rising = rng.Range(0, 2) == 1;
+      for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 7; ++c) grid[r][c] = std::to_string(palette[((rising ? c - r : c + r) % 4 + 4) % 4]);
+      for (int k = rng.Range(1, 5); k > 0; --k) deal(rng.Range(0, 7), rng.Range(0, 7), 6);
+    }
+    std::vector<std::string> rows;
+    for (const auto& row : grid) {
+      std::string line;
+      for (const auto& tok : row) line += (line.empty() ? "" : " ") + tok;
       rows.push_back(line);
     }
     f.SetBoard(rows);
@@ -255,10 +297,16 @@ TEST(HintScan, FindsAMoveExactlyWhenAPlayerHasOneAndItIsARealOne) {
       sameRow += at.second == to.second;
     }
     EXPECT_TRUE(sameCol == 3 || sameRow == 3);
+    // Of all the player's moves, the one shown has the lowest colour, then the leftmost target
+    // column, then the top target row.
+    std::tuple<int, int, int> first(INT_MAX, INT_MAX, INT_MAX);
+    for (const auto& pm : playerMoves)
+      first = std::min(first, std::make_tuple(f.ItemAt(pm.fc, pm.fr)->COLOR, pm.tc, pm.tr));
+    EXPECT_EQ(first, std::make_tuple(m.color, m.col, m.row)) << ::testing::PrintToString(f.Board());
   }
   // Both kinds of board were met.
-  EXPECT_GT(withMove, 50);
-  EXPECT_GT(without, 20);
+  EXPECT_GT(withMove, 100);
+  EXPECT_GT(without, 40);
 }
 
 }  // namespace
