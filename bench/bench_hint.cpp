@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_board.h"
 #include "game/board/ai.h"
 #include "game/board/hint_boards.h"
 #include "game/level/level_manager.h"
-#include "support/board_fixture.h"
 
 // Counts heap allocations, to show a warm scan makes none.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -28,21 +28,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using bg::testing::BoardFixture;
-
-std::unique_ptr<BoardFixture> Open(const std::vector<std::string>& rows) {
-  auto f = std::make_unique<BoardFixture>(bg::testing::PlainLevel(9, 9, 6));
-  std::string error;
-  if (!f->lm() || !bg::ApplyBoard(f->world(), *f->lm(), bg::testing::SplitBoard(rows), error)) {
-    std::fprintf(stderr, "cannot set the board: %s\n", error.c_str());
-    std::abort();
-  }
-  f->lm()->DragBlocked(true);  // the game's own search stays off the board while we measure
-  return f;
-}
-
 void Scan(benchmark::State& state, const std::vector<std::string>& rows, bool expectMove) {
-  auto f = Open(rows);
+  auto f = bg::bench::OpenBoard(rows);
+  f->lm()->DragBlocked(true);  // the game's own search stays off the board while we measure
   bg::HintScratch scratch;
   bg::HintMove move;
   if (bg::AI::FindMove(*f->lm(), move, scratch) != expectMove) {

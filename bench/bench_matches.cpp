@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_board.h"
 #include "game/board/combine.h"
 #include "game/level/level_manager.h"
-#include "support/board_fixture.h"
 
 namespace {
-
-using bg::testing::BoardFixture;
 
 // A still board, as the settling leaves it: no line anywhere.
 const std::vector<std::string> kStill = {
@@ -29,18 +27,8 @@ const std::vector<std::string> kBusy = {
     "3 1 2 4 1 2 3 1 2", "5 2 3 4 b 3 0 2 0", "5 3 1 2 3 1 0 3 0", "5 5h 5 3 i1 2 0 0 0",
 };
 
-std::unique_ptr<BoardFixture> Open(const std::vector<std::string>& rows) {
-  auto f = std::make_unique<BoardFixture>(bg::testing::PlainLevel(9, 9, 6));
-  std::string error;
-  if (!f->lm() || !bg::ApplyBoard(f->world(), *f->lm(), bg::testing::SplitBoard(rows), error)) {
-    std::fprintf(stderr, "cannot set the board: %s\n", error.c_str());
-    std::abort();
-  }
-  return f;
-}
-
 void BM_GetMatches(benchmark::State& state, const std::vector<std::string>* rows) {
-  auto f = Open(*rows);
+  auto f = bg::bench::OpenBoard(*rows);
   bg::LevelManager* lm = f->lm();
   size_t groups = 0;
   for (auto _ : state) {
@@ -54,7 +42,7 @@ BENCHMARK_CAPTURE(BM_GetMatches, still_board, &kStill);
 BENCHMARK_CAPTURE(BM_GetMatches, busy_board, &kBusy);
 
 void BM_GetCombine(benchmark::State& state, const std::vector<std::string>* rows) {
-  auto f = Open(*rows);
+  auto f = bg::bench::OpenBoard(*rows);
   bg::CombineManager* cm = f->lm()->combineManager;
   size_t groups = 0;
   for (auto _ : state) {

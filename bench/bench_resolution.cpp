@@ -1,0 +1,94 @@
+// Cost of resolving one move from the swap to the still board, through the headless game: the
+// swap, every pass of destruction, falling, refill and recolouring, and the frames in between.
+// The move starts a chain: each pass drops a new line into the bottom row. The figure that
+// matters is how many seconds of game time the headless game resolves per second of wall time,
+// which bounds how fast tests, the autoplay tool and level simulations can play.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_board.h"
+#include "game/level/level_manager.h"
+#include "platform/random.h"
+
+namespace {
+
+using bg::testing::BoardFixture;
+
+// Swapping (2,7) down into (2,8) lines up colour 0 along the bottom row; each pass then brings
+// the next colour's three pieces together in the bottom row, one column further right.
+const std::vector<std::string> kChain = {
+    "2 3 4 5 2 3 4 5 2", "3 4 5 2 3 4 5 2 3", "4 5 2 3 4 5 2 3 4", "5 2 3 4 5 2 3 4 5", "2 3 4 5 2 3 4 5 2",
+    "3 4 5 2 3 4 5 2 3", "4 5 2 3 4 5 0 5 4", "5 1 0 2 3 4 5 0 5", "0 0 1 1 2 3 4 5 0",
+};
+
+constexpr int kMinPasses = 6;
+
+struct Resolution {
+  double gameSeconds = 0;
+  int passes = 0;
+};
+
+// Plays the move and runs the game until the board is still; counts the passes as the bursts
+// of scoring they make.
+Resolution PlayMove(BoardFixture& f) {
+  bg::LevelManager* lm = f.lm();
+  bg::HeadlessGame& game = f.game();
+  const double start = f.world().time.time;
+  const int score0 = bg::LevelManager::Score;
+  f.Swap(2, 7, 0, 1);
+  Resolution r;
+  int lastScore = score0;
+  double lastChange = -1;
+  game.RunFrames(2);
+  while (!game.BoardStill()) {
+    game.RunFrame();
+    if (bg::LevelManager::Score != lastScore) {
+      if (lastChange < 0 || f.world().time.time - lastChange > 0.15) ++r.passes;
+      lastScore = bg::LevelManager::Score;
+      lastChange = f.world().time.time;
+    }
+    if (f.world().time.time - start > 60) {
+      std::fprintf(stderr, "the move did not settle within a minute\n");
+      std::abort();
+    }
+  }
+  r.gameSeconds = f.world().time.time - start;
+  if (lm->moveID == 0 || r.passes < kMinPasses) {
+    std::fprintf(stderr, "the move did not start its chain (%d passes)\n", r.passes);
+    std::abort();
+  }
+  return r;
+}
+
+// The chain as it stands before the move, with the moves and the refills of every run alike.
+void SetChain(BoardFixture& f) {
+  bg::bench::SetBoardOrDie(f, kChain);
+  f.lm()->moveID = 0;
+  f.lm()->Limit = 30;
+  bg::Random::InitState(7);
+}
+
+void BM_ResolveChainMove(benchmark::State& state) {
+  auto f = bg::bench::OpenBoard(kChain);
+  double gameSeconds = 0;
+  Resolution last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetChain(*f);
+    state.ResumeTiming();
+    last = PlayMove(*f);
+    gameSeconds += last.gameSeconds;
+  }
+  state.counters["game_seconds"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["game_s/move"] = last.gameSeconds;
+  state.counters["passes"] = last.passes;
+}
+BENCHMARK(BM_ResolveChainMove)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
