@@ -75,6 +75,8 @@ class Item : public Component {
   // ---- lifecycle
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;  // steps the breathing
+  void OnDisable() override;
 
   // ---- swap
   Vector3 GetMousePosition() const;
@@ -112,7 +114,7 @@ class Item : public Component {
   Routine GenRandomSprite();
   Vector3 GetDeltaPositionFromSquare(Square* sq, Vector3 delta) const;
   void StartIdleAnim();
-  Routine AnimIdleStart();
+  void AnimIdleStart();
   void StartBlinkAnimation();
   Routine BlinkAnimation(SpritePtr spr1, SpritePtr spr2, SpritePtr spr3);
 
@@ -136,6 +138,14 @@ class Item : public Component {
   unsigned fallSerial_ = 0;
   bool fallActive_ = false;
   Ref<Square> fallTarget_;
+
+  // The breathing instances of the piece, stepped in FixedUpdate rather than as one routine each.
+  struct Breath {
+    float xScaleDest1, xScaleDest2, speed;
+    bool trigger;
+  };
+  std::vector<Breath> breaths_;
+  void Breathe(Breath& b);
 };
 
 // On the pooled explosion effect: forwards the end of its animation to the piece it was lent to.

@@ -186,13 +186,15 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
     return;
   }
 
-  if (lm && sq && !onlyNONEType && lm->target == Target::INGREDIENT) {
+  if (lm && sq && lm->target == Target::INGREDIENT) {
     for (int slot = 0; slot < 2; ++slot) {
       const Ingredients wanted = lm->ingrTarget[slot];
       if (wanted != Ingredients::Ingredient1 && wanted != Ingredients::Ingredient2) continue;
-      // About one new piece in `Limit` (moves or seconds left) becomes an ingredient.
+      // About one new piece in `Limit` (moves or seconds left) becomes an ingredient. The draw
+      // is made before the cell and the caller are looked at, also by a recolouring that may
+      // not make ingredients, so the random sequence does not depend on them.
       if (Random::Range(0, lm->Limit) != 0) continue;
-      if (IsExitCell(lm, sq)) continue;
+      if (IsExitCell(lm, sq) || onlyNONEType) continue;
       if (static_cast<int>(lm->GetIngredients(slot).size()) >= lm->ingrCountTarget[slot]) continue;
       StartCoroutine(FallingCor(square, true));
       // The piece becomes what its slot asks for, so the goal counts it; the level files keep
@@ -232,33 +234,48 @@ Vector3 Item::GetDeltaPositionFromSquare(Square* sq, Vector3 delta) const {
   return p;
 }
 
-void Item::StartIdleAnim() { StartCoroutine(AnimIdleStart()); }
+void Item::StartIdleAnim() { AnimIdleStart(); }
 
-Routine Item::AnimIdleStart() {
-  const float xScaleDest1 = xScale - 0.05f;
-  const float xScaleDest2 = xScale;
-  const float speed = Random::Range(0.02f, 0.07f);
-  bool trigger = false;
-  for (;;) {
-    const float step = Time::deltaTime() * speed;
-    if (!trigger) {
-      if (xScale > xScaleDest1) {
-        xScale -= step;
-        yScale += step;
-      } else {
-        trigger = true;
-      }
+// Each call adds one more breathing instance, as the piece's appear animation and the settling
+// may both ask for one. An instance behaves as a routine of the piece would: its first step is
+// taken at once, then one per physics step, and it ends when the piece is deactivated. A board
+// at rest is nothing but breathing pieces, and stepping them here rather than as one routine
+// each takes about a quarter off an idle frame.
+void Item::AnimIdleStart() {
+  if (gameObject()->destroyed() || !gameObject()->activeInHierarchy()) return;
+  Breath b{xScale - 0.05f, xScale, Random::Range(0.02f, 0.07f), false};
+  Breathe(b);
+  breaths_.push_back(b);
+}
+
+void Item::Breathe(Breath& b) {
+  const float step = Time::deltaTime() * b.speed;
+  if (!b.trigger) {
+    if (xScale > b.xScaleDest1) {
+      xScale -= step;
+      yScale += step;
     } else {
-      if (xScale < xScaleDest2) {
-        xScale += step;
-        yScale -= step;
-      } else {
-        trigger = false;
-      }
+      b.trigger = true;
     }
-    transform().localScale = {xScale, yScale, 1};
-    co_await WaitForFixedUpdate();
+  } else {
+    if (xScale < b.xScaleDest2) {
+      xScale += step;
+      yScale -= step;
+    } else {
+      b.trigger = false;
+    }
   }
+  transform().localScale = {xScale, yScale, 1};
+}
+
+void Item::FixedUpdate() {
+  for (Breath& b : breaths_) Breathe(b);
+}
+
+void Item::OnDisable() {
+  // Deactivation ends the breathing like any routine of the piece; a piece only switched off
+  // keeps its instances for when it is switched on again.
+  if (!gameObject()->activeInHierarchy()) breaths_.clear();
 }
 
 void Item::StartBlinkAnimation() {

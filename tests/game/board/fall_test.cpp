@@ -319,6 +319,44 @@ TEST(FallingIdle, RestingPiecesBreatheWithinTheirScale) {
   }
 }
 
+// Every start of the breathing adds one more instance on top of those running; each takes a
+// step per physics step (and one at once), and all of them end when the piece is deactivated.
+TEST(FallingIdle, EveryStartAddsABreathingInstanceUntilThePieceIsDeactivated) {
+  BoardFixture f(testing::PlainLevel(3, 3, 4));
+  NoIdleBlinks(f.lm());
+  Item* it = f.ItemAt(1, 1);
+  GameObject* g = it->gameObject();
+  g->SetActive(false);
+  g->SetActive(true);
+  const Vector3 still = g->transform().localScale;
+  f.game().RunSeconds(0.5);
+  EXPECT_EQ(g->transform().localScale, still) << "deactivation stops the breathing";
+
+  struct Case {
+    int starts;
+    float minSpeed, maxSpeed;  // summed speeds of the instances
+  };
+  for (const Case c : {Case{1, 0.02f, 0.07f}, Case{4, 0.08f, 0.28f}}) {
+    SCOPED_TRACE(c.starts);
+    g->SetActive(false);
+    g->SetActive(true);
+    const float x0 = it->transform().localScale.x, y0 = it->transform().localScale.y;
+    const double frameDt = f.world().time.deltaTime;
+    it->StartIdleAnim();
+    for (int i = 1; i < c.starts; ++i) it->SetAppeared();
+    const uint64_t steps0 = f.world().time.fixedStepCount;
+    f.game().RunFrames(6);
+    const double steps = static_cast<double>(f.world().time.fixedStepCount - steps0);
+    ASSERT_GT(steps, 2);
+    // All went down together: one step at the start with the frame time, then one per physics step.
+    const double span = frameDt + steps * f.world().time.fixedDeltaTime;
+    const Vector3 s = it->transform().localScale;
+    EXPECT_GE(x0 - s.x, span * c.minSpeed - 1e-6);
+    EXPECT_LE(x0 - s.x, span * c.maxSpeed + 1e-6);
+    EXPECT_NEAR(s.y - y0, x0 - s.x, 1e-6);
+  }
+}
+
 TEST(FallingIdle, BlinkShowsFramesTwoFourTwoAndEndsOnOne) {
   BoardFixture f(testing::PlainLevel(3, 3, 4));
   NoIdleBlinks(f.lm());

@@ -100,6 +100,28 @@ TEST(ResolutionCycle, RemovedPieceLetsTheColumnDropAndRefillsFromTheTop) {
   }
 }
 
+// Cells under a solid block get nothing from above: a neighbour slides in diagonally, and the
+// cycle runs another pass to refill the cell that neighbour left.
+TEST(ResolutionCycle, CellsUnderASolidBlockAreFilledBySlidesInAFurtherPass) {
+  BoardFixture f(LevelText(Header(3, 4), {"10 14 10", "10 10 10", "10 10 10", "10 10 10"}));
+  f.SetBoard({"0 . 2", "1 3 4", "2 4 0", "3 0 1"});
+  Ref<Item> slider = f.ItemAt(0, 0);
+  Ref<Item> right = f.ItemAt(2, 0);
+  f.lm()->destroyAnyway.push_back(f.ItemAt(1, 3));
+  const double start = f.world().time.time;
+  Resolve(f);
+  ASSERT_TRUE(f.game().Settle());
+  // Down-right is tried first, column by column from the left, so the top-left piece takes the
+  // cell before the top-right one is asked; the second pass skips the wait after gravity.
+  ASSERT_TRUE(slider);
+  EXPECT_EQ(f.ItemAt(1, 1), slider.get());
+  EXPECT_EQ(f.ItemAt(2, 0), right.get());
+  EXPECT_GE(f.world().time.time - start, 0.6 + 0.4);
+  ExpectBoard(f.Board(), {"? - 2", "1 0 4", "2 3 0", "3 4 1"});
+  ExpectRestingInCells(f);
+  EXPECT_FALSE(f.lm()->DragBlocked());
+}
+
 TEST(ResolutionCycle, IngredientReachingTheLowestCellLeavesTheBoard) {
   struct Case {
     const char* name;
