@@ -238,7 +238,9 @@ void LevelManager::HandleKeys() {
 
   // Developer keys.
   if (Input::GetKeyDown(KeyCode::Space)) StartCoroutine(NoMatchesCor());
-  if (Input::GetKeyDown(KeyCode::W)) gameStatus(GameState::PreWinAnimations);
+  // Only a level in play can be won: on the map, or with a win sequence already running, the
+  // key would store a result for a level nobody played or give the life back twice.
+  if (Input::GetKeyDown(KeyCode::W) && gameStatus() == GameState::Playing) gameStatus(GameState::PreWinAnimations);
   if (Input::GetKeyDown(KeyCode::L)) Limit = 1;
   if (Input::GetKeyDown(KeyCode::F2)) {
     Debug::Log("Saving items...");

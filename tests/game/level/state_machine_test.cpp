@@ -1,0 +1,458 @@
+// The game flow: from the level list through the play window, the goal banner and play to the
+// win sequence or the failure offer, the windows each state opens, the results a win stores, and
+// the keys.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "platform/player_prefs.h"
+#include "progress/init_script.h"
+#include "progress/sound_base.h"
+#include "support/board_fixture.h"
+#include "support/hud_helpers.h"
+#include "ui/animation_manager.h"
+
+namespace bg::testing {
+namespace {
+
+// The game scene on its own, with two plain levels of our own in front of the shipped ones.
+class FlowGame {
+ public:
+  explicit FlowGame(const std::function<void()>& storedBefore = {}) {
+    data_.WriteLevel(1, PlainLevel());
+    data_.WriteLevel(2, PlainLevel());
+    game_ = std::make_unique<HeadlessGame>(GameSetup{});
+    if (storedBefore) storedBefore();
+    game_->session().StartGameScene();
+    game_->RunFrame();
+  }
+  HeadlessGame& game() { return *game_; }
+  LevelManager* lm() const { return game_->level(); }
+  World& world() { return game_->world(); }
+
+ private:
+  TempDataDir data_;
+  std::unique_ptr<HeadlessGame> game_;
+};
+
+GameObject* Window(World& w, const std::string& name) { return FindUI(w, "CanvasGlobal", name); }
+GameObject* Banner(World& w, const std::string& name) { return FindUI(w, "Canvas", name); }
+GameObject* LevelButtonOf(World& w, int n) { return FindUI(w, "MapCanvas", "Level" + std::to_string(n)); }
+bool Shown(GameObject* g) { return g && g->activeInHierarchy(); }
+// The failure offer waits for the player's choice.
+bool Held(GameObject* offer) { return offer->GetComponent<AnimationManager>()->held(); }
+
+// Runs frames until `done` holds; false when `seconds` of frames went by first.
+bool RunUntil(HeadlessGame& game, const std::function<bool()>& done, double seconds = 30) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+    if (done()) return true;
+    game.RunFrame();
+  }
+  return done();
+}
+
+// Taps a button of a window once the window has finished opening.
+void Press(HeadlessGame& game, GameObject* window, const std::string& button) {
+  ASSERT_TRUE(Shown(window));
+  game.RunSeconds(0.5);
+  ASSERT_TRUE(game.TapElement(FindDescendant(window, button))) << button;
+}
+
+// Every state the controller passes through, in order, without repeats.
+class StateTrail {
+ public:
+  void Note(GameState s) {
+    if (states.empty() || states.back() != s) states.push_back(s);
+  }
+  std::vector<GameState> states;
+};
+
+// A board without a line, so the win sequence starts from ordinary pieces only.
+std::vector<std::string> StillBoard() {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 9; ++r) {
+    std::string row;
+    for (int c = 0; c < 9; ++c) row += (c ? " " : "") + std::to_string((c + 2 * r) % 5);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int StripedPieces(const LevelManager& lm) {
+  int n = 0;
+  for (Item* it : lm.GetItems())
+    if (it && (it->currentType == ItemsTypes::VERTICAL_STRIPPED || it->currentType == ItemsTypes::HORIZONTAL_STRIPPED)) ++n;
+  return n;
+}
+
+// PlainLevel with a minute on the clock instead of its moves.
+std::string TimedLevel() {
+  std::string s = PlainLevel();
+  s.replace(s.find("LIMIT 0/30"), 10, "LIMIT 1/60");
+  return s;
+}
+
+TEST(GameFlow, TheGameStartsOnTheLevelList) {
+  FlowGame f;
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
+  EXPECT_TRUE(Shown(f.lm()->LevelsMap.get()));
+  EXPECT_FALSE(Shown(f.lm()->Level.get()));
+  ASSERT_NE(MusicBase::Instance, nullptr);
+  EXPECT_EQ(MusicBase::Instance->current, 0);
+  // First launch: a full set of lives and the welcome gems.
+  EXPECT_EQ(InitScript::Lifes, 5);
+  EXPECT_EQ(InitScript::Gems, 20);
+  EXPECT_EQ(PlayerPrefs::GetInt("Lauched"), 1);
+  for (const char* w : {"MenuPlay", "MenuPause", "PreFailed", "MenuFailed", "MenuComplete", "GameComplete", "Rate"})
+    EXPECT_FALSE(Shown(Window(f.world(), w))) << w;
+}
+
+TEST(GameFlow, LevelButtonsShowStoredStarsAndOpenAfterTheLevelBeforeIsWon) {
+  FlowGame f([] {
+    PlayerPrefs::SetInt("Lauched", 1);
+    PlayerPrefs::SetInt("Score1", 500);
+    PlayerPrefs::SetInt("Level.001.StarsCount", 2);
+  });
+  World& w = f.world();
+  auto number = [&](int n) { return TextOf(FindDescendant(LevelButtonOf(w, n), "Number")); };
+  auto locked = [&](int n) { return Shown(FindDescendant(LevelButtonOf(w, n), "Lock")); };
+  auto star = [&](int n, int k) { return Shown(FindDescendant(LevelButtonOf(w, n), "Star" + std::to_string(k))); };
+  EXPECT_EQ(number(1), "1");
+  EXPECT_FALSE(locked(1));
+  EXPECT_TRUE(star(1, 1));
+  EXPECT_TRUE(star(1, 2));
+  EXPECT_FALSE(star(1, 3));
+  EXPECT_EQ(number(2), "2");
+  EXPECT_FALSE(locked(2));
+  EXPECT_EQ(number(3), "");
+  EXPECT_TRUE(locked(3));
+
+  // A locked level takes no tap.
+  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(w, 3)));
+  EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
+
+  // The list reads the store again whenever the map opens.
+  PlayerPrefs::SetInt("Level.001.StarsCount", 3);
+  PlayerPrefs::SetInt("Score2", 40);
+  f.lm()->gameStatus(GameState::Map);
+  EXPECT_TRUE(star(1, 3));
+  EXPECT_EQ(number(3), "3");
+}
+
+TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
+  FlowGame f([] { PlayerPrefs::SetInt("Score1", 120); });
+  World& w = f.world();
+  int menuPlay = 0, enterGame = 0, levelLoaded = 0;
+  int owner;
+  LevelManager::OnMenuPlay.Subscribe([&] { ++menuPlay; }, &owner);
+  LevelManager::OnEnterGame.Subscribe([&] { ++enterGame; }, &owner);
+  LevelManager::OnLevelLoaded.Subscribe([&] { ++levelLoaded; }, &owner);
+
+  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(w, 2)));
+  EXPECT_EQ(menuPlay, 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
+  GameObject* menu = Window(w, "MenuPlay");
+  EXPECT_TRUE(Shown(menu));
+  f.game().RunFrame();
+  EXPECT_EQ(TextOf(FindDescendant(menu, "Level")), "2");
+
+  Press(f.game(), menu, "Play");
+  EXPECT_EQ(InitScript::Lifes, 4);
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::PrepareGame);
+  EXPECT_EQ(f.lm()->currentLevel, 2);
+  EXPECT_EQ(enterGame, 1);
+  EXPECT_TRUE(Shown(Banner(w, "PrePlay")));
+  EXPECT_FALSE(Shown(f.lm()->LevelsMap.get()));
+  EXPECT_TRUE(Shown(f.lm()->Level.get()));
+  EXPECT_EQ(MusicBase::Instance->current, 1);
+
+  StateTrail trail;
+  ASSERT_TRUE(RunUntil(f.game(), [&] {
+    trail.Note(f.lm()->gameStatus());
+    return f.lm()->gameStatus() == GameState::Playing;
+  }));
+  EXPECT_EQ(trail.states, (std::vector<GameState>{GameState::PrepareGame, GameState::WaitForPopup, GameState::Playing}));
+  // Twice while the board is dealt, once more when it is built.
+  EXPECT_EQ(levelLoaded, 3);
+  EXPECT_FALSE(Shown(Banner(w, "PrePlay")));
+  EXPECT_FALSE(Shown(menu));
+  EXPECT_EQ(Time::timeScale(), 1);
+  LevelManager::OnMenuPlay.UnsubscribeOwner(&owner);
+  LevelManager::OnEnterGame.UnsubscribeOwner(&owner);
+  LevelManager::OnLevelLoaded.UnsubscribeOwner(&owner);
+}
+
+TEST(GameFlow, PlayWithoutALifeOpensTheLifeShop) {
+  FlowGame f([] {
+    PlayerPrefs::SetInt("Lauched", 1);
+    PlayerPrefs::SetInt("Lifes", 0);
+  });
+  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+  Press(f.game(), Window(f.world(), "MenuPlay"), "Play");
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
+  EXPECT_TRUE(Shown(Window(f.world(), "LiveShop")));
+  EXPECT_EQ(InitScript::Lifes, 0);
+}
+
+TEST(GameFlow, PauseStopsTheCountdownUntilPlayResumes) {
+  BoardFixture f(TimedLevel());
+  World& w = f.world();
+  ASSERT_TRUE(f.game().TapElement(FindUI(w, "Canvas", "Pause")));
+  f.game().RunSeconds(0.6);
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
+  EXPECT_EQ(Time::timeScale(), 0);
+  const int left = f.lm()->Limit;
+  f.game().RunSeconds(5);
+  EXPECT_EQ(f.lm()->Limit, left);
+
+  Press(f.game(), Window(w, "MenuPause"), "Resume");
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
+  EXPECT_EQ(Time::timeScale(), 1);
+  f.game().RunSeconds(3.05);
+  EXPECT_NEAR(f.lm()->Limit, left - 3, 1);
+  EXPECT_FALSE(Shown(Window(w, "MenuPause")));
+
+  // Leaving through the pause window ends the level as lost, at normal speed again.
+  f.game().PressKey(KeyCode::Escape);
+  f.game().RunSeconds(0.6);
+  ASSERT_EQ(f.lm()->gameStatus(), GameState::Pause);
+  Press(f.game(), Window(w, "MenuPause"), "BackToMap");
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::GameOver);
+  EXPECT_TRUE(Shown(Window(w, "MenuFailed")));
+}
+
+struct ContinueCase {
+  const char* what;
+  const char* level;
+  int added;
+};
+
+TEST(FailureOffer, ContinuingForGemsAddsMovesOrSeconds) {
+  const ContinueCase cases[] = {{"moves", "moves", 5}, {"seconds", "time", 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardFixture f(std::string(c.level) == "time" ? TimedLevel() : PlainLevel());
+    World& w = f.world();
+    LevelManager* lm = f.lm();
+    lm->Limit = 0;
+    lm->CheckWinLose();
+    ASSERT_EQ(lm->gameStatus(), GameState::PreFailed);
+    GameObject* offer = Window(w, "PreFailed");
+    ASSERT_TRUE(Shown(offer));
+    EXPECT_EQ(TextOf(FindDescendant(offer, "Price")), "12");
+
+    // While the banner still moves in, the button does nothing.
+    ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
+    EXPECT_EQ(InitScript::Gems, 20);
+    ASSERT_TRUE(RunUntil(f.game(), [&] { return Held(offer); }, 3));
+    ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
+    EXPECT_EQ(InitScript::Gems, 8);
+    EXPECT_EQ(lm->Limit, c.added);
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+    f.game().RunSeconds(1);
+    EXPECT_FALSE(Shown(offer));
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+  }
+}
+
+TEST(FailureOffer, TooFewGemsOpenTheGemShopAndTheOfferWaits) {
+  BoardFixture f(PlainLevel());
+  World& w = f.world();
+  InitScript::Instance->SetGems(5);
+  f.lm()->Limit = 0;
+  f.lm()->CheckWinLose();
+  GameObject* offer = Window(w, "PreFailed");
+  ASSERT_TRUE(RunUntil(f.game(), [&] { return Held(offer); }, 3));
+  ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
+  EXPECT_TRUE(Shown(Window(w, "GemsShop")));
+  EXPECT_EQ(InitScript::Gems, 5);
+  f.game().RunSeconds(20);  // the offer's own clock stands still while the shop is open
+  EXPECT_TRUE(Held(offer));
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::PreFailed);
+}
+
+TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
+  BoardFixture f(PlainLevel());
+  World& w = f.world();
+  int lost = 0, owner;
+  LevelManager::OnLose.Subscribe([&] { ++lost; }, &owner);
+  f.lm()->Limit = 0;
+  LevelManager::Score = 50;  // short of the one-star score of 100
+  f.lm()->CheckWinLose();
+  ASSERT_EQ(f.lm()->gameStatus(), GameState::PreFailed);
+  ASSERT_TRUE(RunUntil(f.game(), [&] { return f.lm()->gameStatus() == GameState::GameOver; }, 20));
+  EXPECT_EQ(lost, 1);
+  GameObject* failed = Window(w, "MenuFailed");
+  ASSERT_TRUE(Shown(failed));
+  f.game().RunSeconds(0.5);
+  for (const char* row : {"1", "2"}) {
+    EXPECT_FALSE(Shown(FindDescendant(failed, std::string("TargetCheck") + row)));
+    EXPECT_TRUE(Shown(FindDescendant(failed, std::string("TargetUnCheck") + row)));
+  }
+  EXPECT_FALSE(Shown(Window(w, "PreFailed")));
+
+  Press(f.game(), failed, "BackToMap");
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
+  EXPECT_TRUE(Shown(f.lm()->LevelsMap.get()));
+  f.game().RunFrame();
+  EXPECT_TRUE(f.lm()->GameField->children().empty());
+  LevelManager::OnLose.UnsubscribeOwner(&owner);
+}
+
+struct WinCase {
+  const char* what;
+  bool timed;
+  int limit;
+  int bonus;       // striped pieces made from what was left of the limit
+  int limitAfter;
+  bool losingLifeEveryGame;
+};
+
+TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored) {
+  const WinCase cases[] = {
+      {"four moves left", false, 4, 4, 0, false},
+      {"a timed level keeps its seconds", true, 37, 8, 37, false},
+      {"a level that always costs a life", false, 2, 2, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardFixture f(c.timed ? TimedLevel() : PlainLevel());
+    LevelManager* lm = f.lm();
+    f.SetBoard(StillBoard());
+    InitScript::Instance->losingLifeEveryGame = c.losingLifeEveryGame;
+    InitScript::Instance->SpendLife(1);
+    std::vector<std::string> order;
+    int owner;
+    LevelManager::OnMenuComplete.Subscribe([&] { order.push_back("OnMenuComplete"); }, &owner);
+    LevelManager::OnWin.Subscribe([&] { order.push_back(Shown(Window(f.world(), "MenuComplete")) ? "OnWin after the window" : "OnWin"); }, &owner);
+
+    lm->Limit = c.limit;
+    LevelManager::Score = 250;
+    lm->CheckStars();
+    f.game().PressKey(KeyCode::W);
+    ASSERT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
+    EXPECT_TRUE(Shown(Banner(f.world(), "CompleteLabel")));
+    // One piece every half second after the first second; the last one waits 0.3 s more.
+    f.game().RunSeconds(1 + (c.bonus - 1) * 0.5 + 0.2);
+    EXPECT_EQ(StripedPieces(*lm), c.bonus);
+    EXPECT_EQ(lm->Limit, c.limitAfter);
+
+    ASSERT_TRUE(RunUntil(f.game(), [&] { return lm->gameStatus() == GameState::Win; }, 120));
+    EXPECT_EQ(lm->Limit, c.limitAfter);
+    EXPECT_GE(LevelManager::Score, 250);
+    EXPECT_EQ(PlayerPrefs::GetInt("Score900"), LevelManager::Score);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level.900.StarsCount"), lm->stars);
+    EXPECT_EQ(InitScript::Lifes, c.losingLifeEveryGame ? 4 : 5);
+    EXPECT_EQ(order, (std::vector<std::string>{"OnMenuComplete", "OnWin after the window"}));
+    EXPECT_FALSE(Shown(Banner(f.world(), "PreCompleteBanner")));
+    LevelManager::OnMenuComplete.UnsubscribeOwner(&owner);
+    LevelManager::OnWin.UnsubscribeOwner(&owner);
+  }
+}
+
+TEST(WinSequence, AReplayNeverLowersWhatTheLevelHolds) {
+  BoardFixture f(PlainLevel());
+  f.SetBoard(StillBoard());
+  PlayerPrefs::SetInt("Level.900.StarsCount", 3);
+  PlayerPrefs::SetInt("Score900", 999999);
+  f.lm()->Limit = 0;
+  LevelManager::Score = 250;
+  f.lm()->CheckStars();
+  f.lm()->CheckWinLose();
+  ASSERT_TRUE(RunUntil(f.game(), [&] { return f.lm()->gameStatus() == GameState::Win; }, 120));
+  EXPECT_EQ(f.lm()->stars, 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level.900.StarsCount"), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Score900"), 999999);
+}
+
+TEST(GameFlow, TheCompletionWindowLeadsToTheNextLevelOrToTheEndOfTheGame) {
+  FlowGame f;
+  World& w = f.world();
+  LevelManager* lm = f.lm();
+  lm->currentLevel = 1;
+  lm->gameStatus(GameState::Win);
+  GameObject* done = Window(w, "MenuComplete");
+  ASSERT_TRUE(Shown(done));
+  Press(f.game(), done, "Next");
+  f.game().RunSeconds(0.5);
+  EXPECT_EQ(lm->gameStatus(), GameState::Map);
+  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
+  EXPECT_TRUE(Shown(Window(w, "MenuPlay")));
+  EXPECT_FALSE(Shown(done));
+
+  Window(w, "MenuPlay")->SetActive(false);
+  lm->currentLevel = lm->lastLevelIndex;
+  lm->gameStatus(GameState::Win);
+  Press(f.game(), done, "Next");
+  f.game().RunSeconds(0.5);
+  GameObject* end = Window(w, "GameComplete");
+  EXPECT_TRUE(Shown(end));
+  EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
+  Press(f.game(), end, "Ok");
+  EXPECT_EQ(lm->gameStatus(), GameState::Map);
+}
+
+TEST(GameFlow, AStoredTestLevelOpensStraightFromTheMap) {
+  FlowGame f([] {
+    PlayerPrefs::SetInt("OpenLevelTest", 1);
+    PlayerPrefs::SetInt("OpenLevel", 2);
+  });
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::PrepareGame);
+  EXPECT_EQ(f.lm()->currentLevel, 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevelTest"), 0);
+  EXPECT_TRUE(Shown(Banner(f.world(), "PrePlay")));
+}
+
+TEST(GameFlow, TheRatePromptOpensOnEveryThirdReturnToTheMapUntilRated) {
+  for (const int rated : {0, 1}) {
+    SCOPED_TRACE(rated ? "rated" : "not rated");
+    FlowGame f([rated] { PlayerPrefs::SetInt("Rated", rated); });
+    InitScript::Instance->ShowRateEvery = 3;
+    GameObject* rate = Window(f.world(), "Rate");
+    ASSERT_NE(rate, nullptr);
+    std::vector<bool> shown;
+    for (int level = 1; level <= 3; ++level) {
+      f.lm()->gameStatus(GameState::PrepareGame);
+      f.lm()->gameStatus(GameState::Map);
+      shown.push_back(Shown(rate));
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, rated == 0}));
+  }
+}
+
+TEST(GameFlow, KeysInPlayAndOnTheMap) {
+  {
+    BoardFixture f(PlainLevel());
+    f.game().PressKey(KeyCode::L);
+    EXPECT_EQ(f.lm()->Limit, 1);
+    f.game().PressKey(KeyCode::Escape);
+    EXPECT_TRUE(Shown(Window(f.world(), "MenuPause")));
+    f.game().RunSeconds(0.6);
+    EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
+    // The win key acts only in play.
+    f.game().PressKey(KeyCode::W);
+    EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
+  }
+  FlowGame f;
+  LogCapture log;
+  f.game().PressKey(KeyCode::W);
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
+  // With the play window open, the back key closes it and stays on the map ...
+  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+  f.game().RunSeconds(0.5);
+  f.game().PressKey(KeyCode::Escape);
+  f.game().RunSeconds(0.5);
+  EXPECT_FALSE(Shown(Window(f.world(), "MenuPlay")));
+  EXPECT_FALSE(AnimationManager::PopupClosedByEscape);
+  EXPECT_FALSE(log.Contains("no scene with build index 1"));
+  // ... and the next press leaves the map for the start screens.
+  f.game().PressKey(KeyCode::Escape);
+  f.game().RunFrame();
+  // Until the start screens are part of the game there is no scene 1 to load, and that is logged.
+  EXPECT_TRUE(log.Contains("no scene with build index 1") || f.world().activeSceneIndex() == 1);
+}
+
+}  // namespace
+}  // namespace bg::testing
