@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/common/game_session.h"
 #include "app/common/scenario.h"
 #include "app/tool_run.h"
+#include "engine/log.h"
+#include "game/level/level_manager.h"
 #include "platform/prefs_store.h"
+#include "progress/init_script.h"
 
 namespace bg {
 namespace {
@@ -96,6 +100,23 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   EXPECT_EQ(s.seed, 1u);
 }
 
+// The run starts its level as a player does: the play window's button spends a life.
+TEST(ScenarioStart, TheLevelOpensThroughThePlayWindow) {
+  LogCapture log;
+  HeadlessGame game(GameSetup{});
+  std::string error;
+  ASSERT_TRUE(game.StartLevel(2, error)) << error;
+  ASSERT_TRUE(game.startedThroughMenu());
+  LevelManager* lm = game.level();
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+  EXPECT_EQ(lm->currentLevel, 2);
+  EXPECT_TRUE(game.ReadyForMove());
+  ASSERT_NE(InitScript::Instance, nullptr);
+  EXPECT_EQ(InitScript::Lifes, InitScript::Instance->CapOfLife - 1);
+  const auto sounds = game.audio().TakeSounds();
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "click"), sounds.end());
+}
+
 class ScenarioRun : public ::testing::Test {
  protected:
   ScratchDir dir_{"bg_scenario"};
@@ -119,6 +140,7 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
            "\nend\n",
        "line 4: board row has 3 tokens, the level has 5 columns"},
       {"level " + level_ + "\n\nswap 5 0 left\n", "line 3: no cell at 5 0"},
+      {"level " + level_ + "\nkey escape\nwait 1\n" + BoardLines(), "line 4: the board is set while the level is played"},
       {"level " + dir_.Path("missing.txt") + "\n", "cannot read level file"},
   };
   for (const auto& c : cases) {

@@ -60,19 +60,14 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     if (game.ReadyForMove() && AI::FindMove(*lm, move, scratch) && move.moving && move.moving->square) {
       const Square* from = move.moving->square.get();
       const std::string cell = std::to_string(from->col) + "," + std::to_string(from->row);
-      const Vector3 p = from->transform().position();
-      // One cell width toward the neighbour, in world units.
-      const Transform* field = from->transform().parent();
-      const Vector3 local = from->transform().localPosition +
-                            Vector3(move.direction.x * lm->squareWidth, move.direction.y * lm->squareHeight, 0);
-      const Vector3 to = field ? field->TransformPoint(local) : local;
       const int before = lm->moveID;
-      game.Drag(p, to, 4);
+      game.DragPiece(*from, Vector2(move.direction.x, move.direction.y));
       game.Settle(60);
       lm = game.level();
       if (lm && lm->moveID == before && lm->gameStatus() == GameState::Playing) {
         if (++refused >= o.maxRefusedMoves) {
-          r.reason = "the game refused the hint search's move " + std::to_string(refused) + " times in a row (piece at " + cell + ")";
+          r.reason = "the game refused the hint search's move " + std::to_string(refused) + " times in a row (piece at " +
+                     cell + ")";
           break;
         }
       } else {

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "platform/device.h"
 #include "platform/player_prefs.h"
@@ -207,6 +208,16 @@ void HeadlessGame::Drag(Vector3 from, Vector3 to, int frames) {
   }
   ReleaseAt(to);
   RunFrame();
+}
+
+void HeadlessGame::DragPiece(const Square& from, Vector2 direction) {
+  const LevelManager* lm = level();
+  if (!lm) return;
+  // The neighbour's centre in the board's own units, then in the world.
+  const Vector3 local = from.transform().localPosition +
+                        Vector3(direction.x * lm->squareWidth, direction.y * lm->squareHeight, 0);
+  const Transform* board = from.transform().parent();
+  Drag(from.transform().position(), board ? board->TransformPoint(local) : local, 4);
 }
 
 void HeadlessGame::Tap(Vector3 p) {

@@ -16,6 +16,7 @@ namespace bg {
 class GameObject;
 class LevelManager;
 class PreferencesStore;
+class Square;
 
 struct GameSetup {
   uint64_t seed = 1;
@@ -82,6 +83,9 @@ class HeadlessGame {
   void MoveTo(Vector3 worldPoint);
   void ReleaseAt(Vector3 worldPoint);
   void Drag(Vector3 from, Vector3 to, int frames = 6);
+  // A player's drag of the piece in `from` one cell width toward `direction` (x right, y up,
+  // toward row - 1), over a few frames; also past the edge of the board, as a finger could.
+  void DragPiece(const Square& from, Vector2 direction);
   void Tap(Vector3 worldPoint);
   void PressKey(KeyCode k);
   // A press and release on the centre of an interface element, as a finger would; false when

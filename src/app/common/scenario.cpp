@@ -11,6 +11,7 @@
 #include "app/common/board_notation.h"
 #include "app/common/game_session.h"
 #include "app/common/scenario_dump.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/board/item.h"
@@ -18,6 +19,10 @@
 
 namespace bg {
 namespace {
+
+const std::pair<const char*, KeyCode> kKeys[] = {{"escape", KeyCode::Escape}, {"space", KeyCode::Space},
+                                                 {"w", KeyCode::W},           {"l", KeyCode::L},
+                                                 {"f2", KeyCode::F2},         {"f3", KeyCode::F3}};
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream ss(line);
@@ -149,8 +154,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (w.size() != 1) return fail("usage: settle");
       out.steps.emplace_back(ScenarioStep::Kind::Settle, lineNo);
     } else if (cmd == "key") {
-      static const char* const keys[] = {"escape", "space", "w", "l", "f2", "f3"};
-      if (w.size() != 2 || std::find(std::begin(keys), std::end(keys), w[1]) == std::end(keys))
+      if (w.size() != 2 || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return w[1] == k.first; }))
         return fail("usage: key escape|space|w|l|f2|f3");
       ScenarioStep st(ScenarioStep::Kind::Key, lineNo);
       st.key = w[1];
@@ -227,6 +231,10 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
     }
     switch (st.kind) {
       case ScenarioStep::Kind::Board: {
+        if (lm->gameStatus() != GameState::Playing) {
+          error = where + "the board is set while the level is played, but the state is " + ToString(lm->gameStatus());
+          return 2;
+        }
         if (static_cast<int>(st.board.size()) != lm->maxRows) {
           error = where + "board has " + std::to_string(st.board.size()) + " rows, the level has " +
                   std::to_string(lm->maxRows);
@@ -247,27 +255,16 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         lm->RestartHints();
         break;
       }
-      case ScenarioStep::Kind::Swap: {
-        const Vector3 from = sq->transform().position();
-        // One cell width that way, also past the edge of the board, as a finger could.
-        const Vector3 local = sq->transform().localPosition +
-                              Vector3(st.dc * lm->squareWidth, -st.dr * lm->squareHeight, 0);
-        const Transform* field = sq->transform().parent();
-        const Vector3 to = field ? field->TransformPoint(local) : local;
-        game.Drag(from, to, 4);
+      case ScenarioStep::Kind::Swap:
+        game.DragPiece(*sq, Vector2(static_cast<float>(st.dc), static_cast<float>(-st.dr)));
         break;
-      }
       case ScenarioStep::Kind::Tap: game.Tap(sq->transform().position()); break;
       case ScenarioStep::Kind::Wait: game.RunSeconds(st.seconds); break;
       case ScenarioStep::Kind::Settle: game.Settle(60); break;
-      case ScenarioStep::Kind::Key: {
-        static const std::pair<const char*, KeyCode> keys[] = {{"escape", KeyCode::Escape}, {"space", KeyCode::Space},
-                                                              {"w", KeyCode::W},           {"l", KeyCode::L},
-                                                              {"f2", KeyCode::F2},         {"f3", KeyCode::F3}};
-        for (auto& [n, k] : keys)
-          if (st.key == n) game.PressKey(k);
+      case ScenarioStep::Kind::Key:
+        for (const auto& [name, code] : kKeys)
+          if (st.key == name) game.PressKey(code);
         break;
-      }
       case ScenarioStep::Kind::Dump: out << dumper.Dump(log).dump() << "\n"; break;
     }
   }
