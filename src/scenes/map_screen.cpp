@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
+#include "progress/lifes_add_counter.h"
 #include "ui/counter.h"
 #include "ui/level_button.h"
 
@@ -94,6 +95,12 @@ void BuildMapScreen(GameObject* canvas, LevelManager* lm) {
   ribbon->raycastTarget = false;
   Label(ribbon->gameObject(), "Title", "Levels", {0, 4}, {210, 52}, 32, Color::white(), true)->style.outline = 2;
   Pill(bar, "LifesPill", Art::Icon::Heart, "Lifes", {-186, 2});
+  // Time to the next life under the lives; the clock itself runs on in levels too, so it lives
+  // beside the map rather than on it.
+  Text* next = Label(bar, "LifeTimer", "", {-186, -40}, {130, 26}, 19, Color::white());
+  next->style.outline = 1.5f;
+  GameObject* clock = NewGameObject("LifeCounter", canvas);
+  clock->AddComponent<LIFESAddCounter>()->text = next;
   Pill(bar, "GemsPill", Art::Icon::Gem, "Gems", {186, 2});
 
   auto* list = map->AddComponent<LevelList>();

@@ -1,0 +1,98 @@
+#include "progress/lifes_add_counter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "localisation/localisation.h"
+#include "platform/clock.h"
+#include "progress/init_script.h"
+
+namespace bg {
+
+float LIFESAddCounter::RefillPeriod() {
+  const InitScript* p = InitScript::Instance;
+  if (!p) return 0;
+  return p->TotalTimeForRestLifeHours * 3600 + p->TotalTimeForRestLifeMin * 60 + p->TotalTimeForRestLifeSec;
+}
+
+void LIFESAddCounter::Start() {
+  if (InitScript::Instance) TotalTimeForRestLife = RefillPeriod();
+}
+
+void LIFESAddCounter::OnEnable() { startTimer = false; }
+
+void LIFESAddCounter::ResetTimer() { InitScript::RestLifeTimer = TotalTimeForRestLife; }
+
+bool LIFESAddCounter::CheckPassedTime() {
+  InitScript* player = InitScript::Instance;
+  if (!player) return false;
+  if (InitScript::DateOfExit.empty() || InitScript::DateOfExit == DateTime::MinValue().ToString())
+    InitScript::DateOfExit = DateTime::Now().ToString();
+  const std::optional<DateTime> exit = DateTime::Parse(InitScript::DateOfExit);
+  // A date written in another culture cannot be read back: count from now rather than guess.
+  const double elapsed = exit ? DateTime::Now() - *exit : 0.0;
+  if (elapsed <= static_cast<double>(TotalTimeForRestLife) * (player->CapOfLife - player->GetLife())) {
+    TimeCount(static_cast<float>(elapsed));
+    return true;
+  }
+  player->RestoreLifes();
+  InitScript::RestLifeTimer = 0;
+  return false;
+}
+
+void LIFESAddCounter::TimeCount(float tick) {
+  InitScript* player = InitScript::Instance;
+  if (!player) return;
+  if (InitScript::RestLifeTimer <= 0) ResetTimer();
+  InitScript::RestLifeTimer -= tick;
+  if (InitScript::RestLifeTimer <= 1.0f && player->GetLife() < player->CapOfLife) {
+    player->AddLife(1);
+    ResetTimer();
+  }
+}
+
+void LIFESAddCounter::Update() {
+  InitScript* player = InitScript::Instance;
+  if (!player) return;
+  if (!startTimer && player->GetLife() < player->CapOfLife && CheckPassedTime()) startTimer = true;
+  // Real time: lives come back while the game is paused too.
+  if (startTimer) TimeCount(Time::unscaledDeltaTime());
+  if (text && text->gameObject()->activeInHierarchy()) ShowTime();
+}
+
+void LIFESAddCounter::ShowTime() {
+  if (!text) return;
+  const InitScript* player = InitScript::Instance;
+  if (player->Lifes >= player->CapOfLife) {
+    text->text = Localisation::GetString("Full");
+    return;
+  }
+  const float t = std::max(0.0f, InitScript::RestLifeTimer);
+  char buf[32];
+  if (player->TotalTimeForRestLifeHours <= 0) {
+    const int minutes = static_cast<int>(std::floor(t / 60));
+    const int seconds = static_cast<int>(std::floor(t - minutes * 60.0f));
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+  } else {
+    const int hours = static_cast<int>(std::floor(t / 3600));
+    const int minutes = static_cast<int>(std::floor((t - hours * 3600.0f) / 60));
+    const int seconds = static_cast<int>(std::floor(t - hours * 3600.0f - minutes * 60.0f));
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hours, minutes, seconds);
+  }
+  text->text = buf;
+}
+
+void LIFESAddCounter::OnApplicationPause(bool paused) {
+  if (paused)
+    InitScript::DateOfExit = DateTime::Now().ToString();
+  else
+    startTimer = false;
+}
+
+void LIFESAddCounter::OnApplicationQuit() { InitScript::DateOfExit = DateTime::Now().ToString(); }
+
+}  // namespace bg

@@ -1,0 +1,36 @@
+#pragma once
+// The clock that gives spent lives back one by one over real time, also across the time the game
+// was closed, and the label that counts down to the next life ("Full" when none is missing).
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace bg {
+
+class Text;
+
+class LIFESAddCounter : public Component {
+ public:
+  Ref<Text> text;  // the countdown label, written while it is shown (may be unset)
+  float TotalTimeForRestLife = 900;  // seconds per life; the player state's period once started
+  bool startTimer = false;
+
+  // The refill period of one life from the player state's settings.
+  static float RefillPeriod();
+  // Counts the time since the last exit: true when the timer runs on from there, false when every
+  // missing life came back meanwhile.
+  bool CheckPassedTime();
+  // Takes `tick` seconds off the timer; a life is added when it runs down (at most one per call).
+  void TimeCount(float tick);
+  void ResetTimer();
+
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  void ShowTime();
+};
+
+}  // namespace bg
