@@ -35,6 +35,8 @@ TEST(GoalsDecision, CheckWinLoseAtTheLimitBoundaries) {
       {"jelly left after the last move", Target::BLOCKS, 0, 9999, 1, {0, 0}, GameState::PreFailed, 0},
       {"collected everything", Target::COLLECT, 3, 500, 0, {0, 0}, GameState::PreWinAnimations, 3},
       {"second slot still open", Target::COLLECT, 3, 9999, 0, {0, 2}, GameState::Playing, 3},
+      {"collected all, no star yet, moves left", Target::COLLECT, 3, 499, 0, {0, 0}, GameState::Playing, 3},
+      {"collected all, no star at the end", Target::COLLECT, 0, 499, 0, {0, 0}, GameState::PreFailed, 0},
       {"ingredient missing at the end", Target::INGREDIENT, 0, 9999, 0, {1, 0}, GameState::PreFailed, 0},
       {"ingredients home at the end", Target::INGREDIENT, 0, 500, 0, {0, 0}, GameState::PreWinAnimations, 0},
   };
@@ -126,6 +128,16 @@ TEST(GoalsCountdown, RunsOnePerSecondOnlyWhilePlaying) {
   f.game().RunSeconds(1);
   EXPECT_EQ(lm->Limit, 0);
   EXPECT_EQ(lm->gameStatus(), GameState::PreFailed);  // the score never reached a star
+}
+
+TEST(GoalsCountdown, AScoreLevelPastItsStarIsWonWhenTheTimeRunsOut) {
+  BoardFixture f(GoalLevel(0, "1/3", "100/200/300"));
+  LevelManager* lm = f.lm();
+  ASSERT_EQ(lm->gameStatus(), GameState::Playing);
+  LevelManager::Score = 150;
+  for (int i = 0; i < 600 && lm->gameStatus() == GameState::Playing; ++i) f.game().RunFrame();
+  EXPECT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
+  EXPECT_EQ(lm->Limit, 0);
 }
 
 TEST(GoalsCountdown, EndsOnTheMap) {
