@@ -253,7 +253,7 @@ TEST(HintScan, FindsAMoveExactlyWhenAPlayerHasOneAndItIsARealOne) {
         grid[r][c] = randomToken(colors);
         if (!inLine(c, r)) return;
       }
-      grid[r][c] = before;
+      grid[r][c] = before.empty() ? "-" : before;
     };
     if (round % 2 == 0) {
       const int colors = 3 + round / 2 % 4;
