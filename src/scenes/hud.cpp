@@ -119,6 +119,30 @@ class BoostBarSlot : public Component {
   }
 };
 
+// A quick swell and settle, for a label whose value just changed or a goal icon that a piece
+// landed on.
+AnimClipPtr BounceClip() {
+  static const AnimClipPtr clip = MakeClip([](AnimClip& a) {
+    a.scale = {{0, {1, 1}}, {0.08f, {1.22f, 1.22f}}, {0.22f, {1, 1}}};
+  });
+  return clip;
+}
+
+// Bounces the score label each time the score goes up.
+class ScoreBounce : public Component {
+ public:
+  void OnEnable() override { shown_ = LevelManager::Score; }
+  void Update() override {
+    if (LevelManager::Score == shown_) return;
+    if (LevelManager::Score > shown_)
+      if (auto* anim = GetComponent<Animator>()) anim->Play(BounceClip());
+    shown_ = LevelManager::Score;
+  }
+
+ private:
+  int shown_ = 0;
+};
+
 void PauseGame() {
   if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");
   LevelManager* lm = LevelManager::THIS;
@@ -172,6 +196,8 @@ void BuildScore(GameObject* card, LevelManager* lm) {
   Label(col, "ScoreCaption", "Score", {0, 44}, {176, 26}, 19, kCaption, true);
   Text* score = CounterLabel(col, "Score", {0, 14}, {176, 38}, 34, kValueDark);
   score->style.outline = 0;
+  score->gameObject()->AddComponent<Animator>();
+  score->gameObject()->AddComponent<ScoreBounce>();
 
   GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {-6, -17}, {166, 30}, true)->gameObject();
   UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {154, 18});
@@ -202,6 +228,12 @@ GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr spri
                      float countWidth = 72) {
   UIImage* icon = Image(parent, name, std::move(sprite), pos, {66, 66});
   icon->preserveAspect = true;
+  static const AnimatorControllerPtr landed = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->triggers["Collected"] = BounceClip();
+    return c;
+  }();
+  icon->gameObject()->AddComponent<Animator>()->controller = landed;
   Text* t = CounterLabel(icon->gameObject(), counter, {30 + countWidth / 2, -2}, {countWidth, 48}, 38, kValueDark,
                          TextAnchor::MiddleLeft);
   t->style.outline = 2.5f;

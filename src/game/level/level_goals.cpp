@@ -24,6 +24,7 @@ constexpr double kPopupScoreLife = 0.3;
 constexpr float kIngr1X = -105.2f;
 constexpr float kIngr2X = 33.5f;
 constexpr float kFlightEnd = 0.5f;
+constexpr const char* kFlightLandedTrigger = "Collected";
 
 void Show(GameObject* g, bool on) {
   if (g) g->SetActive(on);
@@ -192,14 +193,14 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
   ingredientFly = true;
 
   World& world = *gameObject()->world();
-  GameObject* destination = nullptr;
+  Ref<GameObject> destination;
   if (TargetBlocks() > 0)
-    destination = blocksObject.get();
+    destination = blocksObject;
   else if (ingrObject)
     destination = ingrObject->Find(i == 0 ? "Ingr1" : "Ingr2");
   Vector3 start = item ? FlightPosition(item.get()) : Vector3{};
   Vector3 end = start;
-  if (!WorldPositionOfUI(world, destination, end)) end = start;
+  if (!WorldPositionOfUI(world, destination.get(), end)) end = start;
 
   const float r = Random::Range(-2.0f, 0.5f);
   const float s = Random::Range(0.4f, 0.6f);
@@ -216,6 +217,9 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
     item->transform().Rotate(Time::deltaTime() * 1000);
   }
   if (item) world.Destroy(item.get());
+  // The counter the piece landed on gives a little bounce, where the scene animates it.
+  if (destination)
+    if (auto* anim = destination->GetComponent<Animator>()) anim->SetTrigger(kFlightLandedTrigger);
   if (gameStatus() == GameState::Playing && !IsIngredientFalling()) CheckWinLose();
   ingredientFly = false;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "art/sprites.h"
+#include "engine/animation.h"
 #include "engine/ui.h"
 #include "support/board_fixture.h"
 #include "support/goal_levels.h"
@@ -86,8 +87,19 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
   f.Swap(3, 0, -1, 0);
   std::vector<Ref<GameObject>> seen;
   std::vector<Vector2> last;
+  auto* counterAnim = lm->ingrObject->Find("Ingr1")->GetComponent<Animator>();
+  ASSERT_NE(counterAnim, nullptr);
+  int landings = 0, bounces = 0;
   for (int frame = 0; frame < 240; ++frame) {
+    size_t flying = 0;
+    for (auto& g : seen) flying += static_cast<bool>(g);
     f.game().RunFrame();
+    size_t still = 0;
+    for (auto& g : seen) still += static_cast<bool>(g);
+    if (still < flying) {
+      ++landings;
+      bounces += counterAnim->playing();  // the counter bounces as a piece lands on it
+    }
     for (GameObject* g : Flights(w)) {
       bool known = false;
       for (auto& s : seen) known = known || s.get() == g;
@@ -101,6 +113,8 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
       if (seen[k]) last[k] = ScreenCentre(w, seen[k].get());
   }
   ASSERT_EQ(seen.size(), 3u);  // one per piece of the line
+  EXPECT_GT(landings, 0);
+  EXPECT_EQ(bounces, landings);
   EXPECT_EQ(lm->ingrCountTarget[0], 2);
   EXPECT_FALSE(lm->ingredientFly);
   const Vector2 counter = ScreenCentre(w, lm->ingrObject->Find("Ingr1"));
