@@ -225,6 +225,24 @@ TEST_F(ScenarioRun, BoardTokensOnSpecialPiecesAndEmptyCells) {
   EXPECT_EQ(d["pieces"][1].get<std::string>().substr(0, 2), "- ");
 }
 
+TEST_F(ScenarioRun, WaitsGoOnWhileTheGameIsPaused) {
+  std::string timed = kLevel;
+  timed.replace(timed.find("LIMIT 0/10"), 10, "LIMIT 1/30");
+  const std::string level = dir_.File("timed.txt", timed);
+  const auto r = Run("level " + level + "\nwait 2\ndump\nkey escape\nwait 1\ndump\nwait 3\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["limitType"], "TIME");
+  EXPECT_EQ(d[0]["popups"], json::array());
+  EXPECT_LT(d[0]["limit"].get<int>(), 30);  // the countdown runs in play
+  EXPECT_EQ(d[1]["state"], "Pause");
+  EXPECT_EQ(d[1]["popups"], json({"MenuPause"}));
+  EXPECT_EQ(d[2]["state"], "Pause");
+  EXPECT_NEAR(d[2]["time"].get<double>() - d[1]["time"].get<double>(), 3.0, 1.0 / 60);
+  EXPECT_EQ(d[2]["limit"], d[1]["limit"]);  // and stands still while paused
+}
+
 TEST_F(ScenarioRun, ALevelFilePlaysUnderTheNumberGivenAndReadsThatLevelsRecords) {
   const std::string prefs = dir_.Path("prefs.db");
   {
