@@ -183,6 +183,36 @@ TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
   LevelManager::OnLevelLoaded.UnsubscribeOwner(&owner);
 }
 
+int Count(const std::vector<std::string>& sounds, const std::string& name) {
+  int n = 0;
+  for (const auto& s : sounds) n += s == name;
+  return n;
+}
+
+TEST(GameFlow, WindowsWhooshWhenTheyOpenAndClose) {
+  FlowGame f;
+  NameSounds({"swish", "gameOver"}, 2);
+  NameSounds({"click"});
+  f.game().audio().TakeSounds();
+  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+  auto heard = f.game().audio().TakeSounds();
+  EXPECT_EQ(Count(heard, "swish1"), 1);
+  EXPECT_EQ(Count(heard, "swish2"), 0);
+  GameObject* menu = Window(f.world(), "MenuPlay");
+  Press(f.game(), menu, "Close");
+  f.game().RunSeconds(0.5);
+  heard = f.game().audio().TakeSounds();
+  EXPECT_EQ(Count(heard, "click"), 1);
+  EXPECT_EQ(Count(heard, "swish2"), 1);
+  EXPECT_FALSE(Shown(menu));
+
+  // The failure offer opens with the first of its two sad notes.
+  f.lm()->gameStatus(GameState::PreFailed);
+  heard = f.game().audio().TakeSounds();
+  EXPECT_EQ(Count(heard, "swish1"), 1);
+  EXPECT_EQ(Count(heard, "gameOver1"), 1);
+}
+
 TEST(GameFlow, PlayWithoutALifeOpensTheLifeShop) {
   FlowGame f([] {
     PlayerPrefs::SetInt("Lauched", 1);
