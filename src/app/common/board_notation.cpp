@@ -104,46 +104,43 @@ bool ApplyBoard(World& world, LevelManager& lm, const std::vector<std::vector<st
   return true;
 }
 
-std::vector<std::string> DescribeBoard(const LevelManager& lm) {
+namespace {
+
+// One string per row of the board, the cells' texts blank-separated.
+template <typename CellText>
+std::vector<std::string> DescribeRows(const LevelManager& lm, CellText cellText) {
   std::vector<std::string> out;
   for (int r = 0; r < lm.maxRows; ++r) {
     std::string line;
     for (int c = 0; c < lm.maxCols; ++c) {
       if (c) line += ' ';
-      Square* sq = lm.GetSquare(c, r, false);
-      Item* it = sq ? sq->item.get() : nullptr;
-      if (!it) {
-        line += '-';
-        continue;
-      }
-      switch (it->currentType) {
-        case ItemsTypes::BOMB: line += 'b'; break;
-        case ItemsTypes::INGREDIENT: line += "i" + std::to_string(it->COLOR - kIngredientColorBase); break;
-        default: {
-          line += std::to_string(it->COLOR);
-          if (it->currentType == ItemsTypes::VERTICAL_STRIPPED) line += 'v';
-          if (it->currentType == ItemsTypes::HORIZONTAL_STRIPPED) line += 'h';
-          if (it->currentType == ItemsTypes::PACKAGE) line += 'p';
-        }
-      }
+      line += cellText(lm.GetSquare(c, r, false));
     }
     out.push_back(line);
   }
   return out;
 }
 
-std::vector<std::string> DescribeSquares(const LevelManager& lm) {
-  std::vector<std::string> out;
-  for (int r = 0; r < lm.maxRows; ++r) {
-    std::string line;
-    for (int c = 0; c < lm.maxCols; ++c) {
-      if (c) line += ' ';
-      Square* sq = lm.GetSquare(c, r, false);
-      line += std::to_string(sq ? static_cast<int>(sq->type) : 0);
-    }
-    out.push_back(line);
+std::string PieceText(const Item* it) {
+  if (!it) return "-";
+  switch (it->currentType) {
+    case ItemsTypes::BOMB: return "b";
+    case ItemsTypes::INGREDIENT: return "i" + std::to_string(it->COLOR - kIngredientColorBase);
+    case ItemsTypes::VERTICAL_STRIPPED: return std::to_string(it->COLOR) + "v";
+    case ItemsTypes::HORIZONTAL_STRIPPED: return std::to_string(it->COLOR) + "h";
+    case ItemsTypes::PACKAGE: return std::to_string(it->COLOR) + "p";
+    default: return std::to_string(it->COLOR);
   }
-  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> DescribeBoard(const LevelManager& lm) {
+  return DescribeRows(lm, [](const Square* sq) { return PieceText(sq ? sq->item.get() : nullptr); });
+}
+
+std::vector<std::string> DescribeSquares(const LevelManager& lm) {
+  return DescribeRows(lm, [](const Square* sq) { return std::to_string(sq ? static_cast<int>(sq->type) : 0); });
 }
 
 }  // namespace bg
