@@ -30,6 +30,18 @@ Routine LevelManager::FallingDown() {
     }
   } resolvingGuard(this);
 
+  // The board this settling works on. Leaving the level (or opening another) while it runs
+  // destroys that board; the settling then ends at its next wake-up instead of carrying on with
+  // the next level's board: refilling it, spreading its thriving blocks, unblocking its input.
+  Ref<Square> board;
+  for (const Ref<Square>& sq : squaresArray)
+    if (sq) {
+      board = sq;
+      break;
+    }
+  const bool hadBoard = static_cast<bool>(board);
+  auto boardGone = [&] { return hadBoard && !board; };
+
   bool nearEmptySquareDetected = false;
   int combo = 0;
   int idlePasses = 0;
@@ -43,6 +55,7 @@ Routine LevelManager::FallingDown() {
 
   for (;;) {
     co_await WaitForSeconds(0.1);
+    if (boardGone()) co_return;
 
     combinedItems.clear();
     for (auto& group : combineManager->GetCombine()) {
@@ -59,6 +72,7 @@ Routine LevelManager::FallingDown() {
         if (!ref) continue;
         if (ref->currentType != ItemsTypes::NONE) {
           co_await WaitForSeconds(0.1);
+          if (boardGone()) co_return;
           if (!ref) continue;
         }
         ref->DestroyItem(true, "", false);
@@ -75,11 +89,17 @@ Routine LevelManager::FallingDown() {
       }
 
     if (lastDraggedItem) {
-      if (lastDraggedItem->nextType != ItemsTypes::NONE) co_await WaitForSeconds(0.5);
+      if (lastDraggedItem->nextType != ItemsTypes::NONE) {
+        co_await WaitForSeconds(0.5);
+        if (boardGone()) co_return;
+      }
       lastDraggedItem.reset();
     }
 
-    while (!IsAllDestoyFinished()) co_await WaitForSeconds(0.1);
+    while (!IsAllDestoyFinished()) {
+      co_await WaitForSeconds(0.1);
+      if (boardGone()) co_return;
+    }
 
     bool fellAny = false;
     for (int sweep = 0; sweep < kGravitySweeps; ++sweep)
@@ -91,7 +111,10 @@ Routine LevelManager::FallingDown() {
             fellAny |= before && !sq->item;
           }
 
-    if (!nearEmptySquareDetected) co_await WaitForSeconds(0.2);
+    if (!nearEmptySquareDetected) {
+      co_await WaitForSeconds(0.2);
+      if (boardGone()) co_return;
+    }
 
     CheckIngredient();
     for (int col = 0; col < maxCols; ++col)
@@ -101,12 +124,17 @@ Routine LevelManager::FallingDown() {
       }
 
     co_await WaitForSeconds(0.2);
+    if (boardGone()) co_return;
 
     GenerateNewItems(true);
     StartCoroutine(RegenMatches(true));
     co_await WaitForSeconds(0.1);
+    if (boardGone()) co_return;
 
-    while (!IsAllItemsFallDown()) co_await WaitForSeconds(0.1);
+    while (!IsAllItemsFallDown()) {
+      co_await WaitForSeconds(0.1);
+      if (boardGone()) co_return;
+    }
 
     nearEmptySquareDetected = false;
     for (int col = 0; col < maxCols; ++col)
@@ -115,7 +143,10 @@ Routine LevelManager::FallingDown() {
         if (sq && !sq->IsNone() && sq->item && sq->item->GetNearEmptySquares()) nearEmptySquareDetected = true;
       }
 
-    while (!IsAllItemsFallDown()) co_await WaitForSeconds(0.1);
+    while (!IsAllItemsFallDown()) {
+      co_await WaitForSeconds(0.1);
+      if (boardGone()) co_return;
+    }
 
     if (!destroyAnyway.empty()) nearEmptySquareDetected = true;
     const bool linesLeft = !GetMatches(FindSeparating::NONE, 3).empty();

@@ -207,6 +207,24 @@ TEST(ResolutionCycle, StoppedSettlingNoLongerCountsAsRunning) {
   EXPECT_FALSE(f.lm()->resolving());
 }
 
+// Leaving a level while its board settles must not let that settling finish on the next board.
+TEST(ResolutionCycle, SettlingEndsWithItsBoard) {
+  const std::string level = LevelText(Header(4, 4), {"10 10 10 10", "10 10 10 10", "10 17 10 10", "10 10 10 10"});
+  BoardFixture f(level);
+  f.SetBoard({"0 1 2 3", "2 3 4 0", "4 . 1 2", "1 2 3 4"});
+  f.lm()->destroyAnyway.push_back(f.ItemAt(3, 0));
+  Resolve(f);
+  f.game().RunSeconds(0.15);
+  ASSERT_TRUE(f.lm()->resolving());
+  f.game().session().OpenLevelDirect(BoardFixture::kLevel);
+  ASSERT_TRUE(f.game().Settle());
+  EXPECT_FALSE(f.lm()->resolving());
+  int thriving = 0;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) thriving += f.SquareAt(col, row)->type == SquareTypes::THRIVING;
+  EXPECT_EQ(thriving, 1) << "the old settling spread a thriving block on the new board";
+}
+
 // Praise words are scene objects; a test gives the controller its own.
 std::vector<Ref<GameObject>> PraiseWords(BoardFixture& f) {
   std::vector<Ref<GameObject>> words;
