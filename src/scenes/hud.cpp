@@ -36,10 +36,12 @@ AnimClipPtr MakeClip(std::function<void(AnimClip&)> fill) {
 }
 
 // The interface of a level shows exactly while the game is not on the map, and opens afresh for
-// every level so its labels, warnings and star bar start from the new level's values.
+// every level so its labels, warnings and star bar start from the new level's values. Pieces
+// still flying to the goal panel when the level is left go with it.
 class LevelHudSwitch : public Component {
  public:
   Ref<GameObject> hud;
+  Ref<GameObject> flights;
 
   void OnEnable() override {
     LevelManager::OnEnterGame.Subscribe([this] { Reopen(); }, this);
@@ -59,7 +61,10 @@ class LevelHudSwitch : public Component {
     return lm && lm->gameStatus() != GameState::Map;
   }
   void Refresh() {
-    if (hud && hud->activeSelf() != Wanted()) hud->SetActive(Wanted());
+    if (!hud || hud->activeSelf() == Wanted()) return;
+    hud->SetActive(Wanted());
+    if (!Wanted() && flights)
+      for (GameObject* g : flights->children()) gameObject()->world()->Destroy(g);
   }
   void Reopen() {
     if (!hud) return;
@@ -365,7 +370,9 @@ void BuildHud(GameObject* canvas, LevelManager* lm) {
   flightLayer->raycasterEnabled = false;
 
   GameObject* sw = NewGameObject("HudSwitch", canvas);
-  sw->AddComponent<LevelHudSwitch>()->hud = hud;
+  auto* hudSwitch = sw->AddComponent<LevelHudSwitch>();
+  hudSwitch->hud = hud;
+  hudSwitch->flights = flights;
 }
 
 }  // namespace bg::Scenes

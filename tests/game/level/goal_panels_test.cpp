@@ -125,6 +125,22 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
   }
 }
 
+TEST(GoalPanels, PiecesStillFlyingWhenTheLevelIsLeftGoWithIt) {
+  BoardFixture f(GoalLevel(1, "0/5", "10/20/30", "COLLECT COUNT 5/0\nCOLLECT ITEMS 4/0\n"));
+  LevelManager* lm = f.lm();
+  World& w = f.world();
+  f.SetBoard(OneMoveBoard());
+  f.Swap(3, 0, -1, 0);
+  for (int i = 0; i < 120 && Flights(w).empty(); ++i) f.game().RunFrame();
+  ASSERT_FALSE(Flights(w).empty());
+  lm->gameStatus(GameState::Map);
+  f.game().RunFrames(2);
+  EXPECT_TRUE(Flights(w).empty());
+  f.game().RunSeconds(2);
+  EXPECT_FALSE(lm->ingredientFly);
+  EXPECT_EQ(lm->gameStatus(), GameState::Map);
+}
+
 TEST(GoalPanels, AFlightForAFinishedSlotLowersNothing) {
   BoardFixture f(GoalLevel(1, "0/5", "10/20/30", "COLLECT COUNT 3/0\nCOLLECT ITEMS 4/0\n"));
   LevelManager* lm = f.lm();
