@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "localisation/localisation.h"
 #include "platform/player_prefs.h"
+#include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "support/board_fixture.h"
 #include "support/goal_levels.h"
@@ -160,6 +161,29 @@ TEST(HudLabels, EveryPlaceholderOfTheScoreSentenceTakesTheThreshold) {
   Localisation::ResetForTests();
   EXPECT_EQ(HudText(f, "TargetDescription1"), "3000 points: get 3000!3000");
   Localisation::ResetForTests();  // the next test reads the shipped strings again
+}
+
+TEST(HudBoostBar, ShowsTheStockOrAPlusAndLocksWhileAnotherBoostIsArmed) {
+  BoardFixture f(GoalLevel(0, "0/20", "3000/4000/5000"));
+  World& w = f.world();
+  GameObject* bomb = HudPart(w, "Bomb");
+  GameObject* hand = HudPart(w, "Hand");
+  ASSERT_TRUE(bomb && hand);
+  PlayerPrefs::SetInt("Bomb", 2);
+  PlayerPrefs::SetInt("Hand", 0);
+  f.game().RunFrame();
+  EXPECT_EQ(TextOf(bomb->Find("Indicator/Image/Count")), "2");
+  EXPECT_TRUE(bomb->Find("Indicator/Image")->activeSelf());
+  EXPECT_FALSE(bomb->Find("Indicator/Plus")->activeSelf());
+  EXPECT_FALSE(hand->Find("Indicator/Image")->activeSelf());  // nothing left: a plus instead
+  EXPECT_TRUE(hand->Find("Indicator/Plus")->activeSelf());
+
+  ASSERT_TRUE(TapUI(f.game(), bomb));
+  EXPECT_EQ(f.lm()->ActivatedBoost(), bomb->GetComponent<BoostIcon>());
+  f.game().RunFrame();
+  EXPECT_TRUE(hand->Find("Lock")->activeSelf());
+  EXPECT_FALSE(hand->Find("Indicator")->activeSelf());
+  EXPECT_FALSE(bomb->Find("Lock")->activeSelf());
 }
 
 TEST(StarBar, MarkersSitAtTheirThresholdsInWholePercentsAndStartUnlit) {
