@@ -253,6 +253,34 @@ TEST(GameFlow, PauseStopsTheCountdownUntilPlayResumes) {
   EXPECT_TRUE(Shown(Window(w, "MenuFailed")));
 }
 
+TEST(GameFlow, ThePauseWindowSwitchesSoundAndMusicAndRemembersThem) {
+  BoardFixture f(PlainLevel());
+  World& w = f.world();
+  f.game().PressKey(KeyCode::Escape);
+  GameObject* pause = Window(w, "MenuPause");
+  GameObject* soundOff = FindDescendant(pause, "SoundOff");
+  GameObject* musicOff = FindDescendant(pause, "MusicOff");
+  EXPECT_FALSE(Shown(soundOff));
+  EXPECT_FALSE(Shown(musicOff));
+  Press(f.game(), pause, "Sound");
+  Press(f.game(), pause, "Music");
+  EXPECT_EQ(PlayerPrefs::GetInt("Sound", 1), 0);
+  EXPECT_EQ(PlayerPrefs::GetFloat("Music", 0.4f), 0);
+  EXPECT_EQ(SoundBase::Instance->volume, 0);
+  EXPECT_EQ(MusicBase::Instance->volume, 0);
+
+  // Opened again, the window shows what is stored; music comes back at its usual volume.
+  Press(f.game(), pause, "Resume");
+  f.game().RunSeconds(0.5);
+  f.game().PressKey(KeyCode::Escape);
+  EXPECT_TRUE(Shown(soundOff));
+  EXPECT_TRUE(Shown(musicOff));
+  Press(f.game(), pause, "Music");
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Music", 0), 0.4f);
+  EXPECT_FALSE(Shown(musicOff));
+  EXPECT_TRUE(Shown(soundOff));
+}
+
 struct ContinueCase {
   const char* what;
   const char* level;
