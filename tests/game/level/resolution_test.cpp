@@ -10,6 +10,7 @@
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "platform/random.h"
 #include "support/board_fixture.h"
 
 namespace bg {
@@ -270,6 +271,93 @@ TEST(ResolutionMatches, ChainOfThreePassesShowsOnePraiseWord) {
   Resolve(f);
   ASSERT_TRUE(f.game().Settle());
   EXPECT_EQ(ActiveWords(words), 1);
+}
+
+// Random board shapes with holes, cages, jelly, solid, thriving and steel blocks, some with
+// ingredients: after every settling the board is still and whole.
+std::string RandomLevel(RandomGenerator& g) {
+  const int cols = g.Range(3, 10), rows = g.Range(3, 10);
+  const bool ingredients = g.Range(0, 3) == 0;
+  std::string s = std::string("MODE ") + (ingredients ? "2" : "0") + "\nSIZE " + std::to_string(cols) + "/" +
+                  std::to_string(rows) + "\nLIMIT 0/40\nCOLOR LIMIT " + std::to_string(g.Range(4, 7)) +
+                  "\nSTARS 100/200/300\n" + (ingredients ? "COLLECT COUNT 2/1\nCOLLECT ITEMS 1/2\n" : "");
+  const char* cells[] = {"10", "10", "10", "10", "10", "10", "00", "14", "17", "13", "20", "50", "16"};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) s += std::string(c ? " " : "") + cells[g.Range(0, 13)];
+    s += "\n";
+  }
+  return s;
+}
+
+// The first swap of two ordinary pieces, neither caged, that makes a line.
+bool SwapThatMakesALine(BoardFixture& f) {
+  LevelManager* lm = f.lm();
+  for (int row = 0; row < lm->maxRows; ++row)
+    for (int col = 0; col < lm->maxCols; ++col)
+      for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        Item* a = f.ItemAt(col, row);
+        Item* b = f.ItemAt(col + dc, row + dr);
+        if (!a || !b || a->currentType != ItemsTypes::NONE || b->currentType != ItemsTypes::NONE) continue;
+        if (!a->square->CanGoOut() || !b->square->CanGoOut()) continue;
+        std::swap(a->COLOR, b->COLOR);
+        const bool line = !lm->GetMatches(FindSeparating::NONE, 3).empty();
+        std::swap(a->COLOR, b->COLOR);
+        if (!line) continue;
+        f.Swap(col, row, dc, dr);
+        return true;
+      }
+  return false;
+}
+
+// An empty cell that gravity, the refill or a slide would have filled.
+bool CouldBeFed(LevelManager& lm, const Square& s) {
+  if (!s.IsHaveSolidAbove()) return true;
+  for (int dc : {-1, 1})
+    if (Square* up = lm.GetSquare(s.col + dc, s.row - 1, false); up && up->item) return true;
+  for (int r = s.row - 1; r >= 0; --r) {
+    const Square* up = lm.GetSquare(s.col, r, false);
+    if (!up->IsNone()) return static_cast<bool>(up->item);
+  }
+  return false;
+}
+
+TEST(ResolutionRandomBoards, EverySettlingLeavesAStillWholeBoard) {
+  RandomGenerator gen(99);
+  for (int level = 0; level < 40; ++level) {
+    const std::string text = RandomLevel(gen);
+    SCOPED_TRACE(text);
+    BoardFixture f(text, 1 + static_cast<uint64_t>(level));
+    LevelManager* lm = f.lm();
+    for (int move = 0; move < 15 && lm->gameStatus() == GameState::Playing; ++move) {
+      if (!SwapThatMakesALine(f)) {
+        f.game().RunSeconds(3);  // no move left: the board is reshuffled
+        continue;
+      }
+      ASSERT_TRUE(f.game().Settle()) << "move " << move;
+      f.game().RunFrame();  // destroyed objects leave at the end of the frame
+      if (lm->gameStatus() != GameState::Playing) break;
+      SCOPED_TRACE("after move " + std::to_string(move));
+      ASSERT_FALSE(lm->DragBlocked());
+      ASSERT_TRUE(lm->GetMatches(FindSeparating::NONE, 3).empty());
+      size_t inCells = 0;
+      for (int row = 0; row < lm->maxRows; ++row)
+        for (int col = 0; col < lm->maxCols; ++col) {
+          Square* s = f.SquareAt(col, row);
+          Item* it = s->item.get();
+          if (!it) {
+            ASSERT_FALSE(s->CanGoInto() && CouldBeFed(*lm, *s)) << "empty cell " << col << "," << row;
+            continue;
+          }
+          ++inCells;
+          ASSERT_EQ(it->square.get(), s);
+          ASSERT_FALSE(it->falling || it->destroying);
+          ASSERT_EQ(it->transform().position(), Item::RestPosition(s));
+        }
+      ASSERT_EQ(lm->AllItemsInScene().size(), inCells) << "pieces outside the cells";
+      for (Square* exit : lm->GetBottomRow())
+        ASSERT_FALSE(exit->item && exit->item->currentType == ItemsTypes::INGREDIENT);
+    }
+  }
 }
 
 }  // namespace
