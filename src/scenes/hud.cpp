@@ -85,6 +85,28 @@ class StarPop : public Component {
   }
 };
 
+// A tick on a goal icon once its part of the goal is done: its slot's pieces all brought in, the
+// jelly cleared or the one-star score reached.
+class GoalTick : public Component {
+ public:
+  enum class Goal { Slot1, Slot2, Jelly, Score };
+  Goal goal = Goal::Slot1;
+  Ref<GameObject> tick;
+
+  void Update() override {
+    const LevelManager* lm = LevelManager::THIS;
+    if (!tick || !lm) return;
+    bool done = false;
+    switch (goal) {
+      case Goal::Slot1: done = lm->ingrCountTarget[0] < 1; break;
+      case Goal::Slot2: done = lm->ingrCountTarget[1] < 1; break;
+      case Goal::Jelly: done = lm->TargetBlocks() < 1; break;
+      case Goal::Score: done = LevelManager::Score >= lm->star1; break;
+    }
+    if (tick->activeSelf() != done) tick->SetActive(done);
+  }
+};
+
 // Shows a boost button's stock (the preferences key named after the boost), a plus in place of the
 // count when none is left, its lock while another boost is armed, and a pulse while it is armed.
 class BoostBarSlot : public Component {
@@ -230,7 +252,7 @@ void BuildScore(GameObject* card, LevelManager* lm) {
 
 // One goal picture with its count beside it, in a box `countWidth` wide starting at its right edge.
 GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr sprite, Vector2 pos, const std::string& counter,
-                     float countWidth = 72) {
+                     GoalTick::Goal goal, float countWidth = 72) {
   UIImage* icon = Image(parent, name, std::move(sprite), pos, {66, 66});
   icon->preserveAspect = true;
   static const AnimatorControllerPtr landed = [] {
@@ -243,6 +265,16 @@ GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr spri
                          TextAnchor::MiddleLeft);
   t->style.outline = 2.5f;
   t->style.outlineColor = Color::white();
+
+  UIImage* tick = Image(icon->gameObject(), "Done", Art::IconSprite(Art::Icon::Check), {-24, -20}, {46, 46});
+  tick->preserveAspect = true;
+  tick->raycastTarget = false;
+  tick->gameObject()->AddComponent<Animator>();
+  tick->gameObject()->AddComponent<StarPop>();
+  tick->gameObject()->SetActive(false);
+  auto* watch = icon->gameObject()->AddComponent<GoalTick>();
+  watch->goal = goal;
+  watch->tick = tick->gameObject();
   return icon->gameObject();
 }
 
@@ -256,12 +288,12 @@ void BuildGoals(GameObject* card, LevelManager* lm) {
   goals->transform().localScale = {0.72f, 0.72f, 1};
 
   GameObject* ingr = UiKit::Element(goals, "ingrObject", {0, 0}, {260, 70});
-  GoalIcon(ingr, "Ingr1", Art::PieceSprite(0), {-105.2f, 0}, "TargetIngr1");
-  GoalIcon(ingr, "Ingr2", Art::PieceSprite(1), {33.5f, 0}, "TargetIngr2");
+  GoalIcon(ingr, "Ingr1", Art::PieceSprite(0), {-105.2f, 0}, "TargetIngr1", GoalTick::Goal::Slot1);
+  GoalIcon(ingr, "Ingr2", Art::PieceSprite(1), {33.5f, 0}, "TargetIngr2", GoalTick::Goal::Slot2);
   GameObject* blocks = UiKit::Element(goals, "blocksObject", {0, 0}, {260, 70});
-  GoalIcon(blocks, "Jelly", Art::GoalIconSprite(3), {-38, 0}, "TargetBlocks");
+  GoalIcon(blocks, "Jelly", Art::GoalIconSprite(3), {-38, 0}, "TargetBlocks", GoalTick::Goal::Jelly);
   GameObject* score = UiKit::Element(goals, "scoreTargetObject", {0, 0}, {260, 70});
-  GoalIcon(score, "ScoreGoal", Art::GoalIconSprite(0), {-56, 0}, "TargetScore", 130);
+  GoalIcon(score, "ScoreGoal", Art::GoalIconSprite(0), {-56, 0}, "TargetScore", GoalTick::Goal::Score, 130);
   lm->ingrObject = ingr;
   lm->blocksObject = blocks;
   lm->scoreTargetObject = score;

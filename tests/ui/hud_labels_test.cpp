@@ -163,6 +163,29 @@ TEST(HudLabels, EveryPlaceholderOfTheScoreSentenceTakesTheThreshold) {
   Localisation::ResetForTests();  // the next test reads the shipped strings again
 }
 
+TEST(HudLabels, GoalIconsTickOnceTheirPartOfTheGoalIsDone) {
+  BoardFixture f(GoalLevel(1, "0/20", "1000/2000/3000", "COLLECT COUNT 7/9\nCOLLECT ITEMS 1/2\n"));
+  LevelManager* lm = f.lm();
+  lm->blocksObject->SetActive(true);
+  lm->scoreTargetObject->SetActive(true);
+  auto ticks = [&] {
+    f.game().RunFrame();
+    std::vector<bool> shown;
+    for (const char* icon : {"Ingr1", "Ingr2", "Jelly", "ScoreGoal"})
+      shown.push_back(HudPart(f.world(), icon)->Find("Done")->activeSelf());
+    return shown;
+  };
+  lm->TargetBlocks(3);
+  LevelManager::Score = 999;
+  EXPECT_EQ(ticks(), std::vector<bool>({false, false, false, false}));
+  lm->ingrCountTarget = {0, 9};
+  EXPECT_EQ(ticks(), std::vector<bool>({true, false, false, false}));
+  lm->ingrCountTarget = {0, 0};
+  lm->TargetBlocks(0);
+  LevelManager::Score = 1000;
+  EXPECT_EQ(ticks(), std::vector<bool>({true, true, true, true}));
+}
+
 TEST(HudBoostBar, ShowsTheStockOrAPlusAndLocksWhileAnotherBoostIsArmed) {
   BoardFixture f(GoalLevel(0, "0/20", "3000/4000/5000"));
   World& w = f.world();
