@@ -140,6 +140,59 @@ TEST(GameFlow, LevelButtonsShowStoredStarsAndOpenAfterTheLevelBeforeIsWon) {
   EXPECT_EQ(number(3), "3");
 }
 
+TEST(GameFlow, ALongListScrollsUnderTheFingerWithoutChoosingALevel) {
+  TempDataDir more;
+  for (int n = 1; n <= 30; ++n) more.WriteLevel(n, PlainLevel());
+  HeadlessGame game(GameSetup{});
+  for (int n = 1; n <= 29; ++n) PlayerPrefs::SetInt("Score" + std::to_string(n), 100);
+  game.session().StartGameScene();
+  game.RunFrame();
+  World& w = game.world();
+  GameObject* content = FindUI(w, "MapCanvas", "Content");
+  ASSERT_NE(LevelButtonOf(w, 30), nullptr);
+  // The list opens on the furthest open level, at the bottom.
+  EXPECT_GT(content->transform().localPosition.y, 0);
+
+  const float start = content->transform().localPosition.y;
+  const Vector2 from{270, 500};
+  w.input.Press(from);
+  game.RunFrame();
+  for (int i = 1; i <= 10; ++i) {
+    w.input.SetPointer({270, 500 - 30.0f * i});
+    game.RunFrame();
+  }
+  w.input.Release({270, 200});
+  game.RunFrame();
+  const float released = content->transform().localPosition.y;
+  EXPECT_LT(released, start - 250);
+  EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
+  game.RunSeconds(1);  // it glides on a little after the finger leaves
+  EXPECT_LT(content->transform().localPosition.y, released - 50);
+
+  // A long pull stops at the top of the list.
+  w.input.Press({270, 900});
+  game.RunFrame();
+  for (int i = 1; i <= 40; ++i) {
+    w.input.SetPointer({270, 900 - 22.0f * i});
+    game.RunFrame();
+  }
+  w.input.Release({270, 20});
+  game.RunSeconds(1);
+  EXPECT_EQ(content->transform().localPosition.y, 0);
+
+  ASSERT_TRUE(game.TapElement(LevelButtonOf(w, 1)));
+  EXPECT_TRUE(Shown(Window(w, "MenuPlay")));
+}
+
+TEST(GameFlow, ALevelFileThatCannotBeReadLeavesTheGameWhereItWas) {
+  FlowGame f([] { PlayerPrefs::SetInt("OpenLevel", 4000); });
+  LogCapture log;
+  f.lm()->gameStatus(GameState::PrepareGame);
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::PrepareGame);
+  EXPECT_FALSE(Shown(Banner(f.world(), "PrePlay")));
+  EXPECT_FALSE(log.lines().empty());
+}
+
 TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
   FlowGame f([] { PlayerPrefs::SetInt("Score1", 120); });
   World& w = f.world();
