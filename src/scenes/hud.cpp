@@ -1,6 +1,7 @@
 // The level screen's interface under "Canvas": lives, gems, level number and pause along the top;
 // a card with the moves or time left, the score with its star bar, and the goal panel; the boost
-// bar along the bottom. Also the floating score number's template.
+// bar along the bottom. Also the floating score number's template and the layer above the
+// interface on which collected pieces fly to the goal panel.
 #include <cmath>
 #include <memory>
 #include <string>
