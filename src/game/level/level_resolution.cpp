@@ -33,14 +33,15 @@ Routine LevelManager::FallingDown() {
   // The board this settling works on. Leaving the level (or opening another) while it runs
   // destroys that board; the settling then ends at its next wake-up instead of carrying on with
   // the next level's board: refilling it, spreading its thriving blocks, unblocking its input.
-  Ref<Square> board;
-  for (const Ref<Square>& sq : squaresArray)
-    if (sq) {
-      board = sq;
-      break;
-    }
+  // A cell stands for its board; a new board replaces the cells in the array before the old
+  // ones are gone at the end of the frame, so the cell must be both alive and still in place.
+  size_t anchor = 0;
+  while (anchor < squaresArray.size() && !squaresArray[anchor]) ++anchor;
+  const Ref<Square> board = anchor < squaresArray.size() ? squaresArray[anchor] : Ref<Square>();
   const bool hadBoard = static_cast<bool>(board);
-  auto boardGone = [&] { return hadBoard && !board; };
+  auto boardGone = [&] {
+    return hadBoard && (!board || anchor >= squaresArray.size() || squaresArray[anchor] != board);
+  };
 
   bool nearEmptySquareDetected = false;
   int combo = 0;
