@@ -505,6 +505,36 @@ TEST(GameFlow, TheCompletionWindowLeadsToTheNextLevelOrToTheEndOfTheGame) {
   EXPECT_EQ(lm->gameStatus(), GameState::Map);
 }
 
+TEST(GameFlow, ThePlayWindowShowsTheStarsStoredForTheLevel) {
+  for (const int stored : {0, 2, 3}) {
+    SCOPED_TRACE(stored);
+    FlowGame f([stored] {
+      if (stored) PlayerPrefs::SetInt("Level.001.StarsCount", stored);
+    });
+    ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+    GameObject* menu = Window(f.world(), "MenuPlay");
+    int shown = 0;
+    for (int k = 1; k <= 3; ++k) shown += Shown(menu->Find("Image/Star" + std::to_string(k)));
+    EXPECT_EQ(shown, stored);
+  }
+}
+
+TEST(GameFlow, TheCompletionWindowCountsTheScoreUp) {
+  FlowGame f;
+  LevelManager::Score = 1250;
+  f.lm()->stars = 1;
+  f.lm()->gameStatus(GameState::Win);
+  GameObject* label = Window(f.world(), "MenuComplete")->Find("Image/Score");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 60; ++i) {
+    f.game().RunFrame();
+    if (seen.empty() || seen.back() != TextOf(label)) seen.push_back(TextOf(label));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "500", "1000", "1250"}));
+  EXPECT_TRUE(Shown(Window(f.world(), "MenuComplete")->Find("Image/Star1")));
+  EXPECT_FALSE(Shown(Window(f.world(), "MenuComplete")->Find("Image/Star2")));
+}
+
 TEST(GameFlow, AStoredTestLevelOpensStraightFromTheMap) {
   FlowGame f([] {
     PlayerPrefs::SetInt("OpenLevelTest", 1);
