@@ -266,6 +266,20 @@ TEST(GameFlow, WindowsWhooshWhenTheyOpenAndClose) {
   EXPECT_EQ(Count(heard, "gameOver1"), 1);
 }
 
+TEST(GameFlow, TheGoalBannerLeavesABoardAlreadyInPlayAlone) {
+  // Opened straight onto its board, the level is in play while its goal banner is still up.
+  BoardFixture f(PlainLevel());
+  ASSERT_TRUE(Shown(Banner(f.world(), "PrePlay")));
+  std::vector<std::string> board = StillBoard();
+  board[0].replace(0, 3, "3 3");  // one move left to make, so no reshuffle deals a new board
+  f.SetBoard(board);
+  const auto before = f.Board();
+  ASSERT_TRUE(RunUntil(f.game(), [&] { return !Shown(Banner(f.world(), "PrePlay")); }, 5));
+  f.game().RunSeconds(1.5);
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
+  EXPECT_EQ(f.Board(), before);
+}
+
 TEST(GameFlow, PlayWithoutALifeOpensTheLifeShop) {
   FlowGame f([] {
     PlayerPrefs::SetInt("Lauched", 1);
