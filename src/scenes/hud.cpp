@@ -256,6 +256,7 @@ GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr spri
                      GoalTick::Goal goal, float countWidth = 72) {
   UIImage* icon = Image(parent, name, std::move(sprite), pos, {66, 66});
   icon->preserveAspect = true;
+  // The level controller triggers "Collected" as a collected piece lands on the icon.
   static const AnimatorControllerPtr landed = [] {
     auto c = std::make_shared<AnimatorController>();
     c->triggers["Collected"] = BounceClip();
