@@ -240,7 +240,7 @@ void Item::StartIdleAnim() { AnimIdleStart(); }
 // may both ask for one. An instance behaves as a routine of the piece would: its first step is
 // taken at once, then one per physics step, and it ends when the piece is deactivated. A board
 // at rest is nothing but breathing pieces, and stepping them here rather than as one routine
-// each takes about a quarter off an idle frame.
+// each takes about a third off an idle frame.
 void Item::AnimIdleStart() {
   if (gameObject()->destroyed() || !gameObject()->activeInHierarchy()) return;
   Breath b{xScale - 0.05f, xScale, Random::Range(0.02f, 0.07f), false};
