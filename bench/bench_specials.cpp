@@ -20,15 +20,16 @@ const std::vector<std::string> kAllStripes = {
     "1h 2v 3h 1v 2h 3v 1h 2v 3h", "2v 3h 1v 2h 3v 1h 2v 3h 1v", "3h 1v 2h 3v 1h 2v 3h 1v 2h",
 };
 
-// Two packages side by side in the middle of a still board.
+// Two packages side by side in the middle of a board with one ordinary move left (top left), so
+// the no-move reshuffle never takes the board from under a benchmark.
 const std::vector<std::string> kPackages = {
-    "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2p 3 1 2 3", "2 3 1 2 3p 1 2 3 1",
+    "1 1 2 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2p 3 1 2 3", "2 3 1 2 3p 1 2 3 1",
     "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2",
 };
 
-// A still board where colour 1 holds a third of the cells, and the bomb that clears it.
+// Colour 1 on a third of the cells, the bomb that clears it, and one ordinary move (top left).
 const std::vector<std::string> kStill = {
-    "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1",
+    "1 1 2 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1",
     "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 b",
 };
 
@@ -46,54 +47,39 @@ int Taken(const bg::testing::BoardFixture& f) {
   return n;
 }
 
-void BM_StripeChainOverTheBoard(benchmark::State& state) {
-  auto f = bg::bench::OpenBoard(kAllStripes);
+// Times `blast` on a fresh copy of `rows` each iteration; reports how many cells it emptied.
+template <typename Blast>
+void MeasureBlast(benchmark::State& state, const std::vector<std::string>& rows, Blast blast) {
+  auto f = bg::bench::OpenBoard(rows);
   int taken = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Reset(*f, kAllStripes);
+    Reset(*f, rows);
     state.ResumeTiming();
-    f->ItemAt(4, 4)->DestroyItem(true, "", false);
+    blast(*f);
     state.PauseTiming();
     taken = Taken(*f);
     state.ResumeTiming();
   }
   state.counters["pieces"] = taken;
+}
+
+void BM_StripeChainOverTheBoard(benchmark::State& state) {
+  MeasureBlast(state, kAllStripes, [](auto& f) { f.ItemAt(4, 4)->DestroyItem(true, "", false); });
 }
 BENCHMARK(BM_StripeChainOverTheBoard)->Unit(benchmark::kMicrosecond);
 
 // Two packages swapped together: their 5 x 5 area.
 void BM_PackageWithPackage(benchmark::State& state) {
-  auto f = bg::bench::OpenBoard(kPackages);
-  int taken = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Reset(*f, kPackages);
-    bg::Item* a = f->ItemAt(4, 4);
-    bg::Item* b = f->ItemAt(4, 3);
-    state.ResumeTiming();
-    a->CheckPackageAndPackage(a, b);
-    state.PauseTiming();
-    taken = Taken(*f);
-    state.ResumeTiming();
-  }
-  state.counters["pieces"] = taken;
+  MeasureBlast(state, kPackages, [](auto& f) {
+    bg::Item* a = f.ItemAt(4, 4);
+    a->CheckPackageAndPackage(a, f.ItemAt(4, 3));
+  });
 }
 BENCHMARK(BM_PackageWithPackage)->Unit(benchmark::kMicrosecond);
 
 void BM_ColourBombClearsAColour(benchmark::State& state) {
-  auto f = bg::bench::OpenBoard(kStill);
-  int taken = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Reset(*f, kStill);
-    state.ResumeTiming();
-    f->ItemAt(8, 8)->DestroyColor(1);
-    state.PauseTiming();
-    taken = Taken(*f);
-    state.ResumeTiming();
-  }
-  state.counters["pieces"] = taken;
+  MeasureBlast(state, kStill, [](auto& f) { f.ItemAt(8, 8)->DestroyColor(1); });
 }
 BENCHMARK(BM_ColourBombClearsAColour)->Unit(benchmark::kMicrosecond);
 
