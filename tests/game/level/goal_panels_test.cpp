@@ -125,6 +125,28 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
   }
 }
 
+TEST(GoalPanels, AnIngredientAtTheBottomFliesToItsSlotAndWinsTheLevel) {
+  BoardFixture f(GoalLevel(2, "0/5", "10/20/30", "COLLECT COUNT 1/0\nCOLLECT ITEMS 2/0\n"));
+  LevelManager* lm = f.lm();
+  World& w = f.world();
+  std::vector<std::string> board = OneMoveBoard();
+  board[8].replace(board[8].find(' ', 6) + 1, 1, "i2");  // the nut waits in the bottom row
+  f.SetBoard(board);
+  ASSERT_EQ(lm->GetIngredients(0).size(), 1u);
+  f.Swap(3, 0, -1, 0);
+  bool sawFlight = false;
+  for (int i = 0; i < 600 && lm->gameStatus() == GameState::Playing; ++i) {
+    f.game().RunFrame();
+    for (GameObject* g : Flights(w)) {
+      sawFlight = true;
+      EXPECT_EQ(g->GetComponent<UIImage>()->sprite, Art::IngredientSprite(1));
+    }
+  }
+  EXPECT_TRUE(sawFlight);
+  EXPECT_EQ(lm->ingrCountTarget[0], 0);
+  EXPECT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
+}
+
 TEST(GoalPanels, PiecesStillFlyingWhenTheLevelIsLeftGoWithIt) {
   BoardFixture f(GoalLevel(1, "0/5", "10/20/30", "COLLECT COUNT 5/0\nCOLLECT ITEMS 4/0\n"));
   LevelManager* lm = f.lm();
