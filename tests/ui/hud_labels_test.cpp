@@ -223,6 +223,24 @@ TEST(StarBar, MarkersSitAtTheirThresholdsInWholePercentsAndStartUnlit) {
   EXPECT_FLOAT_EQ(bar->fill(), 0);
 }
 
+TEST(StarBar, TheNextLevelStartsWithAnEmptyBarAndUnlitStars) {
+  BoardFixture f(PlainLevel());
+  LevelManager* lm = f.lm();
+  lm->PopupScore(1000, {0, 0, 0}, 0);
+  f.game().RunFrame();
+  ASSERT_FLOAT_EQ(ProgressBarScript::Instance->fill(), 1);
+  ASSERT_TRUE(lm->star3Anim->activeSelf());
+
+  lm->gameStatus(GameState::Map);
+  f.game().RunFrame();
+  f.game().session().OpenLevelDirect(BoardFixture::kLevel);
+  f.game().RunFrames(3);
+  EXPECT_EQ(LevelManager::Score, 0);
+  EXPECT_FLOAT_EQ(ProgressBarScript::Instance->fill(), 0);
+  for (const auto& mark : {lm->star1Anim, lm->star2Anim, lm->star3Anim}) EXPECT_FALSE(mark->activeSelf());
+  EXPECT_EQ(HudText(f, "Score"), "0");
+}
+
 TEST(StarBar, FillStaysWithinTheBarAndStartsAgainOnceFull) {
   BoardFixture f(PlainLevel());
   ProgressBarScript* bar = ProgressBarScript::Instance;
