@@ -42,6 +42,22 @@ ParticleBurst* Burst(GameObject* g, SpritePtr sprite, const ParticleSettings& s)
   return b;
 }
 
+// The throw of an effect's particles: how many, how long they live, how fast they fly, how they
+// fall and shrink.
+ParticleSettings Spray(int count, float lifeMin, float lifeMax, float speedMin, float speedMax, float gravity,
+                       float sizeStart, float sizeEnd) {
+  ParticleSettings s;
+  s.count = count;
+  s.lifeMin = lifeMin;
+  s.lifeMax = lifeMax;
+  s.speedMin = speedMin;
+  s.speedMax = speedMax;
+  s.gravity = gravity;
+  s.sizeStart = sizeStart;
+  s.sizeEnd = sizeEnd;
+  return s;
+}
+
 // A piece replaced by a colour-bomb or a boost: a quick golden twinkle.
 GameObject* Replace() {
   GameObject* g = EffectObject("Replace", Art::ReplaceSparkleSprite(), 3);
@@ -52,15 +68,7 @@ GameObject* Replace() {
     a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0}}};
   });
   g->AddComponent<Animator>()->controller = ctrl;
-  ParticleSettings s;
-  s.count = 5;
-  s.lifeMin = 0.3f;
-  s.lifeMax = 0.55f;
-  s.speedMin = 0.6f;
-  s.speedMax = 1.6f;
-  s.gravity = -1.5f;
-  s.sizeStart = 0.3f;
-  s.sizeEnd = 0.05f;
+  ParticleSettings s = Spray(5, 0.3f, 0.55f, 0.6f, 1.6f, -1.5f, 0.3f, 0.05f);
   Burst(g, Art::SparkSprite(), s);
   return g;
 }
@@ -74,17 +82,9 @@ GameObject* Firework() {
     a.tint = {{0, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.9f}}, {0.8f, {1, 1, 1, 0}}};
   });
   g->AddComponent<Animator>()->controller = ctrl;
-  ParticleSettings s;
-  s.count = 14;
-  s.lifeMin = 0.45f;
-  s.lifeMax = 0.8f;
-  s.speedMin = 1.8f;
-  s.speedMax = 3.6f;
-  s.gravity = -4.5f;
+  ParticleSettings s = Spray(14, 0.45f, 0.8f, 1.8f, 3.6f, -4.5f, 0.26f, 0.06f);
   s.spinMin = -90;
   s.spinMax = 90;
-  s.sizeStart = 0.26f;
-  s.sizeEnd = 0.06f;
   Burst(g, Art::FireworkParticleSprite(), s)->colorFromRenderer = true;
   return g;
 }
@@ -99,16 +99,8 @@ GameObject* Stripes() {
     a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.95f}}, {0.75f, {1, 1, 1, 0}}};
   });
   g->AddComponent<Animator>()->controller = ctrl;
-  ParticleSettings s;
-  s.count = 12;
+  ParticleSettings s = Spray(12, 0.3f, 0.6f, 0.3f, 1.2f, -1.0f, 0.28f, 0.04f);
   s.spawnBox = {0.48f, 0.12f};
-  s.lifeMin = 0.3f;
-  s.lifeMax = 0.6f;
-  s.speedMin = 0.3f;
-  s.speedMax = 1.2f;
-  s.gravity = -1.0f;
-  s.sizeStart = 0.28f;
-  s.sizeEnd = 0.04f;
   Burst(g, Art::SparkSprite(), s);
   return g;
 }
@@ -130,15 +122,7 @@ GameObject* ColorBombBurst() {
     a.tint = {{0, {1, 1, 1, 0.8f}}, {0.6f, {1, 1, 1, 0}}};
   });
   wave->AddComponent<Animator>()->controller = waveCtrl;
-  ParticleSettings s;
-  s.count = 16;
-  s.lifeMin = 0.4f;
-  s.lifeMax = 0.85f;
-  s.speedMin = 2.0f;
-  s.speedMax = 4.5f;
-  s.gravity = -3.0f;
-  s.sizeStart = 0.34f;
-  s.sizeEnd = 0.06f;
+  ParticleSettings s = Spray(16, 0.4f, 0.85f, 2.0f, 4.5f, -3.0f, 0.34f, 0.06f);
   Burst(g, Art::SparkSprite(), s);
   return g;
 }
@@ -153,15 +137,7 @@ GameObject* SpecialAppear() {
     a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.85f}}, {0.55f, {1, 1, 1, 0}}};
   });
   g->AddComponent<Animator>()->controller = ctrl;
-  ParticleSettings s;
-  s.count = 8;
-  s.lifeMin = 0.3f;
-  s.lifeMax = 0.5f;
-  s.speedMin = 1.0f;
-  s.speedMax = 2.0f;
-  s.gravity = -1.0f;
-  s.sizeStart = 0.22f;
-  s.sizeEnd = 0.04f;
+  ParticleSettings s = Spray(8, 0.3f, 0.5f, 1.0f, 2.0f, -1.0f, 0.22f, 0.04f);
   Burst(g, Art::SparkSprite(), s)->colorFromRenderer = true;
   return g;
 }
