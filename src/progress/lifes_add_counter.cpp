@@ -61,16 +61,12 @@ void LIFESAddCounter::Update() {
   if (!startTimer && player->GetLife() < player->CapOfLife && CheckPassedTime()) startTimer = true;
   // Real time: lives come back while the game is paused too.
   if (startTimer) TimeCount(Time::unscaledDeltaTime());
-  if (text && text->gameObject()->activeInHierarchy()) ShowTime();
+  if (text && text->gameObject()->activeInHierarchy()) text->text = TimeText();
 }
 
-void LIFESAddCounter::ShowTime() {
-  if (!text) return;
+std::string LIFESAddCounter::TimeText() {
   const InitScript* player = InitScript::Instance;
-  if (player->Lifes >= player->CapOfLife) {
-    text->text = Localisation::GetString("Full");
-    return;
-  }
+  if (!player || player->Lifes >= player->CapOfLife) return Localisation::GetString("Full");
   const float t = std::max(0.0f, InitScript::RestLifeTimer);
   char buf[32];
   if (player->TotalTimeForRestLifeHours <= 0) {
@@ -83,7 +79,11 @@ void LIFESAddCounter::ShowTime() {
     const int seconds = static_cast<int>(std::floor(t - hours * 3600.0f - minutes * 60.0f));
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hours, minutes, seconds);
   }
-  text->text = buf;
+  return buf;
+}
+
+void NextLifeLabel::Update() {
+  if (auto* t = GetComponent<Text>()) t->text = LIFESAddCounter::TimeText();
 }
 
 void LIFESAddCounter::OnApplicationPause(bool paused) {

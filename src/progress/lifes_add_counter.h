@@ -1,6 +1,8 @@
 #pragma once
 // The clock that gives spent lives back one by one over real time, also across the time the game
 // was closed, and the label that counts down to the next life ("Full" when none is missing).
+#include <string>
+
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -22,6 +24,9 @@ class LIFESAddCounter : public Component {
   // Takes `tick` seconds off the timer; a life is added when it runs down (at most one per call).
   void TimeCount(float tick);
   void ResetTimer();
+  // What the countdown label says: "Full", or the time to the next life ("mm:ss", or "hh:mm:ss"
+  // when the refill period has hours).
+  static std::string TimeText();
 
   void Start() override;
   void OnEnable() override;
@@ -29,8 +34,12 @@ class LIFESAddCounter : public Component {
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
- private:
-  void ShowTime();
+};
+
+// Another label showing the time to the next life (the life shop's), kept by the one counter.
+class NextLifeLabel : public Component {
+ public:
+  void Update() override;
 };
 
 }  // namespace bg

@@ -9,7 +9,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
-#include "localisation/localisation.h"
+#include "progress/lifes_add_counter.h"
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -242,14 +242,24 @@ void BuildGameComplete(GameObject* layer) {
 
 // The two shops a level start or a continue can send a player to: until the gem packs and the
 // life refill are sold there, they say why the player was sent and close again.
-void BuildShop(GameObject* layer, const char* name, const char* titleKey, const char* textKey, Art::Icon icon) {
+GameObject* BuildShop(GameObject* layer, const char* name, const char* titleKey, const char* textKey, Art::Icon icon) {
   GameObject* panel = MessageWindow(layer, name, titleKey, textKey, 430);
   GameObject* w = panel->parent();
   Image(panel, "Icon", Art::IconSprite(icon), {0, 100}, {84, 84})->preserveAspect = true;
-  panel->Find("Text")->transform().localPosition = {0, 0, 0};
+  panel->Find("Text")->transform().localPosition = {0, 20, 0};
   CloseButton(w, panel, {194, 193});
   UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Blue, {0, -130}, {220, 80},
                     On(w, [](AnimationManager& m) { m.CloseMenu(); }));
+  return panel;
+}
+
+void BuildLifeShop(GameObject* layer) {
+  GameObject* panel = BuildShop(layer, "LiveShop", "LivesShopTitle", "NoLives", Art::Icon::Heart);
+  DarkLabel(panel, "NextLifeCaption", "NextLifeIn", {-62, -40}, {220, 34}, 22, true, kSoftText)->style.anchor =
+      TextAnchor::MiddleRight;
+  Text* time = DarkLabel(panel, "NextLife", "", {122, -40}, {120, 34}, 24, false);
+  time->style.anchor = TextAnchor::MiddleLeft;
+  time->gameObject()->AddComponent<NextLifeLabel>();
 }
 
 void RegisterRatePrompt(World& world) {
@@ -278,7 +288,7 @@ void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm)
   BuildMenuFailed(canvasGlobal);
   BuildMenuComplete(canvasGlobal);
   BuildGameComplete(canvasGlobal);
-  BuildShop(canvasGlobal, "LiveShop", "LivesShopTitle", "NoLives", Art::Icon::Heart);
+  BuildLifeShop(canvasGlobal);
   BuildShop(canvasGlobal, "GemsShop", "GemsShopTitle", "NotEnoughGems", Art::Icon::Gem);
   BuildBanners(canvas, lm);
 }

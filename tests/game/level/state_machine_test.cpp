@@ -288,8 +288,12 @@ TEST(GameFlow, PlayWithoutALifeOpensTheLifeShop) {
   ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
   Press(f.game(), Window(f.world(), "MenuPlay"), "Play");
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
-  EXPECT_TRUE(Shown(Window(f.world(), "LiveShop")));
+  GameObject* shop = Window(f.world(), "LiveShop");
+  EXPECT_TRUE(Shown(shop));
   EXPECT_EQ(InitScript::Lifes, 0);
+  // It tells how long the next life takes: a full period, as the lives were spent just now.
+  f.game().RunFrame();
+  EXPECT_EQ(TextOf(FindDescendant(shop, "NextLife")).substr(0, 3), "15:");
 }
 
 TEST(GameFlow, PauseStopsTheCountdownUntilPlayResumes) {
