@@ -245,9 +245,12 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
       return;
     }
   }
-  // Screen size of one source pixel decides the mip level.
+  // Screen size of one source pixel decides the mip level. A part of a picture (a nine-slice tile)
+  // is often squeezed one way only: it takes its level from the less squeezed way, so it stays
+  // sharp, and it samples only its own part, so no neighbouring tile bleeds into it.
+  const bool part = (sx != 0 || sy != 0 || sw != img->width || sh != img->height);
   const float lenU = q.axisU.magnitude(), lenV = q.axisV.magnitude();
-  const float scale = std::min(lenU, lenV);
+  const float scale = part ? std::max(lenU, lenV) : std::min(lenU, lenV);
   if (scale <= 1e-6f) return;
   const MipChain& chain = MipsOf(img);
   size_t level = 0;
@@ -295,6 +298,17 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
     return;
   }
   const uint32_t* base = src.px.data();
+  // A whole picture may sample its one-pixel padding, which repeats its edge, so that tiles drawn
+  // side by side meet without a seam; a part stays within its own texels.
+  int32_t loU = -65536, loV = -65536, limU = (src.width - 1) << 16, limV = (src.height - 1) << 16;
+  if (part) {
+    const int u0i = std::clamp(static_cast<int>(std::floor(uMin)), 0, src.width - 1);
+    const int v0i = std::clamp(static_cast<int>(std::floor(vMin)), 0, src.height - 1);
+    loU = u0i << 16;
+    loV = v0i << 16;
+    limU = std::clamp(static_cast<int>(std::ceil(uMax)) - 1, u0i, src.width - 1) << 16;
+    limV = std::clamp(static_cast<int>(std::ceil(vMax)) - 1, v0i, src.height - 1) << 16;
+  }
   for (int y = y0; y < y1; ++y) {
     const float py = y + 0.5f - o.y;
     const float px0 = x0 + 0.5f - o.x;
@@ -323,9 +337,8 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
     const float us = u0 + (xs - x0) * iux - 0.5f, vs = v0 + (xs - x0) * ivx - 0.5f;
     int32_t fu = static_cast<int32_t>(std::lround(us * 65536.0f)), fv = static_cast<int32_t>(std::lround(vs * 65536.0f));
     const int32_t du = static_cast<int32_t>(std::lround(iux * 65536.0f)), dv = static_cast<int32_t>(std::lround(ivx * 65536.0f));
-    const int32_t limU = (src.width - 1) << 16, limV = (src.height - 1) << 16;
     for (int x = xs; x < xe; ++x, fu += du, fv += dv) {
-      const int32_t cu = std::clamp(fu, -65536, limU), cv = std::clamp(fv, -65536, limV);
+      const int32_t cu = std::clamp(fu, loU, limU), cv = std::clamp(fv, loV, limV);
       const int iu = cu >> 16, iv = cv >> 16;
       const uint32_t wu = (cu >> 8) & 255, wv = (cv >> 8) & 255;
       const uint32_t* t0 = base + static_cast<ptrdiff_t>(iv + 1) * pitch + (iu + 1);

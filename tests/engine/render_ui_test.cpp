@@ -75,16 +75,21 @@ TEST(Render, HalfTransparentTintBlends) {
 
 // A 30 x 30 picture of nine 10 x 10 tiles, each its own colour; the corners must keep their size,
 // the edges stretch one way and the middle both, each showing only its own tile. Drawn opaque (a
-// plain copy at its own size) and half transparent (the blended path), and at a stretched size.
+// plain copy at its own size) and half transparent (the blended path), at a stretched size, and
+// with its middle squeezed to two pixels, where no neighbouring tile may bleed in.
 TEST(Render, NineSliceKeepsCornersAndStretchesEachTileOnItsOwn) {
   Image pic(30, 30, Rgba8{0, 0, 0, 255});
-  auto tile = [](int i, int j) { return Rgba8{static_cast<uint8_t>(40 + 80 * i), static_cast<uint8_t>(40 + 80 * j), 200, 255}; };
+  // Uneven steps, so a blend of two neighbours never passes for the tile between them.
+  auto tile = [](int i, int j) {
+    constexpr uint8_t kStep[3] = {0, 200, 60};
+    return Rgba8{kStep[i], kStep[j], 200, 255};
+  };
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 30; ++x) pic.at(x, y) = tile(x / 10, y / 10);
   struct Case {
     float w, h, alpha;
   };
-  for (const Case c : {Case{30, 30, 1}, Case{90, 60, 1}, Case{90, 60, 0.5f}}) {
+  for (const Case c : {Case{30, 30, 1}, Case{90, 60, 1}, Case{90, 60, 0.5f}, Case{90, 22, 1}}) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " alpha " << c.alpha);
     World w;
     w.screenWidth = w.screenHeight = 100;
