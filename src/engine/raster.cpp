@@ -174,12 +174,23 @@ void Framebuffer::FillRect(float fx0, float fy0, float fx1, float fy1, Color c) 
   int x1 = std::min(width, static_cast<int>(std::ceil(fx1))), y1 = std::min(height, static_cast<int>(std::ceil(fy1)));
   const uint32_t a = ToByte(c.a), ia = 255 - a;
   const uint32_t r = ToByte(c.r) * a / 255, g = ToByte(c.g) * a / 255, b = ToByte(c.b) * a / 255;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      uint32_t& d = px[static_cast<size_t>(y) * width + x];
-      d = Pack(r + ((d & 255) * ia + 127) / 255, g + (((d >> 8) & 255) * ia + 127) / 255,
-               b + (((d >> 16) & 255) * ia + 127) / 255, 255);
+  if (x0 >= x1 || y0 >= y1 || a == 0) return;
+  if (a == 255) {
+    const uint32_t solid = Pack(r, g, b, 255);
+    for (int y = y0; y < y1; ++y) std::fill_n(&px[static_cast<size_t>(y) * width + x0], x1 - x0, solid);
+    return;
+  }
+  // Red and blue blend together in one word, green in another; the constant colour is added after.
+  const uint32_t add = Pack(r, g, b, 0);
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* d = &px[static_cast<size_t>(y) * width + x0];
+    for (int x = x0; x < x1; ++x, ++d) {
+      const uint32_t rb = ((*d & 0x00ff00ffu) * ia + 0x00800080u), gg = (((*d >> 8) & 255u) * ia + 0x80u);
+      const uint32_t rbs = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+      const uint32_t gs = ((gg + (gg >> 8)) >> 8) & 255u;
+      *d = ((rbs | (gs << 8)) + add) | 0xff000000u;
     }
+  }
 }
 
 void Framebuffer::BlendCopy(const PremulImage& src, int ox, int oy, Color tint, const ClipRect* clip) {

@@ -73,6 +73,20 @@ TEST(Render, HalfTransparentTintBlends) {
   EXPECT_EQ(p.b, 0);
 }
 
+// Plain rectangles (veils behind popups): opaque ones replace, translucent ones blend per channel.
+TEST(Render, FilledRectanglesBlendEachChannel) {
+  Framebuffer fb(8, 4);
+  fb.FillRect(0, 0, 8, 4, Color(1, 0.5f, 0, 1));
+  EXPECT_EQ(PixelAt(fb, 3, 2), (Rgba8{255, 128, 0, 255}));
+  fb.FillRect(2, 1, 6, 3, Color(0, 0, 1, 0.25f));
+  const Rgba8 p = PixelAt(fb, 3, 2), q = PixelAt(fb, 1, 1);
+  EXPECT_NEAR(p.r, 191, 1);
+  EXPECT_NEAR(p.g, 96, 1);
+  EXPECT_NEAR(p.b, 64, 1);
+  EXPECT_EQ(q, (Rgba8{255, 128, 0, 255}));  // outside the rectangle
+  EXPECT_EQ(fb.px[2 * 8 + 3] >> 24, 255u);
+}
+
 // A 30 x 30 picture of nine 10 x 10 tiles, each its own colour; the corners must keep their size,
 // the edges stretch one way and the middle both, each showing only its own tile. Drawn opaque (a
 // plain copy at its own size) and half transparent (the blended path), at a stretched size, and
