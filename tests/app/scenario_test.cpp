@@ -225,6 +225,20 @@ TEST_F(ScenarioRun, BoardTokensOnSpecialPiecesAndEmptyCells) {
   EXPECT_EQ(d["pieces"][1].get<std::string>().substr(0, 2), "- ");
 }
 
+TEST_F(ScenarioRun, AScreenshotWritesTheFrameAndAnUnwritablePathStopsTheRun) {
+  const std::string png = dir_.Path("frame.png");
+  auto r = Run("level " + level_ + "\nwait 0.1\nscreenshot " + png + "\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(png, std::ios::binary);
+  char head[8] = {};
+  in.read(head, sizeof head);
+  EXPECT_EQ(std::string(head + 1, 3), "PNG");
+  EXPECT_EQ(Dumps(r.out).size(), 1u);
+  r = Run("level " + level_ + "\nscreenshot " + dir_.Path("no/such/folder/frame.png") + "\ndump\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+}
+
 TEST_F(ScenarioRun, WaitsGoOnWhileTheGameIsPaused) {
   std::string timed = kLevel;
   timed.replace(timed.find("LIMIT 0/10"), 10, "LIMIT 1/30");

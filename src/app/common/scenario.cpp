@@ -162,6 +162,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if (cmd == "dump") {
       if (w.size() != 1) return fail("usage: dump");
       out.steps.emplace_back(ScenarioStep::Kind::Dump, lineNo);
+    } else if (cmd == "screenshot") {
+      if (w.size() != 2) return fail("usage: screenshot FILE.png");
+      ScenarioStep st(ScenarioStep::Kind::Screenshot, lineNo);
+      st.path = w[1];
+      out.steps.push_back(st);
     } else {
       return fail("unknown command '" + cmd + "'");
     }
@@ -266,6 +271,12 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
           if (st.key == name) game.PressKey(code);
         break;
       case ScenarioStep::Kind::Dump: out << dumper.Dump(log).dump() << "\n"; break;
+      case ScenarioStep::Kind::Screenshot:
+        if (!game.Screenshot(st.path)) {
+          error = where + "cannot write " + st.path;
+          return 2;
+        }
+        break;
     }
   }
   out.flush();

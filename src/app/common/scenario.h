@@ -9,7 +9,7 @@
 namespace bg {
 
 struct ScenarioStep {
-  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump };
+  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump, Screenshot };
   ScenarioStep(Kind k, int lineNumber) : kind(k), line(lineNumber) {}
   Kind kind;
   int line = 0;
@@ -18,6 +18,7 @@ struct ScenarioStep {
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
   double seconds = 0;                           // Wait
   std::string key;                              // Key
+  std::string path;                             // Screenshot: the PNG file to write
 };
 
 struct Scenario {
