@@ -10,34 +10,18 @@
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
+#include "game/board/board_art.h"
 #include "support/board_fixture.h"
 
 namespace bg {
 namespace {
 
+using testing::Art;
 using testing::BoardFixture;
 using testing::PlainLevel;
 using Cell = std::pair<int, int>;  // (col, row)
 
 constexpr int kSize = 6;
-
-// Art rows with "x" for a background that never lines up (colours 1 to 3, no two neighbours
-// equal) and real tokens elsewhere; the tests draw their lines in colours 0, 4 and 5.
-std::vector<std::string> Art(const std::vector<std::string>& rows) {
-  std::vector<std::string> out;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    std::string line;
-    int c = 0;
-    const auto tokens = testing::SplitBoard({rows[r]});
-    for (const auto& tok : tokens[0]) {
-      if (c) line += ' ';
-      line += tok == "x" ? std::to_string(1 + (c + static_cast<int>(r)) % 3) : tok;
-      ++c;
-    }
-    out.push_back(line);
-  }
-  return out;
-}
 
 std::vector<Cell> CellsOf(const std::vector<Item*>& pieces) {
   std::vector<Cell> out;
