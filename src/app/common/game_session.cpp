@@ -43,7 +43,11 @@ void GameSession::OpenLevelDirect(int n) {
   LevelManager* lm = level();
   if (!lm) return;
   lm->gameStatus(GameState::PrepareGame);
-  if (lm->gameStatus() == GameState::PrepareGame) lm->gameStatus(GameState::WaitForPopup);
+  if (lm->gameStatus() != GameState::PrepareGame) return;  // the level could not be read
+  lm->gameStatus(GameState::WaitForPopup);
+  // Straight onto the board: the goal banner that preparing put up is not waited for.
+  if (GameObject* canvas = FindObject("Canvas"))
+    if (GameObject* banner = canvas->Find("PrePlay")) banner->SetActive(false);
 }
 
 // ---- headless
