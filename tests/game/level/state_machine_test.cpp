@@ -267,8 +267,11 @@ TEST(GameFlow, WindowsWhooshWhenTheyOpenAndClose) {
 }
 
 TEST(GameFlow, TheGoalBannerLeavesABoardAlreadyInPlayAlone) {
-  // Opened straight onto its board, the level is in play while its goal banner is still up.
+  // A goal banner that ends while the level is already in play (the development entry opens the
+  // board at once) must not prepare the level again.
   BoardFixture f(PlainLevel());
+  EXPECT_FALSE(Shown(Banner(f.world(), "PrePlay")));  // the direct entry does not wait for it
+  Banner(f.world(), "PrePlay")->SetActive(true);
   ASSERT_TRUE(Shown(Banner(f.world(), "PrePlay")));
   std::vector<std::string> board = StillBoard();
   board[0].replace(0, 3, "3 3");  // one move left to make, so no reshuffle deals a new board
