@@ -134,10 +134,11 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
     case ItemsTypes::PACKAGE:
       PlayDestroyAnimation("destroy");
       co_await WaitForSeconds(kPackageDelay);
+      lm = LevelManager::THIS;
       if (GameObject* fw = Instantiate("Prefabs/Effects/Firework", transform().position())) {
         // The firework takes the piece's colour from its renderer's tint.
         if (auto* sr = fw->GetComponent<SpriteRenderer>())
-          if (COLOR >= 0 && static_cast<size_t>(COLOR) < lm->scoresColors.size()) sr->color = lm->scoresColors[COLOR];
+          if (lm && COLOR >= 0 && static_cast<size_t>(COLOR) < lm->scoresColors.size()) sr->color = lm->scoresColors[COLOR];
         Destroy(fw, kEffectLife);
       }
       break;

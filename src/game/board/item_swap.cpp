@@ -94,7 +94,9 @@ Routine Item::Switching() {
   backMove = false;
   lm->DragBlocked(true);
 
-  // Across the waits below only handles are kept: either piece may be removed by something else.
+  // Across the waits below only handles are kept: either piece may be removed by something else,
+  // and the controller lives apart from the board.
+  Ref<LevelManager> level = lm;
   Ref<Item> a = this;
   Ref<Item> b = switchItem;
   Ref<Square> from = square;
@@ -133,11 +135,12 @@ Routine Item::Switching() {
     co_await WaitForFixedUpdate();
   }
 
-  if (!a || !b || !from || !to) {
-    // One of the two went away meanwhile: nothing sensible to decide, give the board back.
+  lm = level.get();
+  if (!lm || !a || !b || !from || !to) {
+    // Something went away meanwhile: nothing sensible to decide, give the board back.
     if (from && from->item == b) from->item = a;
     if (to && to->item == a) to->item = b;
-    lm->DragBlocked(false);
+    if (lm) lm->DragBlocked(false);
     if (a) a->ResetDrag();
     co_return;
   }
@@ -216,7 +219,7 @@ Routine Item::Switching() {
       if (distCovered >= 1) break;
       co_await WaitForFixedUpdate();
     }
-    lm->DragBlocked(false);
+    if (LevelManager* m = level.get()) m->DragBlocked(false);
   }
   if (a) a->ResetDrag();
 }

@@ -218,6 +218,19 @@ TEST_F(SpecialsTest, PackageTakesItsBlockATenthOfASecondLater) {
   }
 }
 
+// The controller is not part of the board and may go first; a package already on its way out
+// still sets off its firework without the controller's colours.
+TEST_F(SpecialsTest, PackageGoingOffOutlivesTheLevelController) {
+  Set({"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x 0p x x x", "x x x x x x x", "x x x x x x x",
+       "x x x x x x x"});
+  f.ItemAt(3, 3)->DestroyItem(true, "", false);
+  RunFor(f, 0.05);
+  ASSERT_EQ(f.world().Find("Firework"), nullptr);
+  f.world().DestroyImmediate(f.lm()->gameObject());
+  for (int i = 0; i < 10; ++i) f.game().RunFrame();
+  EXPECT_NE(f.world().Find("Firework"), nullptr);
+}
+
 TEST_F(SpecialsTest, ChainReactionsTakeEveryPieceOnce) {
   // The row stripe sets off a column stripe in its row, whose column reaches a package, and a
   // second row stripe of the same row, which finds its row already going.

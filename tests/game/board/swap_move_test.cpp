@@ -33,6 +33,18 @@ using testing::RunUntil;
 // One cell step in world units, and the world point of a cell.
 float CellStep(BoardFixture& f) { return (f.CellCenter(1, 0) - f.CellCenter(0, 0)).x; }
 
+// Picks up the piece at (col, row), moves the finger half a cell right, which starts the exchange
+// with the right neighbour, and lifts it, all without the time moving on.
+void DragHalfACellRightAndLetGo(BoardFixture& f, int col, int row) {
+  const Vector3 p = f.CellCenter(col, row);
+  const Vector3 to = p + Vector3(CellStep(f) * 0.5f, 0, 0);
+  f.game().PressAt(p);
+  f.game().RunFrame();
+  f.game().MoveTo(to);
+  f.game().RunFrame();
+  f.game().ReleaseAt(to);
+}
+
 struct SwapResult {
   bool accepted = false;
   int movesSpent = 0;
@@ -124,14 +136,9 @@ TEST_F(SwapMoveTest, RejectedSwapSlidesBackAndFreesTheBoard) {
   f.SetBoard(Art({"x x x x x x", "x x x x x x", "x x 0 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"}));
   const auto before = f.Board();
   Ref<Item> a = f.ItemAt(2, 2), b = f.ItemAt(3, 2);
-  const Vector3 p = f.CellCenter(2, 2);
-  f.game().PressAt(p);
-  f.game().RunFrame();
-  f.game().MoveTo(p + Vector3(CellStep(f) * 0.5f, 0, 0));
-  f.game().RunFrame();
+  DragHalfACellRightAndLetGo(f, 2, 2);
   ASSERT_TRUE(f.lm()->DragBlocked());
   const double start = f.world().time.time;
-  f.game().ReleaseAt(p + Vector3(CellStep(f) * 0.5f, 0, 0));
   float nearestToPartner = 1e9f;
   double end = 0;
   ASSERT_TRUE(RunUntil(f, [&] {
@@ -148,6 +155,20 @@ TEST_F(SwapMoveTest, RejectedSwapSlidesBackAndFreesTheBoard) {
   EXPECT_EQ(b->square.get(), f.SquareAt(3, 2));
   EXPECT_LT(Vector3::Distance(a->transform().position(), Item::RestPosition(f.SquareAt(2, 2))), 1e-3f);
   EXPECT_LT(Vector3::Distance(b->transform().position(), Item::RestPosition(f.SquareAt(3, 2))), 1e-3f);
+  EXPECT_FALSE(a->dragThis);
+  EXPECT_EQ(a->switchDirection, Vector3{});
+}
+
+// The controller lives on an object of its own, apart from the board: should it go while two
+// pieces are being exchanged, the exchange gives up instead of deciding with it.
+TEST_F(SwapMoveTest, SwapUnderWayOutlivesTheLevelController) {
+  f.SetBoard(Art({"x x x x x x", "x x x x x x", "x x 0 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"}));
+  Ref<Item> a = f.ItemAt(2, 2), b = f.ItemAt(3, 2);
+  DragHalfACellRightAndLetGo(f, 2, 2);
+  ASSERT_TRUE(f.lm()->DragBlocked());
+  f.world().DestroyImmediate(f.lm()->gameObject());
+  for (int i = 0; i < 60; ++i) f.game().RunFrame();
+  ASSERT_TRUE(a && b);
   EXPECT_FALSE(a->dragThis);
   EXPECT_EQ(a->switchDirection, Vector3{});
 }
