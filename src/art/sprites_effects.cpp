@@ -12,6 +12,17 @@ using namespace Kit;
 
 namespace {
 
+// An S x S mask whose opacity depends only on the distance from the middle, in units of half the
+// side (0 at the middle, 1 at the edge's midpoint).
+template <typename F>
+Mask RadialMask(int S, F opacity) {
+  const Vector2 mid{S * 0.5f, S * 0.5f};
+  Mask m(S, S);
+  for (int y = 0; y < S; ++y)
+    for (int x = 0; x < S; ++x) m.at(x, y) = opacity((Vector2(x + 0.5f, y + 0.5f) - mid).magnitude() / (S * 0.5f));
+  return m;
+}
+
 constexpr float kPi = 3.14159265358979f;
 
 // Rays fanning out from a centre, fading outwards.
@@ -139,13 +150,10 @@ SpritePtr MakeColorBombBurst() {
   const Vector2 mid{S * 0.5f, S * 0.5f};
   Canvas c(S, S);
   // A rainbow shock ring with a glowing heart.
-  Mask ring(S, S);
-  for (int y = 0; y < S; ++y)
-    for (int x = 0; x < S; ++x) {
-      const float d = (Vector2(x + 0.5f, y + 0.5f) - mid).magnitude() / (S * 0.5f);
-      const float a = (d - 0.72f) / 0.09f, b = (d - 0.5f) / 0.16f;
-      ring.at(x, y) = std::exp(-a * a) + 0.35f * std::exp(-b * b);
-    }
+  const Mask ring = RadialMask(S, [](float d) {
+    const float a = (d - 0.72f) / 0.09f, b = (d - 0.5f) / 0.16f;
+    return std::exp(-a * a) + 0.35f * std::exp(-b * b);
+  });
   c.Fill(ring, Paint::Custom([mid](float x, float y) {
            const float a = std::atan2(y - mid.y, x - mid.x) / (2 * kPi);
            return Hsv(a, 0.75f, 1.0f, 1.0f);
@@ -174,15 +182,11 @@ SpritePtr MakeReplaceSparkle() {
 
 SpritePtr MakeCircleExpl() {
   const int S = 140;
-  const Vector2 mid{S * 0.5f, S * 0.5f};
   Canvas c(S, S);
-  Mask ring(S, S);
-  for (int y = 0; y < S; ++y)
-    for (int x = 0; x < S; ++x) {
-      const float d = (Vector2(x + 0.5f, y + 0.5f) - mid).magnitude() / (S * 0.5f);
-      const float inner = std::clamp((d - 0.35f) / 0.55f, 0.0f, 1.0f);
-      ring.at(x, y) = inner * inner * std::clamp((0.97f - d) / 0.06f, 0.0f, 1.0f);
-    }
+  const Mask ring = RadialMask(S, [](float d) {
+    const float inner = std::clamp((d - 0.35f) / 0.55f, 0.0f, 1.0f);
+    return inner * inner * std::clamp((0.97f - d) / 0.06f, 0.0f, 1.0f);
+  });
   c.Fill(ring, Paint(Color::white()));
   return Finish("circle_expl", c);
 }
@@ -245,15 +249,11 @@ SpritePtr MakeStar(bool filled) {
 
 SpritePtr MakeHintGlow() {
   const int S = 130;
-  const Vector2 mid{S * 0.5f, S * 0.5f};
   Canvas c(S, S);
-  Mask ring(S, S);
-  for (int y = 0; y < S; ++y)
-    for (int x = 0; x < S; ++x) {
-      const float d = (Vector2(x + 0.5f, y + 0.5f) - mid).magnitude() / (S * 0.5f);
-      const float t = (d - 0.78f) / 0.13f;
-      ring.at(x, y) = std::exp(-t * t) * std::clamp((1 - d) * 12, 0.0f, 1.0f);
-    }
+  const Mask ring = RadialMask(S, [](float d) {
+    const float t = (d - 0.78f) / 0.13f;
+    return std::exp(-t * t) * std::clamp((1 - d) * 12, 0.0f, 1.0f);
+  });
   c.Fill(ring, Paint(Rgb(0xFFF6C8)), 0.9f);
   return Finish("tip_glow", c);
 }
