@@ -133,6 +133,9 @@ class Item : public Component {
   Vector3 swapStartPos{};
   float swapSpeed = 5;
   float distCovered = 0;
+  // Moves both pieces of a swap in a straight line over 1/swapSpeed seconds, one fixed step at a
+  // time; the exchange and the slide back are the same motion with other end points.
+  Routine Slide(Ref<Item> a, Ref<Item> b, Vector3 fromA, Vector3 toA, Vector3 fromB, Vector3 toB);
 
   // The fall in progress. A newer fall takes over from an older one, so two never steer the piece.
   unsigned fallSerial_ = 0;

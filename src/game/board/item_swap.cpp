@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
+#include "game/board/swap_rules.h"
 #include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
 #include "progress/sound_base.h"
@@ -26,11 +27,37 @@ BoostType ArmedBoost(const LevelManager* lm) {
   return b ? b->type : BoostType::None;
 }
 
-bool IsStriped(ItemsTypes t) { return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED; }
-
 void Play(const char* sound) {
   if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(sound);
 }
+
+// A striped mark goes through SetStrippedExtra so the piece also keeps the drag's direction.
+void Mark(Item& piece, ItemsTypes mark, bool takesDrag, Vector3 drag) {
+  if (takesDrag) piece.SetStrippedExtra(drag);
+  if (mark != ItemsTypes::NONE) piece.nextType = mark;
+}
+
+// The combinations run synchronously; pieces they remove stay valid until the frame ends.
+void SetOff(SwapCombination combination, Item& a, Item& b) {
+  switch (combination) {
+    case SwapCombination::None: break;
+    case SwapCombination::ColourBombOnPartner:
+    case SwapCombination::TwoColourBombs: a.CheckChocoBomb(&a, &b); break;
+    case SwapCombination::ColourBombOnDragged: a.CheckChocoBomb(&b, &a); break;
+    case SwapCombination::CrossOfStripes:
+      // The partner gives its stripe up to the cross, so it does not blast a second time.
+      b.currentType = b.nextType = b.debugType = ItemsTypes::NONE;
+      a.DestroyHorizontal();
+      a.DestroyVertical();
+      break;
+    case SwapCombination::StripedWithPackage: a.CheckPackageAndStripped(&a, &b); break;
+    case SwapCombination::PackageWithStriped: a.CheckPackageAndStripped(&b, &a); break;
+    case SwapCombination::TwoPackages: a.CheckPackageAndPackage(&a, &b); break;
+  }
+}
+
+// The one place a kept swap hands the board over to the settling.
+void StartSettling(LevelManager& lm) { lm.StartCoroutine(lm.FallingDown()); }
 
 }  // namespace
 
@@ -105,35 +132,23 @@ Routine Item::Switching() {
   // Try the exchange in the model and measure the runs it would make.
   to->item = a;
   from->item = b;
-  const int t = static_cast<int>(to->FindMatchesAround(FindSeparating::NONE, 3).size());
-  const int s = static_cast<int>(from->FindMatchesAround(FindSeparating::NONE, 3).size());
-  matchesInThisItem = matchesHereOneColor = t;
-  matchesInNeithborItem = s;
-  thisItemHaveMatch = s < 4 && t > 3;
-  const ItemsTypes ka = a->currentType, kb = b->currentType;
-  matchesHere = t + s;
-  if ((ka == ItemsTypes::BOMB && kb != ItemsTypes::INGREDIENT) || (kb == ItemsTypes::BOMB && ka != ItemsTypes::INGREDIENT))
-    ++matchesHere;
-  if (ka != ItemsTypes::NONE && kb != ItemsTypes::NONE) ++matchesHere;
-  if (ka == ItemsTypes::INGREDIENT && kb == ItemsTypes::INGREDIENT) matchesHere = 0;
+  SwapPieces pieces;
+  pieces.dragged = a->currentType;
+  pieces.partner = b->currentType;
+  pieces.draggedRun = static_cast<int>(to->FindMatchesAround(FindSeparating::NONE, 3).size());
+  pieces.partnerRun = static_cast<int>(from->FindMatchesAround(FindSeparating::NONE, 3).size());
+  matchesInThisItem = matchesHereOneColor = pieces.draggedRun;
+  matchesInNeithborItem = pieces.partnerRun;
+  thisItemHaveMatch = DraggedLineLeads(pieces);
+  matchesHere = SwapScore(pieces);
 
-  swapStartTime = Time::time();
   swapStartPos = transform().position();
-  distCovered = 0;
   swapSpeed = 5;
   const Vector3 startPos = swapStartPos;
   const Vector3 targetPos = to->transform().position();
   const Vector3 aEnd = targetPos + Vector3(0, 0, -kDraggedLift);
   const Vector3 bStart = targetPos + Vector3(0, 0, -kPartnerLift);
-
-  for (;;) {
-    distCovered = (Time::time() - swapStartTime) * swapSpeed;
-    const float f = std::fmin(distCovered, 1.0f);
-    if (a) a->transform().SetPosition(Vector3::Lerp(startPos, aEnd, f));
-    if (b) b->transform().SetPosition(Vector3::Lerp(bStart, startPos, f));
-    if (distCovered >= 1) break;
-    co_await WaitForFixedUpdate();
-  }
+  co_await Slide(a, b, startPos, aEnd, bStart, startPos);
 
   lm = level.get();
   if (!lm || !a || !b || !from || !to) {
@@ -146,11 +161,7 @@ Routine Item::Switching() {
   }
 
   const bool hand = ArmedBoost(lm) == BoostType::Hand;
-  const bool anyIngredient = ka == ItemsTypes::INGREDIENT || kb == ItemsTypes::INGREDIENT;
-  const bool accepted = (matchesHere > 0 || matchesInNeithborItem > 0 || hand) &&
-                        (!anyIngredient || matchesHere + matchesInNeithborItem >= 3);
-
-  if (accepted) {
+  if (SwapAccepted(pieces, hand)) {
     if (!hand) {
       if (lm->limitType == LIMIT::MOVES) --lm->Limit;
       ++lm->moveID;
@@ -159,69 +170,37 @@ Routine Item::Switching() {
     }
     b->square = from;
     a->square = to;
-    lm->lastDraggedItem = a;
-    lm->lastSwitchedItem = b;
 
-    const Vector3 dir = startPos - targetPos;
-    if (t == 4 || s == 4) {
-      if (thisItemHaveMatch) {
-        a->SetStrippedExtra(dir);
-      } else {
-        lm->lastDraggedItem = b;
-        lm->lastSwitchedItem = a;
-        b->SetStrippedExtra(dir);
-        if (t == 4) a->SetStrippedExtra(dir);
-      }
-    }
-    if (matchesHere >= 5) {
-      if (thisItemHaveMatch) {
-        if (t >= 5) a->nextType = ItemsTypes::BOMB;
-      } else if (s >= 5) {
-        lm->lastDraggedItem = b;
-        lm->lastSwitchedItem = a;
-        b->nextType = ItemsTypes::BOMB;
-        if (t >= 5) a->nextType = ItemsTypes::BOMB;
-      }
-    }
-
-    // The combinations run synchronously; pieces they remove stay valid until the frame ends.
-    Item* pa = a.get();
-    Item* pb = b.get();
-    const bool bothBombs = ka == ItemsTypes::BOMB && kb == ItemsTypes::BOMB;
-    if (!anyIngredient) {
-      pa->CheckChocoBomb(pa, pb);
-      if (!bothBombs) pa->CheckChocoBomb(pb, pa);
-      if (IsStriped(pa->currentType) && IsStriped(pb->currentType)) {
-        pb->currentType = pb->nextType = pb->debugType = ItemsTypes::NONE;
-        pa->DestroyHorizontal();
-        pa->DestroyVertical();
-      }
-    }
-    pa->CheckPackageAndStripped(pa, pb);
-    pa->CheckPackageAndStripped(pb, pa);
-    pa->CheckPackageAndPackage(pa, pb);
-    pa->CheckPackageAndPackage(pb, pa);
-
-    // Two colour bombs clear the board column by column and start the settling themselves.
-    if (!bothBombs) lm->StartCoroutine(lm->FallingDown());
+    const Vector3 drag = startPos - targetPos;
+    const SwapOutcome out = KeptSwapOutcome(pieces, drag);
+    lm->lastDraggedItem = out.partnerLeads ? b : a;
+    lm->lastSwitchedItem = out.partnerLeads ? a : b;
+    Mark(*a, out.draggedMark, out.draggedTakesDrag, drag);
+    Mark(*b, out.partnerMark, out.partnerTakesDrag, drag);
+    SetOff(out.combination, *a, *b);
+    if (out.startsSettling) StartSettling(*lm);
   } else {
     to->item = b;
     from->item = a;
     backMove = true;
     Play("wrongMatch");
-    swapStartTime = Time::time();
-    distCovered = 0;
-    for (;;) {
-      distCovered = (Time::time() - swapStartTime) * swapSpeed;
-      const float f = std::fmin(distCovered, 1.0f);
-      if (a) a->transform().SetPosition(Vector3::Lerp(aEnd, startPos, f));
-      if (b) b->transform().SetPosition(Vector3::Lerp(startPos, bStart, f));
-      if (distCovered >= 1) break;
-      co_await WaitForFixedUpdate();
-    }
+    co_await Slide(a, b, aEnd, startPos, startPos, bStart);
     if (LevelManager* m = level.get()) m->DragBlocked(false);
   }
   if (a) a->ResetDrag();
+}
+
+Routine Item::Slide(Ref<Item> a, Ref<Item> b, Vector3 fromA, Vector3 toA, Vector3 fromB, Vector3 toB) {
+  swapStartTime = Time::time();
+  distCovered = 0;
+  for (;;) {
+    distCovered = (Time::time() - swapStartTime) * swapSpeed;
+    const float f = std::fmin(distCovered, 1.0f);
+    if (a) a->transform().SetPosition(Vector3::Lerp(fromA, toA, f));
+    if (b) b->transform().SetPosition(Vector3::Lerp(fromB, toB, f));
+    if (distCovered >= 1) break;
+    co_await WaitForFixedUpdate();
+  }
 }
 
 }  // namespace bg
