@@ -1,6 +1,7 @@
 #include "engine/animation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -51,6 +52,45 @@ float AnimClip::Duration() const {
   for (auto& e : events) d = std::max(d, e.time);
   return d;
 }
+
+ClipBuilder::ClipBuilder(std::string name) { clip_.name = std::move(name); }
+
+ClipBuilder& ClipBuilder::Offset(std::vector<Key<Vector3>> keys) {
+  clip_.offset = std::move(keys);
+  return *this;
+}
+
+ClipBuilder& ClipBuilder::Scale(std::vector<Key<Vector2>> keys) {
+  clip_.scale = std::move(keys);
+  return *this;
+}
+
+ClipBuilder& ClipBuilder::Rotation(std::vector<Key<float>> keys) {
+  clip_.rotation = std::move(keys);
+  return *this;
+}
+
+ClipBuilder& ClipBuilder::Tint(std::vector<Key<Color>> keys) {
+  clip_.tint = std::move(keys);
+  return *this;
+}
+
+ClipBuilder& ClipBuilder::Sprite(std::vector<Key<SpritePtr>> keys) {
+  clip_.sprite = std::move(keys);
+  return *this;
+}
+
+ClipBuilder& ClipBuilder::Event(float time, std::string name) {
+  clip_.events.push_back({time, std::move(name)});
+  return *this;
+}
+
+ClipBuilder& ClipBuilder::Loop(bool loop) {
+  clip_.loop = loop;
+  return *this;
+}
+
+AnimClipPtr ClipBuilder::Build() const { return std::make_shared<const AnimClip>(clip_); }
 
 void Animator::Play(const AnimClipPtr& clip) {
   clip_ = clip;

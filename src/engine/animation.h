@@ -38,6 +38,28 @@ struct AnimClip {
 };
 using AnimClipPtr = std::shared_ptr<const AnimClip>;
 
+// Writes a clip one track at a time, the way an animation is described, and hands out finished
+// clips that later changes to the builder do not touch:
+//   ClipBuilder("show").Scale({{0, {0.7f, 0.7f}}, {0.3f, {1, 1}}}).Event(0.3f, "OnFinished").Build()
+class ClipBuilder {
+ public:
+  explicit ClipBuilder(std::string name = {});
+
+  ClipBuilder& Offset(std::vector<Key<Vector3>> keys);
+  ClipBuilder& Scale(std::vector<Key<Vector2>> keys);
+  ClipBuilder& Rotation(std::vector<Key<float>> keys);
+  ClipBuilder& Tint(std::vector<Key<Color>> keys);
+  ClipBuilder& Sprite(std::vector<Key<SpritePtr>> keys);
+  // Adds one event after those already given.
+  ClipBuilder& Event(float time, std::string name);
+  ClipBuilder& Loop(bool loop = true);
+
+  AnimClipPtr Build() const;
+
+ private:
+  AnimClip clip_;
+};
+
 // Which clip a parameter plays. A trigger plays its clip once; a flag plays its (looping) clip
 // while set and nothing else is playing.
 struct AnimatorController {

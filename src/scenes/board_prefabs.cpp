@@ -1,6 +1,7 @@
 // Templates of the board: the cell, jelly and obstacle layers, the piece with its animations, the
 // pooled explosion, the ingredient exit arrow and the time-bonus badge.
 #include <memory>
+#include <string>
 
 #include "art/sprites.h"
 #include "engine/animation.h"
@@ -15,46 +16,39 @@
 namespace bg::Scenes {
 namespace {
 
-AnimClipPtr Clip(std::string name, std::function<void(AnimClip&)> fill) {
-  auto c = std::make_shared<AnimClip>();
-  c->name = std::move(name);
-  fill(*c);
-  return c;
-}
-
 AnimatorControllerPtr PieceController() {
   static AnimatorControllerPtr ctrl = [] {
     auto c = std::make_shared<AnimatorController>();
     // A new piece pops in; the event marks it as appeared (and starts its breathing).
-    auto appear = Clip("appear", [](AnimClip& a) {
-      a.scale = {{0, {0.2f, 0.2f}}, {0.16f, {1.12f, 1.12f}}, {0.24f, {1, 1}}};
-      a.events = {{0.24f, "SetAppeared"}};
-    });
+    auto appear = ClipBuilder("appear")
+                      .Scale({{0, {0.2f, 0.2f}}, {0.16f, {1.12f, 1.12f}}, {0.24f, {1, 1}}})
+                      .Event(0.24f, "SetAppeared")
+                      .Build();
     c->entry = appear;
     c->triggers["appear"] = appear;
-    c->triggers["destroy"] = Clip("destroy", [](AnimClip& a) {
-      a.scale = {{0, {1, 1}}, {0.08f, {1.2f, 1.2f}}, {0.25f, {0.05f, 0.05f}}};
-      a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0}}};
-      a.events = {{0.25f, "DestroyFinished"}};
-    });
+    c->triggers["destroy"] = ClipBuilder("destroy")
+                                 .Scale({{0, {1, 1}}, {0.08f, {1.2f, 1.2f}}, {0.25f, {0.05f, 0.05f}}})
+                                 .Tint({{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0}}})
+                                 .Event(0.25f, "DestroyFinished")
+                                 .Build();
     // Landing: a short squash.
-    c->triggers["stop"] = Clip("stop", [](AnimClip& a) {
-      a.scale = {{0, {1, 1}}, {0.06f, {1.12f, 0.86f}}, {0.14f, {0.95f, 1.06f}}, {0.2f, {1, 1}}};
-      a.offset = {{0, {0, 0, 0}}, {0.06f, {0, -0.08f, 0}}, {0.2f, {0, 0, 0}}};
-    });
+    c->triggers["stop"] = ClipBuilder("stop")
+                              .Scale({{0, {1, 1}}, {0.06f, {1.12f, 0.86f}}, {0.14f, {0.95f, 1.06f}}, {0.2f, {1, 1}}})
+                              .Offset({{0, {0, 0, 0}}, {0.06f, {0, -0.08f, 0}}, {0.2f, {0, 0, 0}}})
+                              .Build();
     // The hint: two pulses.
-    c->triggers["tip"] = Clip("tip", [](AnimClip& a) {
-      a.scale = {{0, {1, 1}}, {0.15f, {1.22f, 1.22f}}, {0.3f, {1, 1}}, {0.45f, {1.22f, 1.22f}}, {0.6f, {1, 1}}};
-      a.tint = {{0, {1, 1, 1, 1}}, {0.15f, {1.15f, 1.15f, 1.15f, 1}}, {0.3f, {1, 1, 1, 1}}, {0.45f, {1.15f, 1.15f, 1.15f, 1}}, {0.6f, {1, 1, 1, 1}}};
-    });
-    c->triggers["disAppear"] = Clip("disAppear", [](AnimClip& a) {
-      a.scale = {{0, {1, 1}}, {0.5f, {0.3f, 0.3f}}};
-      a.tint = {{0, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 0}}};
-    });
-    c->flags["package_idle"] = Clip("package_idle", [](AnimClip& a) {
-      a.loop = true;
-      a.rotation = {{0, 0}, {0.4f, 6}, {0.8f, 0}, {1.2f, -6}, {1.6f, 0}};
-    });
+    c->triggers["tip"] =
+        ClipBuilder("tip")
+            .Scale({{0, {1, 1}}, {0.15f, {1.22f, 1.22f}}, {0.3f, {1, 1}}, {0.45f, {1.22f, 1.22f}}, {0.6f, {1, 1}}})
+            .Tint({{0, {1, 1, 1, 1}}, {0.15f, {1.15f, 1.15f, 1.15f, 1}}, {0.3f, {1, 1, 1, 1}}, {0.45f, {1.15f, 1.15f, 1.15f, 1}},
+                   {0.6f, {1, 1, 1, 1}}})
+            .Build();
+    c->triggers["disAppear"] = ClipBuilder("disAppear")
+                                   .Scale({{0, {1, 1}}, {0.5f, {0.3f, 0.3f}}})
+                                   .Tint({{0, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 0}}})
+                                   .Build();
+    c->flags["package_idle"] =
+        ClipBuilder("package_idle").Loop().Rotation({{0, 0}, {0.4f, 6}, {0.8f, 0}, {1.2f, -6}, {1.6f, 0}}).Build();
     return c;
   }();
   return ctrl;
@@ -63,10 +57,10 @@ AnimatorControllerPtr PieceController() {
 AnimatorControllerPtr LayerController() {
   static AnimatorControllerPtr ctrl = [] {
     auto c = std::make_shared<AnimatorController>();
-    c->triggers["BrickRotate"] = Clip("BrickRotate", [](AnimClip& a) {
-      a.scale = {{0, {1, 1}}, {1.5f, {0.6f, 0.6f}}};
-      a.tint = {{0, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 1}}, {1.5f, {1, 1, 1, 0}}};
-    });
+    c->triggers["BrickRotate"] = ClipBuilder("BrickRotate")
+                                     .Scale({{0, {1, 1}}, {1.5f, {0.6f, 0.6f}}})
+                                     .Tint({{0, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 1}}, {1.5f, {1, 1, 1, 0}}})
+                                     .Build();
     return c;
   }();
   return ctrl;
@@ -76,14 +70,15 @@ AnimatorControllerPtr ExplosionController() {
   static AnimatorControllerPtr ctrl = [] {
     auto c = std::make_shared<AnimatorController>();
     for (int col = 0; col < Art::kPieceColors; ++col) {
-      c->integers["color"][col] = Clip("expl" + std::to_string(col), [col](AnimClip& a) {
-        a.sprite = {{0, Art::ExplosionFlashSprite(col)}};
-        a.scale = {{0, {0.5f, 0.5f}}, {0.12f, {1.3f, 1.3f}}, {0.32f, {1.6f, 1.6f}}};
-        a.tint = {{0, {1, 1, 1, 1}}, {0.12f, {1, 1, 1, 0.95f}}, {0.32f, {1, 1, 1, 0}}};
-        a.events = {{0, "Burst"}, {0.32f, "SetAnimationDestroyingFinished"}};
-      });
+      c->integers["color"][col] = ClipBuilder("expl" + std::to_string(col))
+                                      .Sprite({{0, Art::ExplosionFlashSprite(col)}})
+                                      .Scale({{0, {0.5f, 0.5f}}, {0.12f, {1.3f, 1.3f}}, {0.32f, {1.6f, 1.6f}}})
+                                      .Tint({{0, {1, 1, 1, 1}}, {0.12f, {1, 1, 1, 0.95f}}, {0.32f, {1, 1, 1, 0}}})
+                                      .Event(0, "Burst")
+                                      .Event(0.32f, "SetAnimationDestroyingFinished")
+                                      .Build();
     }
-    auto idle = Clip("hidden", [](AnimClip& a) { a.tint = {{0, {1, 1, 1, 0}}}; });
+    auto idle = ClipBuilder("hidden").Tint({{0, {1, 1, 1, 0}}}).Build();
     c->integers["color"][10] = idle;
     c->triggers["stop"] = idle;
     return c;
@@ -192,11 +187,11 @@ void RegisterBoardPrefabs(World& world) {
     // Collected: the badge floats up, swells and fades within its second.
     static const AnimatorControllerPtr fly = [] {
       auto c = std::make_shared<AnimatorController>();
-      c->triggers["5secfly"] = Clip("5secfly", [](AnimClip& a) {
-        a.offset = {{0, {0, 0, 0}}, {1.0f, {0, 1.6f, 0}}};
-        a.scale = {{0, {1, 1}}, {0.2f, {1.5f, 1.5f}}, {1.0f, {1.2f, 1.2f}}};
-        a.tint = {{0, {1, 1, 1, 1}}, {0.55f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}};
-      });
+      c->triggers["5secfly"] = ClipBuilder("5secfly")
+                                   .Offset({{0, {0, 0, 0}}, {1.0f, {0, 1.6f, 0}}})
+                                   .Scale({{0, {1, 1}}, {0.2f, {1.5f, 1.5f}}, {1.0f, {1.2f, 1.2f}}})
+                                   .Tint({{0, {1, 1, 1, 1}}, {0.55f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}})
+                                   .Build();
       return c;
     }();
     g->AddComponent<Animator>()->controller = fly;

@@ -3,7 +3,6 @@
 // piece. Each draws on the
 // "Effects" layer, plays its own short clip and throws a few particles; whoever makes one removes
 // it after its life of one second.
-#include <functional>
 #include <memory>
 
 #include "art/sprites.h"
@@ -16,12 +15,10 @@
 namespace bg::Scenes {
 namespace {
 
-AnimatorControllerPtr EntryOnly(std::string name, const std::function<void(AnimClip&)>& fill) {
-  auto clip = std::make_shared<AnimClip>();
-  clip->name = std::move(name);
-  fill(*clip);
+// A controller that plays its one clip as the effect starts.
+AnimatorControllerPtr EntryOnly(AnimClipPtr clip) {
   auto c = std::make_shared<AnimatorController>();
-  c->entry = clip;
+  c->entry = std::move(clip);
   return c;
 }
 
@@ -62,11 +59,12 @@ ParticleSettings Spray(int count, float lifeMin, float lifeMax, float speedMin, 
 GameObject* Replace() {
   GameObject* g = EffectObject("Replace", Art::ReplaceSparkleSprite(), 3);
   g->transform().localScale = {0.6f, 0.6f, 1};
-  static const AnimatorControllerPtr ctrl = EntryOnly("replace", [](AnimClip& a) {
-    a.scale = {{0, {0.3f, 0.3f}}, {0.12f, {1.25f, 1.25f}}, {0.6f, {0.7f, 0.7f}}};
-    a.rotation = {{0, 0}, {0.6f, 75}};
-    a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0}}};
-  });
+  static const AnimatorControllerPtr ctrl =
+      EntryOnly(ClipBuilder("replace")
+                    .Scale({{0, {0.3f, 0.3f}}, {0.12f, {1.25f, 1.25f}}, {0.6f, {0.7f, 0.7f}}})
+                    .Rotation({{0, 0}, {0.6f, 75}})
+                    .Tint({{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0}}})
+                    .Build());
   g->AddComponent<Animator>()->controller = ctrl;
   ParticleSettings s = Spray(5, 0.3f, 0.55f, 0.6f, 1.6f, -1.5f, 0.3f, 0.05f);
   Burst(g, Art::SparkSprite(), s);
@@ -77,10 +75,11 @@ GameObject* Replace() {
 // Whoever makes it tints its renderer; the sparks take that tint.
 GameObject* Firework() {
   GameObject* g = EffectObject("Firework", Art::FireworkRingSprite(), 4);
-  static const AnimatorControllerPtr ctrl = EntryOnly("firework", [](AnimClip& a) {
-    a.scale = {{0, {0.25f, 0.25f}}, {0.35f, {0.85f, 0.85f}}, {0.8f, {1.0f, 1.0f}}};
-    a.tint = {{0, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.9f}}, {0.8f, {1, 1, 1, 0}}};
-  });
+  static const AnimatorControllerPtr ctrl =
+      EntryOnly(ClipBuilder("firework")
+                    .Scale({{0, {0.25f, 0.25f}}, {0.35f, {0.85f, 0.85f}}, {0.8f, {1.0f, 1.0f}}})
+                    .Tint({{0, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.9f}}, {0.8f, {1, 1, 1, 0}}})
+                    .Build());
   g->AddComponent<Animator>()->controller = ctrl;
   ParticleSettings s = Spray(14, 0.45f, 0.8f, 1.8f, 3.6f, -4.5f, 0.26f, 0.06f);
   s.spinMin = -90;
@@ -94,10 +93,11 @@ GameObject* Firework() {
 GameObject* Stripes() {
   GameObject* g = EffectObject("Stripes", Art::StripeBeamSprite(), 6);
   g->GetComponent<SpriteRenderer>()->size = {1.0f, 0.95f};
-  static const AnimatorControllerPtr ctrl = EntryOnly("stripes", [](AnimClip& a) {
-    a.scale = {{0, {0.08f, 1.5f}}, {0.12f, {1.0f, 1.15f}}, {0.75f, {1.0f, 0.2f}}};
-    a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.95f}}, {0.75f, {1, 1, 1, 0}}};
-  });
+  static const AnimatorControllerPtr ctrl =
+      EntryOnly(ClipBuilder("stripes")
+                    .Scale({{0, {0.08f, 1.5f}}, {0.12f, {1.0f, 1.15f}}, {0.75f, {1.0f, 0.2f}}})
+                    .Tint({{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.95f}}, {0.75f, {1, 1, 1, 0}}})
+                    .Build());
   g->AddComponent<Animator>()->controller = ctrl;
   ParticleSettings s = Spray(12, 0.3f, 0.6f, 0.3f, 1.2f, -1.0f, 0.28f, 0.04f);
   s.spawnBox = {0.48f, 0.12f};
@@ -109,18 +109,20 @@ GameObject* Stripes() {
 GameObject* ColorBombBurst() {
   GameObject* g = EffectObject("ColorBombBurst", Art::ColorBombBurstSprite(), 5);
   g->transform().localScale = {0.8f, 0.8f, 1};
-  static const AnimatorControllerPtr ctrl = EntryOnly("color_bomb_burst", [](AnimClip& a) {
-    a.scale = {{0, {0.15f, 0.15f}}, {0.25f, {1.0f, 1.0f}}, {0.8f, {1.6f, 1.6f}}};
-    a.rotation = {{0, 0}, {0.8f, 140}};
-    a.tint = {{0, {1, 1, 1, 1}}, {0.35f, {1, 1, 1, 0.9f}}, {0.8f, {1, 1, 1, 0}}};
-  });
+  static const AnimatorControllerPtr ctrl =
+      EntryOnly(ClipBuilder("color_bomb_burst")
+                    .Scale({{0, {0.15f, 0.15f}}, {0.25f, {1.0f, 1.0f}}, {0.8f, {1.6f, 1.6f}}})
+                    .Rotation({{0, 0}, {0.8f, 140}})
+                    .Tint({{0, {1, 1, 1, 1}}, {0.35f, {1, 1, 1, 0.9f}}, {0.8f, {1, 1, 1, 0}}})
+                    .Build());
   g->AddComponent<Animator>()->controller = ctrl;
   GameObject* wave = EffectObject("Wave", Art::CircleExplSprite(), 4);
   wave->SetParent(g);
-  static const AnimatorControllerPtr waveCtrl = EntryOnly("wave", [](AnimClip& a) {
-    a.scale = {{0, {0.5f, 0.5f}}, {0.6f, {2.6f, 2.6f}}};
-    a.tint = {{0, {1, 1, 1, 0.8f}}, {0.6f, {1, 1, 1, 0}}};
-  });
+  static const AnimatorControllerPtr waveCtrl =
+      EntryOnly(ClipBuilder("wave")
+                    .Scale({{0, {0.5f, 0.5f}}, {0.6f, {2.6f, 2.6f}}})
+                    .Tint({{0, {1, 1, 1, 0.8f}}, {0.6f, {1, 1, 1, 0}}})
+                    .Build());
   wave->AddComponent<Animator>()->controller = waveCtrl;
   ParticleSettings s = Spray(16, 0.4f, 0.85f, 2.0f, 4.5f, -3.0f, 0.34f, 0.06f);
   Burst(g, Art::SparkSprite(), s);
@@ -132,10 +134,11 @@ GameObject* ColorBombBurst() {
 GameObject* SpecialAppear() {
   GameObject* g = EffectObject("SpecialAppear", Art::CircleExplSprite(), 1);
   g->GetComponent<SpriteRenderer>()->size = {2.0f, 2.0f};
-  static const AnimatorControllerPtr ctrl = EntryOnly("special_appear", [](AnimClip& a) {
-    a.scale = {{0, {0.3f, 0.3f}}, {0.3f, {1.0f, 1.0f}}, {0.55f, {1.15f, 1.15f}}};
-    a.tint = {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.85f}}, {0.55f, {1, 1, 1, 0}}};
-  });
+  static const AnimatorControllerPtr ctrl =
+      EntryOnly(ClipBuilder("special_appear")
+                    .Scale({{0, {0.3f, 0.3f}}, {0.3f, {1.0f, 1.0f}}, {0.55f, {1.15f, 1.15f}}})
+                    .Tint({{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.85f}}, {0.55f, {1, 1, 1, 0}}})
+                    .Build());
   g->AddComponent<Animator>()->controller = ctrl;
   ParticleSettings s = Spray(8, 0.3f, 0.5f, 1.0f, 2.0f, -1.0f, 0.22f, 0.04f);
   Burst(g, Art::SparkSprite(), s)->colorFromRenderer = true;

@@ -2,24 +2,26 @@
 // a card with the moves or time left, the score with its star bar, and the goal panel; the boost
 // bar along the bottom. Also the floating score number's template and the layer above the
 // interface on which collected pieces fly to the goal panel.
-#include <cmath>
 #include <memory>
 #include <string>
 
 #include "art/sprites.h"
 #include "engine/animation.h"
 #include "engine/game_object.h"
-#include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
-#include "progress/init_script.h"
-#include "progress/sound_base.h"
+#include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
+#include "ui/boost_bar_slot.h"
 #include "ui/counter.h"
+#include "ui/goal_tick.h"
+#include "ui/level_hud_switch.h"
+#include "ui/pause_button.h"
 #include "ui/progress_bar.h"
+#include "ui/score_bounce.h"
 
 namespace bg::Scenes {
 namespace {
@@ -30,153 +32,21 @@ using UiKit::Label;
 constexpr Color kCaption{0.55f, 0.16f, 0.40f, 1};
 constexpr Color kValueDark = UiKit::kTextDark;
 
-AnimClipPtr MakeClip(std::function<void(AnimClip&)> fill) {
-  auto c = std::make_shared<AnimClip>();
-  fill(*c);
-  return c;
+// A lit star of the star bar, or a goal's tick, popping in as it is shown.
+AnimClipPtr HudPopClip() {
+  static const AnimClipPtr clip = ClipBuilder()
+                                      .Scale({{0, {0.2f, 0.2f}}, {0.18f, {1.35f, 1.35f}}, {0.32f, {1, 1}}})
+                                      .Rotation({{0, -40}, {0.32f, 0}})
+                                      .Build();
+  return clip;
 }
-
-// The interface of a level shows exactly while the game is not on the map, and opens afresh for
-// every level so its labels, warnings and star bar start from the new level's values. Pieces
-// still flying to the goal panel when the level is left go with it.
-class LevelHudSwitch : public Component {
- public:
-  Ref<GameObject> hud;
-  Ref<GameObject> flights;
-
-  void OnEnable() override {
-    LevelManager::OnEnterGame.Subscribe([this] { Reopen(); }, this);
-    LevelManager::OnMapState.Subscribe([this] { Refresh(); }, this);
-  }
-  void OnDisable() override {
-    LevelManager::OnEnterGame.UnsubscribeOwner(this);
-    LevelManager::OnMapState.UnsubscribeOwner(this);
-  }
-  void OnDestroy() override { OnDisable(); }
-  void Start() override { Refresh(); }
-  void Update() override { Refresh(); }
-
- private:
-  bool Wanted() const {
-    const LevelManager* lm = LevelManager::THIS;
-    return lm && lm->gameStatus() != GameState::Map;
-  }
-  void Refresh() {
-    if (!hud || hud->activeSelf() == Wanted()) return;
-    hud->SetActive(Wanted());
-    if (!Wanted() && flights)
-      for (GameObject* g : flights->children()) gameObject()->world()->Destroy(g);
-  }
-  void Reopen() {
-    if (!hud) return;
-    hud->SetActive(false);
-    Refresh();
-  }
-};
-
-// A star that pops in when it is lit.
-class StarPop : public Component {
- public:
-  void OnEnable() override {
-    static const AnimClipPtr pop = MakeClip([](AnimClip& a) {
-      a.scale = {{0, {0.2f, 0.2f}}, {0.18f, {1.35f, 1.35f}}, {0.32f, {1, 1}}};
-      a.rotation = {{0, -40}, {0.32f, 0}};
-    });
-    if (auto* anim = GetComponent<Animator>()) anim->Play(pop);
-  }
-};
-
-// A tick on a goal icon once its part of the goal is done: its slot's pieces all brought in, the
-// jelly cleared or the one-star score reached.
-class GoalTick : public Component {
- public:
-  enum class Goal { Slot1, Slot2, Jelly, Score };
-  Goal goal = Goal::Slot1;
-  Ref<GameObject> tick;
-
-  void Update() override {
-    const LevelManager* lm = LevelManager::THIS;
-    if (!tick || !lm) return;
-    bool done = false;
-    switch (goal) {
-      case Goal::Slot1: done = lm->ingrCountTarget[0] < 1; break;
-      case Goal::Slot2: done = lm->ingrCountTarget[1] < 1; break;
-      case Goal::Jelly: done = lm->TargetBlocks() < 1; break;
-      case Goal::Score: done = LevelManager::Score >= lm->star1; break;
-    }
-    if (tick->activeSelf() != done) tick->SetActive(done);
-  }
-};
-
-// Shows a boost button's stock (the preferences key named after the boost), a plus in place of the
-// count when none is left, its lock while another boost is armed, and a pulse while it is armed.
-class BoostBarSlot : public Component {
- public:
-  Ref<BoostIcon> icon;
-  Ref<Text> count;
-  Ref<GameObject> indicator, badge, plus, lock;
-
-  int Count() const { return icon ? InitScript::BoostCount(icon->type) : 0; }
-
-  void Update() override {
-    if (!icon) return;
-    const int n = Count();
-    if (count) count->text = std::to_string(n);
-    const bool locked = icon->locked;
-    if (indicator) indicator->SetActive(!locked);
-    if (lock) lock->SetActive(locked);
-    if (plus) plus->SetActive(!locked && n < 1);
-    if (badge) badge->SetActive(n >= 1);
-    const LevelManager* lm = LevelManager::THIS;
-    const bool armed = lm && lm->ActivatedBoost() == icon.get();
-    float s = 1;
-    if (armed) s = 1.08f + 0.06f * std::sin(static_cast<float>(Time::time()) * 8);
-    transform().localScale = {s, s, 1};
-    if (auto* im = GetComponent<UIImage>()) im->color = locked ? Color(0.55f, 0.5f, 0.6f, 1) : Color::white();
-  }
-
-  // A tap arms the boost for the board, when there is one to spend and the board is waiting for
-  // the player. Buying more and taking a boost back belong to the boost shop.
-  void Tap() {
-    LevelManager* lm = LevelManager::THIS;
-    if (!lm || !icon || icon->locked) return;
-    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");
-    if (lm->ActivatedBoost() == icon.get()) return;
-    if (lm->gameStatus() != GameState::Playing || lm->DragBlocked() || Count() < 1) return;
-    lm->ActivatedBoost(icon.get());
-  }
-};
 
 // A quick swell and settle, for a label whose value just changed or a goal icon that a piece
 // landed on.
 AnimClipPtr BounceClip() {
-  static const AnimClipPtr clip = MakeClip([](AnimClip& a) {
-    a.scale = {{0, {1, 1}}, {0.08f, {1.22f, 1.22f}}, {0.22f, {1, 1}}};
-  });
+  static const AnimClipPtr clip =
+      ClipBuilder().Scale({{0, {1, 1}}, {0.08f, {1.22f, 1.22f}}, {0.22f, {1, 1}}}).Build();
   return clip;
-}
-
-// Bounces the score label each time the score goes up.
-class ScoreBounce : public Component {
- public:
-  void OnEnable() override { shown_ = LevelManager::Score; }
-  void Update() override {
-    if (LevelManager::Score == shown_) return;
-    if (LevelManager::Score > shown_)
-      if (auto* anim = GetComponent<Animator>()) anim->Play(BounceClip());
-    shown_ = LevelManager::Score;
-  }
-
- private:
-  int shown_ = 0;
-};
-
-void PauseGame() {
-  if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || lm->gameStatus() != GameState::Playing) return;
-  if (GameObject* global = FindObject("CanvasGlobal"))
-    if (GameObject* menu = global->Find("MenuPause")) menu->SetActive(true);
 }
 
 Text* CounterLabel(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, float fontSize, Color color,
@@ -225,7 +95,7 @@ void BuildScore(GameObject* card, LevelManager* lm) {
   Text* score = CounterLabel(col, "Score", {0, 14}, {176, 38}, 34, kValueDark);
   score->style.outline = 0;
   score->gameObject()->AddComponent<Animator>();
-  score->gameObject()->AddComponent<ScoreBounce>();
+  score->gameObject()->AddComponent<ScoreBounce>()->clip = BounceClip();
 
   GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {-6, -17}, {166, 30}, true)->gameObject();
   UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {154, 18});
@@ -240,8 +110,7 @@ void BuildScore(GameObject* card, LevelManager* lm) {
     marker->GetComponent<UIImage>()->preserveAspect = true;
     UIImage* on = Image(marker, "Star", Art::StarSprite(true), {0, 0}, {34, 34});
     on->preserveAspect = true;
-    on->gameObject()->AddComponent<Animator>();
-    on->gameObject()->AddComponent<StarPop>();
+    PopupKit::AddPopIn(on->gameObject(), HudPopClip());
     on->gameObject()->SetActive(false);
     bar->stars.push_back(marker);
     *lit[k] = on->gameObject();
@@ -271,8 +140,7 @@ GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr spri
   UIImage* tick = Image(icon->gameObject(), "Done", Art::IconSprite(Art::Icon::Check), {-24, -20}, {46, 46});
   tick->preserveAspect = true;
   tick->raycastTarget = false;
-  tick->gameObject()->AddComponent<Animator>();
-  tick->gameObject()->AddComponent<StarPop>();
+  PopupKit::AddPopIn(tick->gameObject(), HudPopClip());
   tick->gameObject()->SetActive(false);
   auto* watch = icon->gameObject()->AddComponent<GoalTick>();
   watch->goal = goal;
@@ -360,11 +228,11 @@ void RegisterPopupScore(World& world) {
     auto* anim = g->AddComponent<Animator>();
     static const AnimatorControllerPtr rise = [] {
       auto c = std::make_shared<AnimatorController>();
-      c->entry = MakeClip([](AnimClip& a) {
-        a.offset = {{0, {0, 0, 0}}, {0.3f, {0, 0.55f, 0}}};
-        a.scale = {{0, {0.55f, 0.55f}}, {0.1f, {1.15f, 1.15f}}, {0.18f, {1, 1}}};
-        a.tint = {{0, {1, 1, 1, 1}}, {0.2f, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.2f}}};
-      });
+      c->entry = ClipBuilder()
+                     .Offset({{0, {0, 0, 0}}, {0.3f, {0, 0.55f, 0}}})
+                     .Scale({{0, {0.55f, 0.55f}}, {0.1f, {1.15f, 1.15f}}, {0.18f, {1, 1}}})
+                     .Tint({{0, {1, 1, 1, 1}}, {0.2f, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.2f}}})
+                     .Build();
       return c;
     }();
     anim->controller = rise;

@@ -1,6 +1,5 @@
 #include "scenes/popup_kit.h"
 
-#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "engine/world.h"
 #include "scenes/ui_kit.h"
 #include "ui/animation_manager.h"
+#include "ui/pop_in.h"
 
 namespace bg::PopupKit {
 namespace {
@@ -17,28 +17,21 @@ namespace {
 constexpr Color kClear{1, 1, 1, 0};
 constexpr Color kOpaque{1, 1, 1, 1};
 
-AnimClipPtr Clip(const char* name, std::function<void(AnimClip&)> fill) {
-  auto c = std::make_shared<AnimClip>();
-  c->name = name;
-  fill(*c);
-  return c;
-}
-
 AnimClipPtr ShowClip() {
-  static const AnimClipPtr clip = Clip(AnimationManager::kShowClip, [](AnimClip& a) {
-    a.scale = {{0, {0.72f, 0.72f}}, {0.2f, {1.05f, 1.05f}}, {0.3f, {1, 1}}};
-    a.tint = {{0, kClear}, {0.16f, kOpaque}};
-    a.events = {{0.3f, "OnFinished"}};
-  });
+  static const AnimClipPtr clip = ClipBuilder(AnimationManager::kShowClip)
+                                      .Scale({{0, {0.72f, 0.72f}}, {0.2f, {1.05f, 1.05f}}, {0.3f, {1, 1}}})
+                                      .Tint({{0, kClear}, {0.16f, kOpaque}})
+                                      .Event(0.3f, "OnFinished")
+                                      .Build();
   return clip;
 }
 
 AnimClipPtr HideClip() {
-  static const AnimClipPtr clip = Clip(AnimationManager::kHideClip, [](AnimClip& a) {
-    a.scale = {{0, {1, 1}}, {0.18f, {0.82f, 0.82f}}};
-    a.tint = {{0, kOpaque}, {0.18f, kClear}};
-    a.events = {{0.18f, "Hidden"}};
-  });
+  static const AnimClipPtr clip = ClipBuilder(AnimationManager::kHideClip)
+                                      .Scale({{0, {1, 1}}, {0.18f, {0.82f, 0.82f}}})
+                                      .Tint({{0, kOpaque}, {0.18f, kClear}})
+                                      .Event(0.18f, "Hidden")
+                                      .Build();
   return clip;
 }
 
@@ -57,33 +50,35 @@ AnimatorControllerPtr WindowAnimations() {
 }
 
 AnimatorControllerPtr FailedOfferAnimations() {
-  static const AnimatorControllerPtr c =
-      Triggers({Clip(AnimationManager::kFailedBannerClip, [](AnimClip& a) {
-      // In from above with a small bounce, held at 0.5 s for the player's choice, then away.
-      a.offset = {{0, {0, 320, 0}}, {0.35f, {0, -14, 0}}, {0.48f, {0, 0, 0}}, {0.55f, {0, 0, 0}}, {0.85f, {0, -260, 0}}};
-      a.scale = {{0, {0.9f, 0.9f}}, {0.35f, {1, 1}}, {0.55f, {1, 1}}, {0.85f, {0.9f, 0.9f}}};
-      a.tint = {{0, kClear}, {0.2f, kOpaque}, {0.6f, kOpaque}, {0.85f, kClear}};
-        a.events = {{0.5f, "WaitForGiveUp"}, {0.86f, "OnFinished"}};
-      })});
+  // In from above with a small bounce, held at 0.5 s for the player's choice, then away.
+  static const AnimatorControllerPtr c = Triggers(
+      {ClipBuilder(AnimationManager::kFailedBannerClip)
+           .Offset({{0, {0, 320, 0}}, {0.35f, {0, -14, 0}}, {0.48f, {0, 0, 0}}, {0.55f, {0, 0, 0}}, {0.85f, {0, -260, 0}}})
+           .Scale({{0, {0.9f, 0.9f}}, {0.35f, {1, 1}}, {0.55f, {1, 1}}, {0.85f, {0.9f, 0.9f}}})
+           .Tint({{0, kClear}, {0.2f, kOpaque}, {0.6f, kOpaque}, {0.85f, kClear}})
+           .Event(0.5f, "WaitForGiveUp")
+           .Event(0.86f, "OnFinished")
+           .Build()});
   return c;
 }
 
 AnimatorControllerPtr GoalBannerAnimations() {
-  static const AnimatorControllerPtr c = Triggers({Clip(AnimationManager::kShowClip, [](AnimClip& a) {
-      a.offset = {{0, {-620, 0, 0}}, {0.4f, {12, 0, 0}}, {0.5f, {0, 0, 0}}, {1.9f, {0, 0, 0}}, {2.3f, {640, 0, 0}}};
-      a.tint = {{0, kClear}, {0.25f, kOpaque}, {2.0f, kOpaque}, {2.3f, kClear}};
-    a.events = {{2.3f, "OnFinished"}};
-  })});
+  static const AnimatorControllerPtr c = Triggers(
+      {ClipBuilder(AnimationManager::kShowClip)
+           .Offset({{0, {-620, 0, 0}}, {0.4f, {12, 0, 0}}, {0.5f, {0, 0, 0}}, {1.9f, {0, 0, 0}}, {2.3f, {640, 0, 0}}})
+           .Tint({{0, kClear}, {0.25f, kOpaque}, {2.0f, kOpaque}, {2.3f, kClear}})
+           .Event(2.3f, "OnFinished")
+           .Build()});
   return c;
 }
 
 AnimatorControllerPtr WordAnimations(float seconds) {
-  return Triggers({Clip(AnimationManager::kShowClip, [seconds](AnimClip& a) {
-    const float out = seconds - 0.3f;
-    a.scale = {{0, {0.3f, 0.3f}}, {0.2f, {1.18f, 1.18f}}, {0.32f, {1, 1}}, {out, {1, 1}}, {seconds, {1.3f, 1.3f}}};
-    a.tint = {{0, kClear}, {0.12f, kOpaque}, {out, kOpaque}, {seconds, kClear}};
-    a.events = {{seconds, "OnFinished"}};
-  })});
+  const float out = seconds - 0.3f;
+  return Triggers({ClipBuilder(AnimationManager::kShowClip)
+                       .Scale({{0, {0.3f, 0.3f}}, {0.2f, {1.18f, 1.18f}}, {0.32f, {1, 1}}, {out, {1, 1}}, {seconds, {1.3f, 1.3f}}})
+                       .Tint({{0, kClear}, {0.12f, kOpaque}, {out, kOpaque}, {seconds, kClear}})
+                       .Event(seconds, "OnFinished")
+                       .Build()});
 }
 
 GameObject* Window(GameObject* layer, const std::string& name, AnimatorControllerPtr animations, bool veil) {
@@ -100,15 +95,11 @@ GameObject* Window(GameObject* layer, const std::string& name, AnimatorControlle
 
 AnimationManager* ManagerOf(GameObject* window) { return window ? window->GetComponent<AnimationManager>() : nullptr; }
 
-void PopIn::OnEnable() {
-  if (auto* a = GetComponent<Animator>()) a->Play(clip);
-}
-
 AnimClipPtr StarPopClip() {
-  static const AnimClipPtr clip = Clip("pop", [](AnimClip& a) {
-    a.scale = {{0, {0.2f, 0.2f}}, {0.2f, {1.3f, 1.3f}}, {0.34f, {1, 1}}};
-    a.rotation = {{0, -50}, {0.34f, 0}};
-  });
+  static const AnimClipPtr clip = ClipBuilder("pop")
+                                      .Scale({{0, {0.2f, 0.2f}}, {0.2f, {1.3f, 1.3f}}, {0.34f, {1, 1}}})
+                                      .Rotation({{0, -50}, {0.34f, 0}})
+                                      .Build();
   return clip;
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/animation.h"
-#include "engine/component.h"
 #include "engine/math.h"
 
 namespace bg {
@@ -31,12 +30,7 @@ AnimatorControllerPtr WordAnimations(float seconds);
 GameObject* Window(GameObject* layer, const std::string& name, AnimatorControllerPtr animations, bool veil = true);
 AnimationManager* ManagerOf(GameObject* window);
 
-// Plays a clip every time its object is shown (a star popping in, a word bouncing).
-class PopIn : public Component {
- public:
-  AnimClipPtr clip;
-  void OnEnable() override;
-};
+// The star of the windows popping in as it is shown.
 AnimClipPtr StarPopClip();
 // Adds an animator and a PopIn with `clip` to an object.
 void AddPopIn(GameObject* g, AnimClipPtr clip);
