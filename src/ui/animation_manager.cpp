@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 
 #include "engine/animation.h"
@@ -37,14 +36,6 @@ Text* TextAt(GameObject* root, const std::string& path) {
   return g ? g->GetComponent<Text>() : nullptr;
 }
 
-// The windows that the back key closes.
-bool ClosedByBackKey(const std::string& name) {
-  for (const char* n : {"MenuPlay", "Settings", "BoostInfo", "GemsShop", "LiveShop", "BoostShop", "Reward",
-                        "FacebookInfoMessage"})
-    if (name == n) return true;
-  return false;
-}
-
 bool GoalMet(const LevelManager& lm) {
   switch (lm.target) {
     case Target::BLOCKS: return lm.TargetBlocks() < 1;
@@ -74,11 +65,10 @@ bool PopupOpen(const char* name) {
   return g && g->activeSelf();
 }
 
-bool AnimationManager::Is(const char* popupName) const { return gameObject()->name == popupName; }
-
 Animator* AnimationManager::animator() const { return gameObject()->GetComponentInChildren<Animator>(true); }
 
 void AnimationManager::Awake() {
+  facts_ = PopupFactsOf(gameObject()->name);
   if (Animator* a = animator()) {
     Ref<AnimationManager> self(this);
     a->onEvent = [self](const std::string& event) {
@@ -101,61 +91,73 @@ void AnimationManager::OnEnable() {
   GameObject* root = gameObject();
   if (PlayOnEnable) Sound("swish", 0);
 
-  if (Is("MenuPlay")) {
-    for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
-    const int stars = PlayerPrefs::GetInt(InitScript::GetLevelKey(PlayerPrefs::GetInt("OpenLevel", 0)), 0);
-    if (stars >= 1 && stars <= 3)
-      for (int i = 1; i <= stars; ++i) SetShown(root, "Image/Star" + std::to_string(i), true);
-  }
-  if (Is("PreFailed")) {
-    Sound("gameOver", 0);
-    if (GameObject* buy = root->Find("Buy"))
-      if (auto* b = buy->GetComponent<Button>()) b->interactable = true;
-    giveUpLeft_ = giveUpSeconds;
-  }
-  if (Is("Settings") || Is("MenuPause")) {
-    SetShown(root, "Image/Sound/SoundOff", PlayerPrefs::GetInt("Sound", 1) == 0);
-    SetShown(root, "Image/Music/MusicOff", PlayerPrefs::GetFloat("Music", InitScript::musicOnValue) == 0);
-  }
-  if (Is("MenuComplete")) {
-    for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
-    if (Text* score = TextAt(root, "Image/Score")) score->text = "0";
+  switch (facts_.kind) {
+    case PopupKind::MenuPlay: {
+      for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
+      const int stars = PlayerPrefs::GetInt(InitScript::GetLevelKey(PlayerPrefs::GetInt("OpenLevel", 0)), 0);
+      if (stars >= 1 && stars <= 3)
+        for (int i = 1; i <= stars; ++i) SetShown(root, "Image/Star" + std::to_string(i), true);
+      break;
+    }
+    case PopupKind::PreFailed:
+      Sound("gameOver", 0);
+      if (GameObject* buy = root->Find("Buy"))
+        if (auto* b = buy->GetComponent<Button>()) b->interactable = true;
+      giveUpLeft_ = giveUpSeconds;
+      break;
+    case PopupKind::Settings:
+    case PopupKind::MenuPause:
+      SetShown(root, "Image/Sound/SoundOff", PlayerPrefs::GetInt("Sound", 1) == 0);
+      SetShown(root, "Image/Music/MusicOff", PlayerPrefs::GetFloat("Music", InitScript::musicOnValue) == 0);
+      break;
+    case PopupKind::MenuComplete:
+      for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
+      if (Text* score = TextAt(root, "Image/Score")) score->text = "0";
+      break;
+    default: break;
   }
 
   if (Animator* a = animator()) {
     a->speed = 1;
-    a->SetTrigger(Is("PreFailed") ? kFailedBannerClip : kShowClip);
+    a->SetTrigger(facts_.kind == PopupKind::PreFailed ? kFailedBannerClip : kShowClip);
   }
 }
 
 void AnimationManager::OnFinished() {
   LevelManager* lm = LevelManager::THIS;
   GameObject* root = gameObject();
-  const std::string& n = root->name;
-  if (n == "MenuComplete") {
-    StartCoroutine(MenuComplete());
-    StartCoroutine(MenuCompleteScoring());
-  } else if (n == "MenuPlay") {
-    // The boosts chosen here count for the coming start only; a fresh play window starts with none.
-    if (lm) lm->BoostColorfullBomb = lm->BoostPackage = lm->BoostStriped = 0;
-  } else if (n == "MenuPause") {
-    if (lm && lm->gameStatus() == GameState::Playing) lm->gameStatus(GameState::Pause);
-  } else if (n == "MenuFailed") {
-    if (lm) {
-      TargetCheck(LevelManager::Score >= lm->star1, 2);
-      TargetCheck(GoalMet(*lm), 1);
-    }
-  } else if (n == "PrePlay") {
-    Hide();
-    // The board is built once: a level opened straight onto its board has left this state already.
-    if (lm && lm->gameStatus() == GameState::PrepareGame) lm->gameStatus(GameState::WaitForPopup);
-  } else if (n == "PreFailed") {
-    held_ = false;
-    if (lm && lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
-    SetShown(root, "Video", false);
-    Hide();
-  } else if (n.find("gratzWord") != std::string::npos || n == "NoMoreMatches" || n == "CompleteLabel") {
-    root->SetActive(false);
+  switch (facts_.kind) {
+    case PopupKind::MenuComplete:
+      StartCoroutine(MenuComplete());
+      StartCoroutine(MenuCompleteScoring());
+      break;
+    case PopupKind::MenuPlay:
+      // The boosts chosen here count for the coming start only; a fresh play window starts with none.
+      if (lm) lm->BoostColorfullBomb = lm->BoostPackage = lm->BoostStriped = 0;
+      break;
+    case PopupKind::MenuPause:
+      if (lm && lm->gameStatus() == GameState::Playing) lm->gameStatus(GameState::Pause);
+      break;
+    case PopupKind::MenuFailed:
+      if (lm) {
+        TargetCheck(LevelManager::Score >= lm->star1, 2);
+        TargetCheck(GoalMet(*lm), 1);
+      }
+      break;
+    case PopupKind::PrePlay:
+      Hide();
+      // The board is built once: a level opened straight onto its board has left this state already.
+      if (lm && lm->gameStatus() == GameState::PrepareGame) lm->gameStatus(GameState::WaitForPopup);
+      break;
+    case PopupKind::PreFailed:
+      held_ = false;
+      if (lm && lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
+      SetShown(root, "Video", false);
+      Hide();
+      break;
+    default:
+      if (facts_.hidesAtEnd) root->SetActive(false);
+      break;
   }
 }
 
@@ -166,7 +168,7 @@ void AnimationManager::OnDisable() {
 }
 
 void AnimationManager::Update() {
-  if (Input::GetKeyDown(KeyCode::Escape) && ClosedByBackKey(gameObject()->name) && !closing_) {
+  if (Input::GetKeyDown(KeyCode::Escape) && facts_.closedByBackKey && !closing_) {
     PopupClosedByEscape = true;
     CloseMenu();
   }
@@ -187,8 +189,8 @@ void AnimationManager::Close(bool click) {
   if (closing_) return;
   if (click) Sound("click");
   LevelManager* lm = LevelManager::THIS;
-  const std::string& n = gameObject()->name;
-  if (n == "MenuComplete" && lm) {
+  const PopupKind kind = facts_.kind;
+  if (kind == PopupKind::MenuComplete && lm) {
     if (lm->currentLevel >= lm->lastLevelIndex) {
       ShowPopup("GameComplete");
     } else {
@@ -200,7 +202,7 @@ void AnimationManager::Close(bool click) {
       ShowPopup("MenuPlay");
     }
   }
-  if ((n == "GameComplete" || n == "MenuFailed") && lm) lm->gameStatus(GameState::Map);
+  if ((kind == PopupKind::GameComplete || kind == PopupKind::MenuFailed) && lm) lm->gameStatus(GameState::Map);
   World* w = gameObject()->world();
   if (lm && w->activeSceneName() == "game" && lm->gameStatus() == GameState::Pause)
     lm->gameStatus(GameState::WaitAfterClose);
@@ -224,20 +226,26 @@ void AnimationManager::Play() {
   Sound("click");
   LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
-  if (Is("MenuPlay")) {
-    InitScript* player = InitScript::Instance;
-    if (player && player->GetLife() >= 1) {
-      player->SpendLife(1);
-      lm->gameStatus(GameState::PrepareGame);
-      Close(false);
-    } else {
-      BuyLifeShop();
+  switch (facts_.kind) {
+    case PopupKind::MenuPlay: {
+      InitScript* player = InitScript::Instance;
+      if (player && player->GetLife() >= 1) {
+        player->SpendLife(1);
+        lm->gameStatus(GameState::PrepareGame);
+        Close(false);
+      } else {
+        BuyLifeShop();
+      }
+      break;
     }
-  } else if (Is("MenuPause")) {
-    Close(false);
-    lm->gameStatus(GameState::Playing);
-  } else if (Is("MenuFailed")) {
-    Close(false);  // back on the map once the window is put away
+    case PopupKind::MenuPause:
+      Close(false);
+      lm->gameStatus(GameState::Playing);
+      break;
+    case PopupKind::MenuFailed:
+      Close(false);  // back on the map once the window is put away
+      break;
+    default: break;
   }
 }
 

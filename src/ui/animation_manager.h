@@ -1,7 +1,7 @@
 #pragma once
 // One per window or banner. What it does when the window opens, when its show animation ends and
-// when the back key is pressed depends on the window's object name ("MenuPlay", "PreFailed", ...);
-// its operations are what the window's buttons call.
+// when the back key is pressed depends on the kind of window its object's name tells ("MenuPlay",
+// "PreFailed", ..., see popup_kinds.h); its operations are what the window's buttons call.
 //
 // A window opens by being made visible: it plays its "show" clip (or, for "PreFailed", the banner
 // "bannerFailed"), whose event "OnFinished" marks the end of the opening. Closing plays its "hide"
@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/routine.h"
+#include "ui/popup_kinds.h"
 
 namespace bg {
 
@@ -61,6 +62,7 @@ class AnimationManager : public Component {
   Routine NextLoading();
 
   // ---- state, for the window's own labels and for tests
+  PopupKind kind() const { return facts_.kind; }
   bool closing() const { return closing_; }
   // "PreFailed": the banner is held, waiting for the player's choice.
   bool held() const { return held_; }
@@ -72,8 +74,8 @@ class AnimationManager : public Component {
   // Runs the closing steps of this window; `click` for a press of its button.
   void Close(bool click);
   void Hide();
-  bool Is(const char* popupName) const;
 
+  PopupFacts facts_;
   bool closing_ = false;
   bool held_ = false;
   float giveUpLeft_ = 0;
