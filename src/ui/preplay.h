@@ -18,15 +18,10 @@ class PrePlay : public Component {
   Ref<GameObject> blocksObject;
   Ref<GameObject> scoreTargetObject;
 
-  // Shows the goal of the level in the controller; two slots asking for the same thing are merged
-  // into the first.
+  // Shows the goal of the level in the controller on the banner's own panels, the way the level
+  // screen shows it on its panels.
   void InitTargets();
   void OnEnable() override;
 };
-
-// Merges the two goal slots of the level controller when both ask for the same colour (collect
-// levels) or the same ingredient (ingredient levels): the first slot takes both counts.
-class LevelManager;
-void MergeEqualGoalSlots(LevelManager& lm);
 
 }  // namespace bg

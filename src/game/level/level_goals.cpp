@@ -10,10 +10,10 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/board/item.h"
+#include "game/level/goal_panels.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
-#include "ui/preplay.h"
 #include "ui/progress_bar.h"
 
 namespace bg {
@@ -224,10 +224,24 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
   ingredientFly = false;
 }
 
-void LevelManager::InitTargets() {
-  GameObject* ingr = ingrObject.get();
-  GameObject* blocks = blocksObject.get();
-  GameObject* score = scoreTargetObject.get();
+void MergeEqualGoalSlots(LevelManager& lm) {
+  auto& n = lm.ingrCountTarget;
+  if (n[0] <= 0 || n[1] <= 0) return;
+  if (lm.target == Target::COLLECT && lm.collectItems[0] == lm.collectItems[1]) {
+    n[0] += n[1];
+    n[1] = 0;
+    lm.collectItems[1] = CollectItems::None;
+  } else if (lm.target == Target::INGREDIENT && lm.ingrTarget[0] == lm.ingrTarget[1]) {
+    n[0] += n[1];
+    n[1] = 0;
+    lm.ingrTarget[1] = Ingredients::None;
+  }
+}
+
+void InitTargets(LevelManager& lm, const GoalPanels& panels) {
+  GameObject* ingr = panels.ingr;
+  GameObject* blocks = panels.blocks;
+  GameObject* score = panels.score;
   GameObject* ingr1 = ingr ? ingr->Find("Ingr1") : nullptr;
   GameObject* ingr2 = ingr ? ingr->Find("Ingr2") : nullptr;
 
@@ -236,21 +250,21 @@ void LevelManager::InitTargets() {
   Show(score, false);
   Show(ingr1, true);
   Show(ingr2, true);
-  SetX(ingr1, kIngr1X);
-  SetX(ingr2, kIngr2X);
+  SetX(ingr1, panels.ingr1X);
+  SetX(ingr2, panels.ingr2X);
 
-  auto& n = ingrCountTarget;
+  auto& n = lm.ingrCountTarget;
   if (n[0] == 0 && n[1] == 0) Show(ingr, false);
   if (n[0] > 0 || n[1] > 0) {
     Show(blocks, false);
     Show(ingr, true);
-    MergeEqualGoalSlots(*this);
-    if (target == Target::COLLECT) {
-      SetPicture(ingr1, ingrediendSprites, static_cast<int>(collectItems[0]) + 2);
-      SetPicture(ingr2, ingrediendSprites, static_cast<int>(collectItems[1]) + 2);
-    } else if (target == Target::INGREDIENT) {
-      SetPicture(ingr1, ingrediendSprites, static_cast<int>(ingrTarget[0]));
-      SetPicture(ingr2, ingrediendSprites, static_cast<int>(ingrTarget[1]));
+    MergeEqualGoalSlots(lm);
+    if (lm.target == Target::COLLECT) {
+      SetPicture(ingr1, lm.ingrediendSprites, static_cast<int>(lm.collectItems[0]) + 2);
+      SetPicture(ingr2, lm.ingrediendSprites, static_cast<int>(lm.collectItems[1]) + 2);
+    } else if (lm.target == Target::INGREDIENT) {
+      SetPicture(ingr1, lm.ingrediendSprites, static_cast<int>(lm.ingrTarget[0]));
+      SetPicture(ingr2, lm.ingrediendSprites, static_cast<int>(lm.ingrTarget[1]));
     }
     if (n[0] == 0 && n[1] > 0) {
       Show(ingr1, false);
@@ -261,13 +275,17 @@ void LevelManager::InitTargets() {
     }
   }
 
-  if (TargetBlocks() >= 1) {
+  if (lm.TargetBlocks() >= 1) {
     Show(blocks, true);
   } else if (n[0] == 0 && n[1] == 0) {
     Show(ingr, false);
     Show(blocks, false);
     Show(score, true);
   }
+}
+
+void LevelManager::InitTargets() {
+  bg::InitTargets(*this, {ingrObject.get(), blocksObject.get(), scoreTargetObject.get(), kIngr1X, kIngr2X});
 }
 
 Routine LevelManager::TimeTick() {
