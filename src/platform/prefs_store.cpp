@@ -232,6 +232,14 @@ std::vector<std::string> PreferencesStore::Keys() const {
   return keys;
 }
 
+PreferencesStore::ValueType PreferencesStore::TypeOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return ValueType::None;
+  if (std::holds_alternative<int>(it->second)) return ValueType::Int;
+  if (std::holds_alternative<float>(it->second)) return ValueType::Float;
+  return ValueType::String;
+}
+
 bool PreferencesStore::SetCorruptFileAside() {
   std::string aside = FreeAsidePath(path_);
   std::error_code ec;

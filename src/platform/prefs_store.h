@@ -65,6 +65,9 @@ class PreferencesStore {
 
   // Keys currently held, sorted (for tools and diagnostics).
   std::vector<std::string> Keys() const;
+  // The type of the value a key holds (None when absent), so a tool can read every key back.
+  enum class ValueType { None, Int, Float, String };
+  ValueType TypeOf(const std::string& key) const;
   // The file behind the store; empty for an in-memory store.
   const std::string& path() const { return path_; }
   // Changes not yet written by Save.

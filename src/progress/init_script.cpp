@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
@@ -10,6 +11,8 @@
 #include "platform/player_prefs.h"
 #include "progress/sound_base.h"
 #include "services/backend/game_data_manager.h"
+#include "ui/animation_manager.h"
+#include "ui/reward_icon.h"
 
 namespace bg {
 
@@ -33,10 +36,42 @@ bool PopupVisible(const char* name) {
   return g && g->activeSelf();
 }
 
+// A window the player state opens that the scene may not have (yet): said in the log, not fatal.
+void ShowWindow(const Ref<GameObject>& window, const char* name) {
+  if (window)
+    window->SetActive(true);
+  else
+    Debug::LogError(std::string("no window \"") + name + "\" under \"CanvasGlobal\" to show");
+}
+
+// Closes a shop the way its own close button does, if it is still open.
+void CloseWindow(const Ref<GameObject>& window) {
+  if (!window || !window->activeSelf()) return;
+  if (auto* am = window->GetComponent<AnimationManager>()) am->CloseMenu();
+  else window->SetActive(false);
+}
+
+template <typename Player>
+void SetVolume(Player* player, float volume) {
+  if (!player) return;
+  player->volume = volume;
+  if (auto* src = player->template GetComponent<AudioSource>()) src->volume = volume;
+}
+
 }  // namespace
 
 void InitScript::Awake() {
+  GameObject* layer = FindObject("CanvasGlobal");
+  if (layer) {
+    if (GameObject* g = layer->Find("Reward")) reward = g->GetComponent<RewardIcon>();
+    gemsShop = layer->Find("GemsShop");
+    liveShop = layer->Find("LiveShop");
+    conflictDataMessage = layer->Find("ConflictDataMessage");
+    newAccountMessage = layer->Find("NewAccountMessage");
+    preFailed = layer->Find("PreFailed");
+  }
   Instance = this;
+
   RestLifeTimer = PlayerPrefs::GetFloat("RestLifeTimer", 0);
   DateOfExit = PlayerPrefs::GetString("DateOfExit", "");
   Gems = PlayerPrefs::GetInt("Gems", 0);
@@ -51,23 +86,71 @@ void InitScript::Awake() {
     Flush();
   }
 
-  GameObject* layer = FindObject("CanvasGlobal");
   if (layer && !rate) {
     if (GameObject* prompt = Instantiate("Prefabs/Rate")) {
+      const Vector3 anchored = prompt->transform().localPosition;
       prompt->SetActive(false);
       prompt->SetParent(layer);
-      prompt->transform().localPosition = {0, 0, 0};
+      prompt->transform().localPosition = {anchored.x, anchored.y, 0};
       prompt->transform().localScale = {1, 1, 1};
       rate = prompt;
     }
   }
 
-  // The sound and music players read their volumes from the preferences when they are enabled.
+  // "Sound" defaults to on: a game scene opened without the splash screen before it (the
+  // development entry, the tools) has not had its first-start settings written.
+  SetVolume(MusicBase::Instance, PlayerPrefs::GetFloat("Music", musicOnValue));
+  SetVolume(SoundBase::Instance, PlayerPrefs::GetInt("Sound", 1) != 0 ? 1.0f : 0.0f);
+
   enableGoogleMobileAds = true;
+  RequestInterstitial();
 
   // Every global window starts closed; the game flow opens them.
   if (layer)
     for (GameObject* popup : layer->children()) popup->SetActive(false);
+}
+
+void InitScript::RequestInterstitial() {
+  if (interstitial) {
+    interstitial->OnAdLoaded.UnsubscribeOwner(this);
+    interstitial->OnAdFailedToLoad.UnsubscribeOwner(this);
+  }
+  interstitial = AdLayer::Current().CreateInterstitial(admobUIDAndroid);
+  interstitial->OnAdLoaded.Subscribe([] { Debug::Log("HandleInterstitialLoaded event received."); }, this);
+  interstitial->OnAdFailedToLoad.Subscribe(
+      [](const std::string& message) {
+        Debug::Log("HandleInterstitialFailedToLoad event received with message: " + message);
+      },
+      this);
+  interstitial->LoadAd();
+}
+
+void InitScript::OnEnable() {
+  Ref<InitScript> self(this);
+  GameDataManager::DataConflict.Subscribe(
+      [self] {
+        if (self) self->showConflictMessage();
+      },
+      this);
+  GameDataManager::ContinueOrBeginFromStart.Subscribe(
+      [self] {
+        if (self) self->showNewAccountMessage();
+      },
+      this);
+}
+
+void InitScript::OnDisable() {
+  GameDataManager::DataConflict.UnsubscribeOwner(this);
+  GameDataManager::ContinueOrBeginFromStart.UnsubscribeOwner(this);
+  StoreExitState(true);
+  if (interstitial) {
+    interstitial->OnAdLoaded.UnsubscribeOwner(this);
+    interstitial->OnAdFailedToLoad.UnsubscribeOwner(this);
+  }
+}
+
+void InitScript::Update() {
+  if (rewardedADSFinisged) CheckRewardedAds();
 }
 
 void InitScript::OnDestroy() {
@@ -83,8 +166,6 @@ void InitScript::StoreExitState(bool timerAlways) {
   PlayerPrefs::SetString("DateOfExit", DateOfExit);
   Flush();
 }
-
-void InitScript::OnDisable() { StoreExitState(true); }
 
 void InitScript::OnApplicationPause(bool paused) {
   if (paused) StoreExitState(false);
@@ -201,7 +282,13 @@ void InitScript::CheckAdsEvents(GameState state) {
   for (AdEvents& rule : adsEvents) {
     if (rule.gameEvent != state) continue;
     ++rule.calls;
-    if (rule.everyLevel >= 1 && rule.calls % rule.everyLevel == 0) ShowAdByType(rule.adType);
+    if (rule.everyLevel < 1) {
+      if (rule.calls == 1)
+        Debug::LogError(std::string("interstitial rule for ") + ToString(state) + " has everyLevel " +
+                        std::to_string(rule.everyLevel) + "; it must be 1 or more, so it never shows");
+      continue;
+    }
+    if (rule.calls % rule.everyLevel == 0) ShowAdByType(rule.adType);
   }
 }
 
@@ -209,9 +296,60 @@ void InitScript::ShowAdByType(AdType adType) {
   if (adType != AdType::AdmobInterstitial || !enableGoogleMobileAds) return;
   const LevelManager* lm = LevelManager::THIS;
   Debug::Log(std::string("show Google mobile ads Interstitial in ") + ToString(lm ? lm->gameStatus() : GameState::Map));
-  // No interstitial is ever loaded until an ad network is wired in: the rule's turn is spent
-  // and nothing shows.
+  // An interstitial still loading misses its turn: the rule counts on, it does not wait.
+  if (!interstitial || !interstitial->IsLoaded()) return;
+  interstitial->Show();
+  shownInterstitial_ = std::move(interstitial);
+  shownInterstitial_->OnAdLoaded.UnsubscribeOwner(this);
+  shownInterstitial_->OnAdFailedToLoad.UnsubscribeOwner(this);
+  RequestInterstitial();
 }
+
+// ---- rewarded videos
+
+void InitScript::ShowRewardedAds() {
+  Ref<InitScript> self(this);
+  StartCoroutine(AdLayer::Current().ShowRewardedVideo(
+      [self] {
+        if (self) self->OnRewardedADSFinished();
+      },
+      nullptr));
+}
+
+void InitScript::OnRewardedADSFinished() { rewardedADSFinisged = true; }
+
+void InitScript::CheckRewardedAds() {
+  switch (currentReward) {
+    case RewardedAdsType::GetLifes:
+      if (reward) {
+        reward->SetHeartReward();
+        reward->gameObject()->SetActive(true);
+      }
+      RestoreLifes();
+      CloseWindow(liveShop);
+      break;
+    case RewardedAdsType::GetGems:
+      if (reward) {
+        reward->SetGemsReward(rewardedGems);
+        reward->gameObject()->SetActive(true);
+      }
+      AddGems(rewardedGems);
+      CloseWindow(gemsShop);
+      break;
+    case RewardedAdsType::GetGoOn:
+      if (AnimationManager* offer = preFailed ? preFailed->GetComponent<AnimationManager>() : nullptr)
+        offer->GoOnFailed();
+      else
+        Debug::LogError("no continue offer \"PreFailed\" to continue the level through");
+      break;
+  }
+  rewardedADSFinisged = false;
+}
+
+// ---- the online save's questions
+
+void InitScript::showConflictMessage() { ShowWindow(conflictDataMessage, "ConflictDataMessage"); }
+void InitScript::showNewAccountMessage() { ShowWindow(newAccountMessage, "NewAccountMessage"); }
 
 void InitScript::OnLevelClicked(int number) {
   Debug::Log("OnLevelClicked ");

@@ -1,17 +1,21 @@
 #pragma once
 // The player's state outside a level: lives, gems and the boost inventory, all kept in the
-// preferences store, plus the game flow's hooks for the rate prompt and interstitials, and the
-// start of a level chosen on the map. One per game scene, reached through InitScript::Instance.
+// preferences store, plus the game flow's hooks for the rate prompt, interstitials and the rewards
+// of rewarded videos, and the start of a level chosen on the map. One per game scene, reached
+// through InitScript::Instance.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
 #include "game/types.h"
+#include "services/ads/ad_layer.h"
 
 namespace bg {
 
 class GameObject;
+class RewardIcon;
 
 // Ad networks an interstitial rule can name; only AdMob shows anything.
 enum class AdType : int { AdmobInterstitial = 0, ChartboostInterstitial = 1, UnusedVideoNetwork = 2, Appodeal = 3 };
@@ -23,6 +27,9 @@ struct AdEvents {
   int everyLevel = 1;
   int calls = 0;  // entries counted in this run; never stored
 };
+
+// What the rewarded video under way pays.
+enum class RewardedAdsType : int { GetLifes = 0, GetGems = 1, GetGoOn = 2 };
 
 class InitScript : public Component {
  public:
@@ -45,7 +52,13 @@ class InitScript : public Component {
   bool enableGoogleMobileAds = false;  // switched on when the player state starts
 
   // ---- run-time state
+  RewardedAdsType currentReward = RewardedAdsType::GetLifes;  // set by whoever starts the video
+  bool rewardedADSFinisged = false;  // a video paid out; the reward is granted on the next frame
+  std::unique_ptr<InterstitialAd> interstitial;  // the one loading or loaded for the next rule
   Ref<GameObject> rate;  // the rate prompt, under "CanvasGlobal"
+  // The windows of "CanvasGlobal" this component opens or closes (null where the scene has none).
+  Ref<RewardIcon> reward;  // on the "Reward" window
+  Ref<GameObject> gemsShop, liveShop, conflictDataMessage, newAccountMessage, preFailed;
 
   // ---- process-wide state
   static int Lifes;
@@ -88,11 +101,23 @@ class InitScript : public Component {
   // Counts a new game state for the interstitial rules and shows the ads that fall due.
   void CheckAdsEvents(GameState state);
 
+  // ---- rewarded videos: the caller sets currentReward first
+  void ShowRewardedAds();
+  void OnRewardedADSFinished();
+  // Grants currentReward (run by the frame after the video paid out).
+  void CheckRewardedAds();
+
+  // ---- the online save's questions to the player
+  void showConflictMessage();
+  void showNewAccountMessage();
+
   // A level chosen on the map (or the level list): opens its play window unless a window that
   // stands in the way is already open.
   void OnLevelClicked(int number);
 
   void Awake() override;
+  void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
@@ -100,8 +125,13 @@ class InitScript : public Component {
 
  private:
   void ShowAdByType(AdType adType);
+  void RequestInterstitial();
   void StoreExitState(bool timerAlways);
   void Flush();
+
+  // The interstitial last shown, kept until the next one replaces it so that the network is not
+  // made to drop an ad while it is on the screen.
+  std::unique_ptr<InterstitialAd> shownInterstitial_;
 };
 
 }  // namespace bg

@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "localisation/localisation.h"
 #include "platform/clock.h"
+#include "platform/player_prefs.h"
 #include "progress/init_script.h"
 
 namespace bg {
@@ -30,11 +32,22 @@ void LIFESAddCounter::ResetTimer() { InitScript::RestLifeTimer = TotalTimeForRes
 bool LIFESAddCounter::CheckPassedTime() {
   InitScript* player = InitScript::Instance;
   if (!player) return false;
+  const DateTime now = DateTime::Now();
   if (InitScript::DateOfExit.empty() || InitScript::DateOfExit == DateTime::MinValue().ToString())
-    InitScript::DateOfExit = DateTime::Now().ToString();
+    InitScript::DateOfExit = now.ToString();
   const std::optional<DateTime> exit = DateTime::Parse(InitScript::DateOfExit);
-  // A date written in another culture cannot be read back: count from now rather than guess.
-  const double elapsed = exit ? DateTime::Now() - *exit : 0.0;
+  double elapsed = exit ? now - *exit : 0.0;
+  if (!exit || elapsed < 0) {
+    // Written in another culture (the device's changed between runs), damaged, or later than now
+    // because the clock was put back: nothing is known about the time away, so none is counted,
+    // which neither hands out lives nor lengthens the timer. A fresh date replaces the bad one.
+    Debug::LogWarning("the last exit \"" + InitScript::DateOfExit + "\" " +
+                      (exit ? "lies in the future" : "cannot be read") + "; no time away is counted");
+    elapsed = 0;
+    InitScript::DateOfExit = now.ToString();
+    PlayerPrefs::SetString("DateOfExit", InitScript::DateOfExit);
+    PlayerPrefs::Save();
+  }
   if (elapsed <= static_cast<double>(TotalTimeForRestLife) * (player->CapOfLife - player->GetLife())) {
     TimeCount(static_cast<float>(elapsed));
     return true;

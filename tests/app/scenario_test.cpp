@@ -49,7 +49,7 @@ TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
     const char* says;
   } cases[] = {
       {"# no level yet\nseed 3\n", "line 2: the script must start with 'level"},
-      {"", "line 0: the script has no 'level' line"},
+      {"", "line 0: the script has no 'level' or 'open map' line"},
       {"level 1\nlevel 2\n", "line 2: 'level' given twice"},
       {"level 0\n", "line 1: level number must be 1 or more"},
       {"level a.txt x\n", "line 1: level number must be 1 or more"},

@@ -57,6 +57,10 @@ HeadlessGame::HeadlessGame(const GameSetup& setup)
   world().audio = &backend_.audio();
 }
 
+// The scene is torn down after the backend is gone: nothing it does on the way out may reach the
+// backend's audio.
+HeadlessGame::~HeadlessGame() { world().audio = nullptr; }
+
 void HeadlessGame::RunFrame() {
   backend_.PumpEvents(world());
   world().RunFrame(HeadlessBackend::kFrameTime);
@@ -191,6 +195,18 @@ bool HeadlessGame::StartLevel(int n, std::string& error, double maxSeconds) {
   return true;
 }
 
+bool HeadlessGame::OpenMap(std::string& error, double maxSeconds) {
+  session_.StartGameScene();
+  for (double elapsed = 0; elapsed <= maxSeconds; elapsed += ClockStep(world().time)) {
+    RunFrame();
+    if (LevelManager* lm = level(); lm && lm->gameStatus() == GameState::Map) return true;
+  }
+  LevelManager* lm = level();
+  error = lm ? std::string("the game did not reach the map (state ") + ToString(lm->gameStatus()) + ")"
+             : std::string("the game scene has no level controller");
+  return false;
+}
+
 Vector2 HeadlessGame::ToScreen(Vector3 p) const {
   Camera* cam = Camera::main();
   if (!cam) return {p.x, p.y};
@@ -241,6 +257,35 @@ bool HeadlessGame::TapElement(const GameObject* element) {
   world().input.Release(p);
   RunFrame();
   return true;
+}
+
+bool HeadlessGame::Click(const GameObject& target) {
+  const float w = static_cast<float>(world().screenWidth), h = static_cast<float>(world().screenHeight);
+  UIRect r{};
+  if (ComputeUIRect(world(), &target, r)) {
+    const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    if (cx < 0 || cx > w || cy < 0 || cy > h) return false;
+    return TapElement(&target);
+  }
+  const Vector3 p = target.transform().position();
+  const Vector2 s = ToScreen(p);
+  if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) return false;
+  Tap(p);
+  return true;
+}
+
+void HeadlessGame::DragOnScreen(Vector2 fromPixel, Vector2 toPixel, int frames) {
+  // The pointer is y up, the frame's pixels y down.
+  const auto pointer = [this](Vector2 px) { return Vector2{px.x, world().screenHeight - px.y}; };
+  world().input.Press(pointer(fromPixel));
+  RunFrame();
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / frames;
+    world().input.SetPointer(pointer(fromPixel + (toPixel - fromPixel) * t));
+    RunFrame();
+  }
+  world().input.Release(pointer(toPixel));
+  RunFrame();
 }
 
 void HeadlessGame::PressKey(KeyCode k) {

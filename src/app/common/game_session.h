@@ -51,6 +51,7 @@ class GameSession {
 class HeadlessGame {
  public:
   explicit HeadlessGame(const GameSetup& setup);
+  ~HeadlessGame();
 
   GameSession& session() { return session_; }
   World& world() { return session_.world(); }
@@ -77,6 +78,9 @@ class HeadlessGame {
   bool StartLevel(int n, std::string& error, double maxSeconds = 60);
   // Whether the last StartLevel went through the play window.
   bool startedThroughMenu() const { return startedThroughMenu_; }
+  // Opens the "game" scene and runs until it stands on the map, as a launch of the game lands
+  // there with the stored progress. False, with the reason, when it does not get there.
+  bool OpenMap(std::string& error, double maxSeconds = 10);
 
   // Input as a player gives it, in world coordinates.
   void PressAt(Vector3 worldPoint);
@@ -91,6 +95,13 @@ class HeadlessGame {
   // A press and release on the centre of an interface element, as a finger would; false when
   // the element is not laid out on the screen.
   bool TapElement(const GameObject* element);
+  // A finger's press and release on an object: the centre of an interface element, or the
+  // position of a scene object. Whatever lies on top there takes the press. False when that point
+  // is not on the screen.
+  bool Click(const GameObject& target);
+  // A finger's drag between two points of the frame, in its pixels (x right, y down from the
+  // top-left corner, as in a screenshot), over `frames` frames of movement.
+  void DragOnScreen(Vector2 fromPixel, Vector2 toPixel, int frames = 10);
 
   // Draws the current frame and writes it as a PNG.
   bool Screenshot(const std::string& path);

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include "engine/resources.h"
 #include "game/board/item.h"
 #include "game/level/level_manager.h"
+#include "platform/clock.h"
 
 namespace bg {
 namespace {
@@ -53,6 +56,30 @@ bool ParseSeconds(const std::string& s, double& v) {
   }
 }
 
+// How far `clock +S` may move the clock: far enough for any absence, short of overflowing dates.
+constexpr double kMaxClockStep = 10.0 * 365 * 24 * 3600;
+
+bool ParseClockStep(const std::string& s, double& v) {
+  if (s.size() < 2 || s[0] != '+' || !(std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '.')) return false;
+  try {
+    size_t used = 0;
+    v = std::stod(s.substr(1), &used);
+    return used == s.size() - 1 && v >= 0 && v <= kMaxClockStep;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ParsePixel(const std::string& s, float& v) {
+  try {
+    size_t used = 0;
+    v = std::stof(s, &used);
+    return used == s.size() && v >= 0 && v <= 100000;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string Trimmed(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
@@ -79,9 +106,15 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     if (line.empty() || line[0] == '#') continue;
     auto w = Words(line);
     const std::string& cmd = w[0];
-    if (!haveLevel && cmd != "level") return fail("the script must start with 'level PATH' or 'level N'");
-    if (cmd == "level") {
-      if (haveLevel) return fail("'level' given twice");
+    if (!haveLevel && cmd != "level" && cmd != "open")
+      return fail("the script must start with 'level PATH', 'level N' or 'open map'");
+    if (cmd == "open") {
+      if (w.size() != 2 || w[1] != "map") return fail("usage: open map");
+      if (haveLevel) return fail(out.openMap ? "'open map' given twice" : "the script starts in a level or on the map, not both");
+      out.openMap = true;
+      haveLevel = true;
+    } else if (cmd == "level") {
+      if (haveLevel) return fail(out.openMap ? "the script starts in a level or on the map, not both" : "'level' given twice");
       if (w.size() < 2 || w.size() > 3) return fail("usage: level PATH [N] | level N");
       int n = 0;
       if (w.size() == 2 && ParseInt(w[1], n)) {
@@ -162,6 +195,25 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if (cmd == "dump") {
       if (w.size() != 1) return fail("usage: dump");
       out.steps.emplace_back(ScenarioStep::Kind::Dump, lineNo);
+    } else if (cmd == "click") {
+      // The rest of the line, so that object names with spaces can be named.
+      ScenarioStep st(ScenarioStep::Kind::Click, lineNo);
+      st.path = w.size() < 2 ? "" : Trimmed(line.substr(cmd.size()));
+      if (st.path.empty()) return fail("usage: click PATH");
+      out.steps.push_back(st);
+    } else if (cmd == "drag") {
+      ScenarioStep st(ScenarioStep::Kind::Drag, lineNo);
+      if (w.size() != 5 || !ParsePixel(w[1], st.x1) || !ParsePixel(w[2], st.y1) || !ParsePixel(w[3], st.x2) ||
+          !ParsePixel(w[4], st.y2))
+        return fail("usage: drag X1 Y1 X2 Y2 (pixels of the frame)");
+      out.steps.push_back(st);
+    } else if (cmd == "clock") {
+      ScenarioStep st(ScenarioStep::Kind::Clock, lineNo);
+      if (w.size() != 2 || !ParseClockStep(w[1], st.seconds)) return fail("usage: clock +SECONDS");
+      out.steps.push_back(st);
+    } else if (cmd == "restart") {
+      if (w.size() != 1) return fail("usage: restart");
+      out.steps.emplace_back(ScenarioStep::Kind::Restart, lineNo);
     } else if (cmd == "screenshot") {
       if (w.size() != 2) return fail("usage: screenshot FILE.png");
       ScenarioStep st(ScenarioStep::Kind::Screenshot, lineNo);
@@ -173,10 +225,43 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
   }
   if (!haveLevel) {
     lineNo = 0;
-    return fail("the script has no 'level' line");
+    return fail("the script has no 'level' or 'open map' line");
   }
   return true;
 }
+
+namespace {
+
+// The device's clock during a run. It starts at the moment the run starts and moves on with the
+// frames run (their real length), so the time counted away and the lives timer's countdown agree
+// to the frame; `clock +S` moves it on at once, and a restart carries it over to the next game.
+class DeviceClock {
+ public:
+  DeviceClock() : start_(std::chrono::floor<std::chrono::seconds>(Clock::UtcNow())) {
+    Clock::SetSource([this] { return Now(); });
+  }
+  ~DeviceClock() { Clock::Reset(); }
+  DeviceClock(const DeviceClock&) = delete;
+  DeviceClock& operator=(const DeviceClock&) = delete;
+
+  void Follow(const World& world) { world_ = &world; }
+  // The game's frames stop counting: what they ran so far stays on the clock.
+  void Leave() {
+    if (world_) earlier_ += world_->time.unscaledTime;
+    world_ = nullptr;
+  }
+
+ private:
+  Clock::TimePoint Now() const {
+    const double seconds = earlier_ + (world_ ? world_->time.unscaledTime : 0.0);
+    return start_ + std::chrono::duration_cast<Clock::TimePoint::duration>(std::chrono::duration<double>(seconds));
+  }
+  Clock::TimePoint start_;
+  double earlier_ = 0;
+  const World* world_ = nullptr;
+};
+
+}  // namespace
 
 int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream& out, std::string& error) {
   // A scripted level file is offered to the game as one of its own resources, from a data folder
@@ -211,16 +296,21 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   LogCapture log;
   GameSetup setup;
   setup.seed = s.seed;
-  setup.prefsPath = options.prefsPath;
-  HeadlessGame game(setup);
-  ScenarioDumper dumper(game, game.world().time.unscaledTime);
-  if (!game.StartLevel(s.playAs, error)) {
+  // Without a file of the player's, the run keeps its preferences in a file of its own, so that a
+  // restart reads back what was flushed, and only that, as a phone would.
+  setup.prefsPath = options.prefsPath.empty() ? (data / "prefs.db").string() : options.prefsPath;
+  DeviceClock clock;
+  auto game = std::make_unique<HeadlessGame>(setup);
+  clock.Follow(game->world());
+  ScenarioDumper dumper(*game, game->world().time.unscaledTime);
+  const bool started = s.openMap ? game->OpenMap(error) : game->StartLevel(s.playAs, error);
+  if (!started) {
     for (const auto& l : log.lines()) error += "\n  " + l.text;
     return 2;
   }
   for (const ScenarioStep& st : s.steps) {
     const std::string where = "line " + std::to_string(st.line) + ": ";
-    LevelManager* lm = game.level();
+    LevelManager* lm = game->level();
     if (!lm) {
       error = where + "the level controller is gone";
       return 2;
@@ -252,7 +342,7 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
             return 2;
           }
         std::string e;
-        if (!ApplyBoard(game.world(), *lm, st.board, e, EmptyCells::Ignore)) {
+        if (!ApplyBoard(game->world(), *lm, st.board, e, EmptyCells::Ignore)) {
           error = where + e;
           return 2;
         }
@@ -261,22 +351,61 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         break;
       }
       case ScenarioStep::Kind::Swap:
-        game.DragPiece(*sq, Vector2(static_cast<float>(st.dc), static_cast<float>(-st.dr)));
+        game->DragPiece(*sq, Vector2(static_cast<float>(st.dc), static_cast<float>(-st.dr)));
         break;
-      case ScenarioStep::Kind::Tap: game.Tap(sq->transform().position()); break;
-      case ScenarioStep::Kind::Wait: game.RunSeconds(st.seconds); break;
-      case ScenarioStep::Kind::Settle: game.Settle(60); break;
+      case ScenarioStep::Kind::Tap: game->Tap(sq->transform().position()); break;
+      case ScenarioStep::Kind::Wait: game->RunSeconds(st.seconds); break;
+      case ScenarioStep::Kind::Settle: game->Settle(60); break;
       case ScenarioStep::Kind::Key:
         for (const auto& [name, code] : kKeys)
-          if (st.key == name) game.PressKey(code);
+          if (st.key == name) game->PressKey(code);
         break;
       case ScenarioStep::Kind::Dump: out << dumper.Dump(log).dump() << "\n"; break;
       case ScenarioStep::Kind::Screenshot:
-        if (!game.Screenshot(st.path)) {
+        if (!game->Screenshot(st.path)) {
           error = where + "cannot write " + st.path;
           return 2;
         }
         break;
+      case ScenarioStep::Kind::Click: {
+        GameObject* target = FindObject(st.path);
+        if (!target) {
+          error = where + "nothing visible is named " + st.path;
+          return 2;
+        }
+        if (!game->Click(*target)) {
+          error = where + st.path + " is not on the screen";
+          return 2;
+        }
+        break;
+      }
+      case ScenarioStep::Kind::Drag: {
+        const float w = static_cast<float>(game->world().screenWidth), h = static_cast<float>(game->world().screenHeight);
+        if (std::max(st.x1, st.x2) > w || std::max(st.y1, st.y2) > h) {
+          error = where + "the drag leaves the " + std::to_string(static_cast<int>(w)) + " x " +
+                  std::to_string(static_cast<int>(h)) + " frame";
+          return 2;
+        }
+        game->DragOnScreen({st.x1, st.y1}, {st.x2, st.y2});
+        break;
+      }
+      case ScenarioStep::Kind::Clock: Clock::Advance(st.seconds); break;
+      case ScenarioStep::Kind::Restart: {
+        // Closed as a player closes it: the quit notification, then the scene torn down.
+        game->world().ApplicationQuit();
+        clock.Leave();
+        dumper.Leave();
+        game.reset();
+        game = std::make_unique<HeadlessGame>(setup);
+        clock.Follow(game->world());
+        dumper.Join(*game);
+        std::string e;
+        if (!game->OpenMap(e)) {
+          error = where + "after the restart " + e;
+          return 2;
+        }
+        break;
+      }
     }
   }
   out.flush();

@@ -1,6 +1,7 @@
 #pragma once
-// Scripted board situations: a level, a seed, a board set by hand, moves, waits and dumps of the
-// game's state as JSON lines. Level designers and testers reproduce reports with these.
+// Scripted board situations: a level (or the map), a seed, a board set by hand, moves, presses,
+// waits, the device clock moved on, the game closed and started again, and dumps of the game's
+// state as JSON lines. Level designers and testers reproduce reports with these.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -9,19 +10,21 @@
 namespace bg {
 
 struct ScenarioStep {
-  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump, Screenshot };
+  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump, Screenshot, Click, Drag, Clock, Restart };
   ScenarioStep(Kind k, int lineNumber) : kind(k), line(lineNumber) {}
   Kind kind;
   int line = 0;
   std::vector<std::vector<std::string>> board;  // Board: tokens per row
   std::vector<int> boardLines;                  // Board: the script line of each row
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
-  double seconds = 0;                           // Wait
+  double seconds = 0;                           // Wait; Clock: how far the clock moves on
   std::string key;                              // Key
-  std::string path;                             // Screenshot: the PNG file to write
+  std::string path;                             // Screenshot: the PNG file to write; Click: the object
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // Drag, in the frame's pixels
 };
 
 struct Scenario {
+  bool openMap = false;          // the run starts on the map rather than in a level
   std::string levelPath;         // a level file, or
   std::optional<int> levelNumber;  // a shipped level
   int playAs = 1;                // the level number the file is played as

@@ -1,6 +1,8 @@
 #pragma once
 // The state of a running game as one JSON object, as the scenario runner prints it.
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -11,13 +13,22 @@ class HeadlessGame;
 class ScenarioDumper {
  public:
   // `startTime`: the run's clock (real time of the frames run) when the run began.
-  ScenarioDumper(HeadlessGame& game, double startTime) : game_(game), start_(startTime) {}
+  ScenarioDumper(HeadlessGame& game, double startTime) : game_(&game), start_(startTime) {}
   // Sounds and log lines are those since the previous dump.
   nlohmann::ordered_json Dump(const LogCapture& log);
 
+  // The game is about to go (a restart): its time so far and the sounds not yet dumped are kept.
+  void Leave();
+  // The game that took its place; the run's time goes on from where the last one left it.
+  void Join(HeadlessGame& game);
+
  private:
-  HeadlessGame& game_;
+  double RunTime() const;
+
+  HeadlessGame* game_;
   double start_;
+  double earlier_ = 0;  // run time of the games before a restart
+  std::vector<std::string> heldSounds_;
   size_t logSeen_ = 0;
 };
 

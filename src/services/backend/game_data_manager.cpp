@@ -17,6 +17,9 @@ bool RequirePlayer(const char* what) {
 
 }  // namespace
 
+Event<> GameDataManager::DataConflict;
+Event<> GameDataManager::ContinueOrBeginFromStart;
+
 bool GameDataManager::LoggedIn() { return false; }
 
 void GameDataManager::SaveUserProgress() { RequirePlayer("progress upload"); }

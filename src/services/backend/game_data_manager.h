@@ -2,6 +2,8 @@
 // The online save's side of the game flow: pushing the player's progress and save to the game
 // backend and fetching a level's leaderboard. Both need a player logged in through the social
 // login; without one the calls are written to the log and nothing is sent.
+#include "engine/event.h"
+
 namespace bg {
 
 class GameDataManager {
@@ -16,6 +18,11 @@ class GameDataManager {
   static void SaveUserSave();
   // Friends' results on the level in "OpenLevel".
   static void GetLeadboardOnLevel();
+
+  // Raised by the synchronisation for the player to choose: the server's data and the device's
+  // differ, or a newly logged-in account has nothing on the server yet.
+  static Event<> DataConflict;
+  static Event<> ContinueOrBeginFromStart;
 };
 
 }  // namespace bg
