@@ -290,6 +290,7 @@ void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm)
   BuildGameComplete(canvasGlobal);
   BuildLifeShop(canvasGlobal);
   BuildShop(canvasGlobal, "GemsShop", "GemsShopTitle", "NotEnoughGems", Art::Icon::Gem);
+  BuildRewardPopup(canvasGlobal);
   BuildBanners(canvas, lm);
 }
 

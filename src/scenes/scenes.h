@@ -28,6 +28,8 @@ void BuildGameScene();
 // The windows and banners of the game flow, under "CanvasGlobal" and "Canvas" (the praise words
 // are handed to the level controller).
 void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm);
+// The window that shows what a watched video paid (part of BuildPopups).
+void BuildRewardPopup(GameObject* canvasGlobal);
 // The banners over the board alone (part of BuildPopups).
 void BuildBanners(GameObject* canvas, LevelManager* lm);
 // The in-level interface (score, limit, goals, star bar, boost bar) under "Canvas", wired to the

@@ -1,5 +1,6 @@
 // Scenario scripts: what the parser refuses, what a dump holds, a board set by hand, a swap the
-// game refuses and one it takes, and a level file played under another number.
+// game refuses and one it takes, a level file played under another number, the map played
+// through its buttons, and lives given back across restarts of the game.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -66,6 +67,16 @@ TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
       {"level 1\nboard\n0 1 9\nend\n", "line 3: unknown piece token '9'"},
       {"level 1\nboard\n0 1 3x\nend\n", "line 3: unknown piece token '3x'"},
       {"level 1\ntap 0 0\nboard\n0\nend\n", "line 3: 'board' after the first move (line 2)"},
+      {"open the map\n", "line 1: usage: open map"},
+      {"open map\nlevel 1\n", "line 2: the script starts in a level or on the map, not both"},
+      {"level 1\nopen map\n", "line 2: the script starts in a level or on the map, not both"},
+      {"open map\nclick\n", "line 2: usage: click PATH"},
+      {"open map\ndrag 1 2 3\n", "line 2: usage: drag X1 Y1 X2 Y2"},
+      {"open map\ndrag 1 2 3 -4\n", "line 2: usage: drag X1 Y1 X2 Y2"},
+      {"open map\nclock 600\n", "line 2: usage: clock +SECONDS"},
+      {"open map\nclock +ten\n", "line 2: usage: clock +SECONDS"},
+      {"open map\nclock +-5\n", "line 2: usage: clock +SECONDS"},
+      {"open map\nrestart now\n", "line 2: usage: restart [+SECONDS]"},
   };
   for (const auto& c : cases) {
     Scenario s;
@@ -98,6 +109,20 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   EXPECT_EQ(s.levelNumber, 3);
   EXPECT_EQ(s.playAs, 3);
   EXPECT_EQ(s.seed, 1u);
+  EXPECT_FALSE(s.openMap);
+
+  ASSERT_TRUE(ParseScenario("open map\nclick CanvasGlobal/Main Menu/Play\ndrag 10 20.5 30 40\nclock +600.5\nrestart\n"
+                            "restart +1800\n",
+                            s, error))
+      << error;
+  EXPECT_TRUE(s.openMap);
+  ASSERT_EQ(s.steps.size(), 5u);
+  EXPECT_EQ(s.steps[0].path, "CanvasGlobal/Main Menu/Play");
+  EXPECT_EQ(std::vector<float>({s.steps[1].x1, s.steps[1].y1, s.steps[1].x2, s.steps[1].y2}),
+            std::vector<float>({10, 20.5f, 30, 40}));
+  EXPECT_DOUBLE_EQ(s.steps[2].seconds, 600.5);
+  EXPECT_DOUBLE_EQ(s.steps[3].seconds, 0);
+  EXPECT_DOUBLE_EQ(s.steps[4].seconds, 1800);
 }
 
 // The run starts its level as a player does: the play window's button spends a life.
@@ -142,6 +167,8 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
       {"level " + level_ + "\n\nswap 5 0 left\n", "line 3: no cell at 5 0"},
       {"level " + level_ + "\nkey escape\nwait 1\n" + BoardLines(), "line 4: the board is set while the level is played"},
       {"level " + dir_.Path("missing.txt") + "\n", "cannot read level file"},
+      {"open map\nclick CanvasGlobal/MenuPlay/Image/Play\n", "line 2: nothing visible is named CanvasGlobal/MenuPlay/Image/Play"},
+      {"open map\n\ndrag 10 10 541 10\n", "line 3: the drag leaves the 540 x 960 frame"},
   };
   for (const auto& c : cases) {
     const auto r = Run(c.script);
@@ -158,7 +185,8 @@ TEST_F(ScenarioRun, ADumpCarriesTheStateOfTheGame) {
   const json& d = dumps[0];
   for (const char* key : {"time", "state", "score", "limit", "moveID", "stars", "TargetBlocks", "ingrCountTarget",
                           "DragBlocked", "squares", "pieces", "sounds", "log", "level", "target", "limitType",
-                          "bestScore", "storedStars", "popups"})
+                          "bestScore", "storedStars", "popups", "scene", "lives", "gems", "boosts", "RestLifeTimer",
+                          "lifeLabel", "prefs"})
     EXPECT_TRUE(d.contains(key)) << key;
   EXPECT_EQ(d["state"], "Playing");
   EXPECT_EQ(d["level"], 1);
@@ -273,6 +301,99 @@ TEST_F(ScenarioRun, ALevelFilePlaysUnderTheNumberGivenAndReadsThatLevelsRecords)
   EXPECT_EQ(d["limit"], 10);  // the file's limit, not that of shipped level 7
   EXPECT_EQ(d["bestScore"], 1234);
   EXPECT_EQ(d["storedStars"], 2);
+}
+
+// A first launch on the map, a level chosen and started through its buttons, and the second launch
+// that finds what the first one stored.
+TEST_F(ScenarioRun, TheMapsButtonsStartALevelAndTheNextLaunchKeepsWhatItSpent) {
+  const auto r = Run("open map\ndump\nclick MapCanvas/LevelsMap/Content/Level1\nwait 1\ndump\n"
+                     "click CanvasGlobal/MenuPlay/Image/Play\nwait 1\ndump\nrestart\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_EQ(d[0]["scene"], "game");
+  EXPECT_EQ(d[0]["state"], "Map");
+  EXPECT_EQ(d[0]["lives"], 5);
+  EXPECT_EQ(d[0]["gems"], 20);
+  EXPECT_EQ(d[0]["lifeLabel"], "Full");
+  EXPECT_EQ(d[0]["RestLifeTimer"], 0);
+  EXPECT_EQ(d[0]["boosts"], json({{"ExtraMoves", 0}, {"Packages", 0}, {"Stripes", 0}, {"ExtraTime", 0}, {"Bomb", 0},
+                                  {"Colorful_bomb", 0}, {"Hand", 0}, {"Random_color", 0}}));
+  EXPECT_EQ(d[0]["prefs"], json({{"Gems", 20}, {"Lauched", 1}, {"Lifes", 5}}));
+
+  EXPECT_EQ(d[1]["popups"], json({"MenuPlay"}));
+  EXPECT_EQ(d[1]["prefs"]["OpenLevel"], 1);
+
+  EXPECT_NE(d[2]["state"], "Map");
+  EXPECT_EQ(d[2]["lives"], 4);
+  EXPECT_NEAR(d[2]["RestLifeTimer"].get<double>(), 960, 2) << "the refill started with the spent life";
+
+  EXPECT_EQ(d[3]["state"], "Map");
+  EXPECT_EQ(d[3]["lives"], 4);
+  EXPECT_EQ(d[3]["gems"], 20);
+  EXPECT_EQ(d[3]["prefs"]["Lauched"], 1);
+  EXPECT_EQ(d[3]["prefs"]["Lifes"], 4);
+  EXPECT_TRUE(d[3]["prefs"]["DateOfExit"].is_string());
+  EXPECT_NEAR(d[3]["prefs"]["RestLifeTimer"].get<double>(), d[2]["RestLifeTimer"].get<double>(), 0.5);
+  EXPECT_NEAR(d[3]["RestLifeTimer"].get<double>(), d[2]["RestLifeTimer"].get<double>(), 0.5);
+  EXPECT_EQ(d[3]["lifeLabel"].get<std::string>().substr(0, 3), "15:");
+  EXPECT_GT(d[3]["time"].get<double>(), d[2]["time"].get<double>()) << "the run's time goes on over a restart";
+}
+
+// Frame pixels from the top-left, as in a screenshot: the first level's button stands at about
+// (120, 215). A finger that barely moves taps it; one that travels scrolls instead.
+TEST_F(ScenarioRun, ADragIsAFingerMovingOverTheFrame) {
+  const auto r = Run("open map\ndrag 120 215 420 700\nwait 0.5\ndump\ndrag 120 215 122 216\nwait 0.5\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["popups"], json::array());
+  EXPECT_EQ(d[1]["popups"], json({"MenuPlay"}));
+}
+
+// Three lives of five with 200 s left on the timer, and the game closed for a while between launches.
+TEST_F(ScenarioRun, ClosingTheGameForAWhileGivesLivesBack) {
+  const std::string prefs = dir_.Path("prefs.db");
+  {
+    auto store = PreferencesStore::OpenFile(prefs);
+    store->SetInt("Lauched", 1);
+    store->SetInt("Lifes", 3);
+    store->SetFloat("RestLifeTimer", 200);
+    ASSERT_TRUE(store->Save());
+  }
+  const auto r = Run("open map\ndump\n"
+                     "restart +600\ndump\n"   // ten minutes away: one life, a fresh period
+                     "restart\ndump\n"        // straight back: the timer goes on from what was stored
+                     "clock +5000\nwait 0.5\ndump\n"  // the clock moved while playing: no life
+                     "restart +300\ndump\n"   // five minutes off the timer
+                     "restart +1000\ndump\n",  // longer than the one missing life needs
+                     {"--prefs", prefs});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 6u);
+  const auto timer = [&](size_t i) { return d[i]["RestLifeTimer"].get<double>(); };
+  EXPECT_EQ(d[0]["lives"], 3);
+  EXPECT_NEAR(timer(0), 200, 0.5);
+  EXPECT_EQ(d[0]["lifeLabel"], "03:19");
+
+  EXPECT_EQ(d[1]["lives"], 4);
+  EXPECT_NEAR(timer(1), 960, 1);
+  EXPECT_EQ(d[1]["prefs"]["Lifes"], 4);
+
+  EXPECT_EQ(d[2]["lives"], 4);
+  EXPECT_NEAR(timer(2), timer(1), 1);
+
+  EXPECT_EQ(d[3]["lives"], 4);
+  EXPECT_NEAR(timer(3), timer(2) - 0.5, 0.1);
+
+  EXPECT_EQ(d[4]["lives"], 4);
+  EXPECT_NEAR(timer(4), timer(3) - 300, 1);
+  EXPECT_EQ(d[4]["lifeLabel"], "10:58");
+
+  EXPECT_EQ(d[5]["lives"], 5);
+  EXPECT_EQ(timer(5), 0);
+  EXPECT_EQ(d[5]["lifeLabel"], "Full");
+  EXPECT_EQ(d[5]["prefs"]["Lifes"], 5);
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
-// The player state around the game flow: first-launch lives and gems, lives given back over the
-// time the game was closed, and the interstitial rules counted at game-state changes.
+// The player state around the game flow: first-launch lives and gems, the operations on lives,
+// gems and boosts, lives given back over the time the game was closed (also when the last exit
+// cannot be trusted), what pausing, quitting and closing store, the interstitial rules counted at
+// game-state changes, the rewards of watched videos and the online save's questions.
 #include <functional>
 #include <string>
 
 #include "engine/log.h"
+#include "engine/ui.h"
 #include "platform/clock.h"
+#include "platform/culture.h"
 #include "platform/player_prefs.h"
 #include "progress/init_script.h"
+#include "services/ads/ad_layer.h"
+#include "services/backend/game_data_manager.h"
 #include "support/board_fixture.h"
+#include "ui/animation_manager.h"
+#include "ui/reward_icon.h"
 
 namespace bg::testing {
 namespace {
@@ -18,6 +26,66 @@ std::unique_ptr<HeadlessGame> StartGame(const GameSetup& setup, const std::funct
   game->session().StartGameScene();
   game->RunFrame();
   return game;
+}
+
+// An ad network whose interstitials load when the test says so and whose videos end as it says.
+class ScriptedAds : public AdLayer {
+ public:
+  class Interstitial : public InterstitialAd {
+   public:
+    explicit Interstitial(ScriptedAds& network) : network_(network) {}
+    void LoadAd() override { ++requests; }
+    bool IsLoaded() const override { return loaded; }
+    void Show() override {
+      if (!loaded) return;
+      loaded = false;
+      ++network_.shows;
+    }
+    bool loaded = false;
+    int requests = 0;
+
+   private:
+    ScriptedAds& network_;
+  };
+
+  std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override {
+    adUnits.push_back(adUnitId);
+    auto ad = std::make_unique<Interstitial>(*this);
+    latest = ad.get();
+    return ad;
+  }
+  Routine ShowRewardedVideo(KTBReward::Reward award, KTBReward::NoReward noReward) override {
+    ++videos;
+    co_await NextFrame();  // the video plays
+    if (watchedToTheEnd) {
+      if (award) award();
+    } else if (noReward) {
+      noReward();
+    }
+  }
+
+  std::vector<std::string> adUnits;  // one per interstitial made
+  Interstitial* latest = nullptr;    // owned by the player state
+  int shows = 0;
+  int videos = 0;
+  bool watchedToTheEnd = true;
+};
+
+// Puts a scripted network in place for one test.
+struct ScriptedAdsInPlace {
+  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+  ScriptedAdsInPlace() { AdLayer::Use(ads); }
+  ~ScriptedAdsInPlace() { AdLayer::Use(nullptr); }
+};
+
+struct FrozenClock {
+  explicit FrozenClock(const DateTime& now) { Clock::SetNowForTests(now); }
+  ~FrozenClock() { Clock::Reset(); }
+};
+
+bool Shown(const char* window) {
+  GameObject* g = FindPopup("CanvasGlobal", window);
+  return g && g->activeSelf();
 }
 
 TEST(PlayerState, TheFirstLaunchGivesFullLivesAndTheWelcomeGemsOnce) {
@@ -37,55 +105,276 @@ TEST(PlayerState, TheFirstLaunchGivesFullLivesAndTheWelcomeGemsOnce) {
   EXPECT_EQ(InitScript::Gems, 8);
 }
 
+TEST(PlayerState, LivesGemsAndBoostsChangeByTheirOperations) {
+  LogCapture log;
+  auto game = StartGame(GameSetup{});
+  InitScript& p = *InitScript::Instance;
+  const auto uploads = [&] {
+    int n = 0;
+    for (const auto& l : log.lines()) n += l.text.find("save upload") != std::string::npos;
+    return n;
+  };
+
+  InitScript::Lifes = 4;
+  p.AddLife(3);
+  EXPECT_EQ(InitScript::Lifes, 5) << "capped";
+  InitScript::Lifes = 0;
+  PlayerPrefs::SetInt("Lifes", 2);
+  p.SpendLife(1);
+  EXPECT_EQ(InitScript::Lifes, 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("Lifes"), 2) << "spending without a life stores nothing";
+  InitScript::Lifes = 7;  // written past the cap by someone else
+  EXPECT_EQ(p.GetLife(), 5);
+  EXPECT_EQ(PlayerPrefs::GetInt("Lifes"), 5);
+
+  game->audio().TakeSounds();
+  p.AddGems(5);
+  p.SpendGems(12);
+  EXPECT_EQ(InitScript::Gems, 13);
+  EXPECT_EQ(uploads(), 2);
+  EXPECT_EQ(game->audio().TakeSounds(), std::vector<std::string>{"cash"});
+  p.SetGems(3);  // server data applied: not sent back
+  EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 3);
+  EXPECT_EQ(uploads(), 2);
+  InitScript::waitedPurchaseGems = 50;
+  p.PurchaseSucceded();
+  EXPECT_EQ(InitScript::Gems, 53);
+  EXPECT_EQ(InitScript::waitedPurchaseGems, 0);
+  EXPECT_FALSE(PlayerPrefs::Store()->HasUnsavedChanges());
+
+  PlayerPrefs::SetInt("Bomb", 7);
+  p.BuyBoost(BoostType::Bomb, 10, 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 3) << "the count is set, not added";
+  p.SpendBoost(BoostType::Bomb);
+  p.SpendBoost(BoostType::Hand);  // none held: stays at none
+  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("Hand", -1), -1);
+
+  p.SaveLevelStarsCount(7, 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level.007.StarsCount"), 2);
+  EXPECT_TRUE(log.Contains("Stars count 2 of level 7 saved."));
+  EXPECT_EQ(InitScript::GetLevelKey(1234), "Level.1234.StarsCount");
+}
+
 struct AwayCase {
   const char* what;
-  double minutesAway;
+  std::string exitText;  // the stored last exit
+  int livesBefore;
   float timerLeft;
   int livesAfter;
-  bool timerRuns;
+  float timerAfter;
+  bool freshExit;  // the stored last exit was replaced by now
 };
 
 TEST(PlayerState, LivesComeBackForTheTimeTheGameWasClosed) {
+  Culture::SetCurrent(Culture::ForName("en-US"));
   const DateTime now{2026, 12, 23, 12, 0, 0};
+  const auto ago = [&](double minutes) { return now.AddSeconds(-minutes * 60).ToString(); };
   const AwayCase cases[] = {
-      {"ten minutes with 200 s left: one life, a fresh period", 10, 200, 4, true},
-      {"thirty minutes: at most one life", 30, 0, 4, true},
-      {"forty minutes refill both missing lives", 40, 0, 5, false},
+      {"five minutes off the 500 s left", ago(5), 3, 500, 3, 200, false},
+      {"ten minutes with 200 s left: one life, a fresh period", ago(10), 3, 200, 4, 960, false},
+      {"thirty minutes: at most one life", ago(30), 3, 0, 4, 960, false},
+      {"forty minutes refill both missing lives", ago(40), 3, 0, 5, 0, false},
+      {"a first start after the first launch counts from now", "", 3, 0, 3, 960, false},
+      {"an exit written in another culture counts as no time away",
+       now.AddSeconds(-3600).ToString(Culture::ForName("de-DE")), 3, 200, 3, 200, true},
+      {"an exit in the future (the clock was put back) counts as no time away", ago(-60), 3, 200, 3, 200, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Clock::SetNowForTests(now);
+    FrozenClock clock(now);
     auto game = StartGame(GameSetup{}, [&] {
       PlayerPrefs::SetInt("Lauched", 1);
-      PlayerPrefs::SetInt("Lifes", 3);
+      PlayerPrefs::SetInt("Lifes", c.livesBefore);
       PlayerPrefs::SetFloat("RestLifeTimer", c.timerLeft);
-      PlayerPrefs::SetString("DateOfExit", now.AddSeconds(-c.minutesAway * 60).ToString());
+      PlayerPrefs::SetString("DateOfExit", c.exitText);
     });
     game->RunFrame();
     EXPECT_EQ(InitScript::Lifes, c.livesAfter);
-    if (c.timerRuns)
-      EXPECT_NEAR(InitScript::RestLifeTimer, 960, 1);
-    else
-      EXPECT_EQ(InitScript::RestLifeTimer, 0);
-    Clock::Reset();
+    EXPECT_NEAR(InitScript::RestLifeTimer, c.timerAfter, 0.1);
+    EXPECT_EQ(PlayerPrefs::GetString("DateOfExit"), c.freshExit ? now.ToString() : c.exitText);
+  }
+  Culture::ResetCurrent();
+}
+
+struct ExitCase {
+  const char* what;
+  std::function<void(HeadlessGame&)> leave;
+  float timer;
+  float storedTimer;
+};
+
+TEST(PlayerState, PausingQuittingAndClosingStoreTheLivesTheTimerAndTheTime) {
+  const DateTime now{2026, 3, 1, 9, 30, 0};
+  const auto pause = [](HeadlessGame& g) { g.world().ApplicationPause(true); };
+  const auto quit = [](HeadlessGame& g) { g.world().ApplicationQuit(); };
+  const auto close = [](HeadlessGame&) { InitScript::Instance->gameObject()->SetActive(false); };
+  const ExitCase cases[] = {
+      {"pause with the timer running", pause, 300, 300},
+      {"pause with the timer stopped keeps the stored seconds", pause, 0, 777},
+      {"quit with the timer stopped keeps the stored seconds", quit, 0, 777},
+      {"quit with the timer running", quit, 42.5f, 42.5f},
+      {"closing stores the timer whatever it holds", close, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrozenClock clock(now.AddSeconds(-3600));
+    auto game = StartGame(GameSetup{});
+    Clock::SetNowForTests(now);
+    PlayerPrefs::SetFloat("RestLifeTimer", 777);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    InitScript::Lifes = 2;
+    InitScript::RestLifeTimer = c.timer;
+    c.leave(*game);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("RestLifeTimer"), c.storedTimer);
+    EXPECT_EQ(PlayerPrefs::GetInt("Lifes"), 2);
+    EXPECT_EQ(PlayerPrefs::GetString("DateOfExit"), now.ToString());
+    EXPECT_FALSE(PlayerPrefs::Store()->HasUnsavedChanges());
   }
 }
 
 TEST(PlayerState, AnInterstitialRuleFallsDueOnEveryNthEntryIntoItsState) {
+  ScriptedAdsInPlace network;
+  ScriptedAds& ads = *network.ads;
+  LogCapture log;
   auto game = StartGame(GameSetup{});
   InitScript* player = InitScript::Instance;
-  player->adsEvents = {{GameState::GameOver, AdType::AdmobInterstitial, 3, 0}, {GameState::GameOver, AdType::Appodeal, 1, 0}};
-  LogCapture log;
-  std::vector<int> due;
-  for (int i = 1; i <= 7; ++i) {
+  ASSERT_EQ(ads.adUnits.size(), 1u);
+  EXPECT_EQ(ads.latest->requests, 1) << "requested at start";
+  ads.latest->OnAdFailedToLoad.Invoke("no fill");
+  EXPECT_TRUE(log.Contains("HandleInterstitialFailedToLoad event received with message: no fill"));
+
+  player->adsEvents = {{GameState::GameOver, AdType::AdmobInterstitial, 3, 0},
+                       {GameState::GameOver, AdType::Appodeal, 1, 0},
+                       {GameState::Win, AdType::AdmobInterstitial, 0, 0}};
+  std::vector<int> due, shownAt;
+  for (int i = 1; i <= 9; ++i) {
+    if (i == 5) {
+      ads.latest->loaded = true;  // the one requested at start arrives late
+      ads.latest->OnAdLoaded.Invoke();
+    }
     log.Clear();
+    const int shows = ads.shows;
     player->CheckAdsEvents(GameState::GameOver);
     player->CheckAdsEvents(GameState::Map);
-    if (log.Contains("show Google mobile ads Interstitial in ")) due.push_back(i);
+    player->CheckAdsEvents(GameState::Win);
+    if (log.Contains("show Google mobile ads Interstitial in Map")) due.push_back(i);
+    if (ads.shows > shows) shownAt.push_back(i);
   }
-  EXPECT_EQ(due, (std::vector<int>{3, 6}));
-  EXPECT_EQ(player->adsEvents[0].calls, 7);
-  EXPECT_EQ(player->adsEvents[1].calls, 7);
+  // Missing the 3rd (not loaded yet) does not move the next turn to the 4th.
+  EXPECT_EQ(due, (std::vector<int>{3, 6, 9}));
+  EXPECT_EQ(shownAt, std::vector<int>{6});
+  // A fresh interstitial for the same unit was requested right after the one shown.
+  ASSERT_EQ(ads.adUnits.size(), 2u);
+  EXPECT_EQ(ads.adUnits[1], ads.adUnits[0]);
+  EXPECT_EQ(ads.latest->requests, 1);
+  EXPECT_EQ(player->adsEvents[0].calls, 9);
+  EXPECT_EQ(player->adsEvents[1].calls, 9);
+  EXPECT_EQ(player->adsEvents[2].calls, 9);
+
+  log.Clear();
+  player->adsEvents = {{GameState::Win, AdType::AdmobInterstitial, 0, 0}};
+  player->CheckAdsEvents(GameState::Win);
+  player->CheckAdsEvents(GameState::Win);
+  EXPECT_EQ(log.lines().size(), 1u) << "a rule that can never fall due is reported once";
+  EXPECT_TRUE(log.Contains("everyLevel 0"));
+
+  player->enableGoogleMobileAds = false;
+  ads.latest->loaded = true;
+  player->adsEvents = {{GameState::GameOver, AdType::AdmobInterstitial, 1, 0}};
+  player->CheckAdsEvents(GameState::GameOver);
+  EXPECT_EQ(ads.shows, 1);
+}
+
+struct RewardCase {
+  const char* what;
+  RewardedAdsType reward;
+  const char* shop;
+  int livesAfter;
+  int gemsAfter;
+  bool heart;
+};
+
+TEST(PlayerState, AWatchedVideoPaysItsRewardOnTheNextFrame) {
+  const RewardCase cases[] = {
+      {"lives", RewardedAdsType::GetLifes, "LiveShop", 5, 20, true},
+      {"gems", RewardedAdsType::GetGems, "GemsShop", 2, 23, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedAdsInPlace network;
+    auto game = StartGame(GameSetup{});
+    InitScript& p = *InitScript::Instance;
+    p.rewardedGems = 3;
+    p.SpendLife(3);
+    ASSERT_TRUE(ShowPopup(c.shop));
+    game->RunFrames(30);
+    p.currentReward = c.reward;
+    p.ShowRewardedAds();
+    game->RunFrame();  // the video ends and pays out
+    EXPECT_TRUE(p.rewardedADSFinisged);
+    EXPECT_EQ(InitScript::Lifes, 2) << "nothing is granted inside the network's callback";
+    game->RunFrame();
+    EXPECT_FALSE(p.rewardedADSFinisged);
+    EXPECT_EQ(InitScript::Lifes, c.livesAfter);
+    EXPECT_EQ(InitScript::Gems, c.gemsAfter);
+    EXPECT_EQ(PlayerPrefs::GetInt("Gems"), c.gemsAfter);
+    ASSERT_TRUE(Shown("Reward"));
+    auto* icon = FindPopup("CanvasGlobal", "Reward")->GetComponent<RewardIcon>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->icon->sprite, icon->sprites[c.heart ? 1 : 0]);
+    EXPECT_EQ(icon->GemsCount->gameObject()->activeSelf(), !c.heart);
+    if (!c.heart) {
+      EXPECT_EQ(icon->GemsCount->text, "3");
+    }
+    game->RunFrames(60);
+    EXPECT_FALSE(Shown(c.shop)) << "the shop closes";
+  }
+
+  // Closed before its end: nothing is granted, nothing is shown.
+  ScriptedAdsInPlace network;
+  network.ads->watchedToTheEnd = false;
+  auto game = StartGame(GameSetup{});
+  InitScript& p = *InitScript::Instance;
+  p.SpendLife(1);
+  p.currentReward = RewardedAdsType::GetLifes;
+  p.ShowRewardedAds();
+  game->RunFrames(3);
+  EXPECT_EQ(network.ads->videos, 1);
+  EXPECT_EQ(InitScript::Lifes, 4);
+  EXPECT_FALSE(Shown("Reward"));
+}
+
+TEST(PlayerState, AVideoWatchedOnTheContinueOfferContinuesTheLevel) {
+  ScriptedAdsInPlace network;
+  BoardFixture f(PlainLevel());
+  LevelManager* lm = f.lm();
+  lm->Limit = 0;
+  lm->gameStatus(GameState::PreFailed);
+  AnimationManager* offer = FindPopup("CanvasGlobal", "PreFailed")->GetComponent<AnimationManager>();
+  for (int i = 0; i < 300 && !offer->held(); ++i) f.game().RunFrame();
+  ASSERT_TRUE(offer->held());
+  InitScript& p = *InitScript::Instance;
+  p.currentReward = RewardedAdsType::GetGoOn;
+  p.ShowRewardedAds();
+  f.game().RunFrames(2);
+  EXPECT_EQ(lm->Limit, lm->ExtraFailedMoves);
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+  EXPECT_FALSE(Shown("Reward")) << "a continue has no reward window";
+}
+
+TEST(PlayerState, TheOnlineSavesQuestionsReachThePlayerStateWhileItIsThere) {
+  {
+    LogCapture log;
+    auto game = StartGame(GameSetup{});
+    GameDataManager::DataConflict.Invoke();
+    GameDataManager::ContinueOrBeginFromStart.Invoke();
+    // The scene has no such windows yet: said, not fatal.
+    EXPECT_TRUE(log.Contains("no window \"ConflictDataMessage\""));
+    EXPECT_TRUE(log.Contains("no window \"NewAccountMessage\""));
+  }
+  EXPECT_TRUE(GameDataManager::DataConflict.empty());
+  EXPECT_TRUE(GameDataManager::ContinueOrBeginFromStart.empty());
 }
 
 }  // namespace

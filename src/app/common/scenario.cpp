@@ -212,8 +212,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (w.size() != 2 || !ParseClockStep(w[1], st.seconds)) return fail("usage: clock +SECONDS");
       out.steps.push_back(st);
     } else if (cmd == "restart") {
-      if (w.size() != 1) return fail("usage: restart");
-      out.steps.emplace_back(ScenarioStep::Kind::Restart, lineNo);
+      ScenarioStep st(ScenarioStep::Kind::Restart, lineNo);
+      if (w.size() > 2 || (w.size() == 2 && !ParseClockStep(w[1], st.seconds))) return fail("usage: restart [+SECONDS]");
+      out.steps.push_back(st);
     } else if (cmd == "screenshot") {
       if (w.size() != 2) return fail("usage: screenshot FILE.png");
       ScenarioStep st(ScenarioStep::Kind::Screenshot, lineNo);
@@ -396,6 +397,7 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         clock.Leave();
         dumper.Leave();
         game.reset();
+        Clock::Advance(st.seconds);  // the time the game stays closed
         game = std::make_unique<HeadlessGame>(setup);
         clock.Follow(game->world());
         dumper.Join(*game);

@@ -17,7 +17,7 @@ struct ScenarioStep {
   std::vector<std::vector<std::string>> board;  // Board: tokens per row
   std::vector<int> boardLines;                  // Board: the script line of each row
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
-  double seconds = 0;                           // Wait; Clock: how far the clock moves on
+  double seconds = 0;                           // Wait; Clock, Restart: how far the clock moves on
   std::string key;                              // Key
   std::string path;                             // Screenshot: the PNG file to write; Click: the object
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // Drag, in the frame's pixels
