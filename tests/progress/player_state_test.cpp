@@ -329,6 +329,9 @@ TEST(PlayerState, AWatchedVideoPaysItsRewardOnTheNextFrame) {
     }
     game->RunFrames(60);
     EXPECT_FALSE(Shown(c.shop)) << "the shop closes";
+    ASSERT_TRUE(game->TapElement(FindPopup("CanvasGlobal", "Reward")->Find("Image/Ok")));
+    game->RunFrames(60);
+    EXPECT_FALSE(Shown("Reward")) << "its button puts it away";
   }
 
   // Closed before its end: nothing is granted, nothing is shown.
