@@ -51,6 +51,11 @@ void CloseWindow(const Ref<GameObject>& window) {
   else window->SetActive(false);
 }
 
+void Unhook(InterstitialAd& ad, const void* owner) {
+  ad.OnAdLoaded.UnsubscribeOwner(owner);
+  ad.OnAdFailedToLoad.UnsubscribeOwner(owner);
+}
+
 template <typename Player>
 void SetVolume(Player* player, float volume) {
   if (!player) return;
@@ -112,8 +117,8 @@ void InitScript::Awake() {
 
 void InitScript::RequestInterstitial() {
   if (interstitial) {
-    interstitial->OnAdLoaded.UnsubscribeOwner(this);
-    interstitial->OnAdFailedToLoad.UnsubscribeOwner(this);
+    Unhook(*interstitial, this);
+    shownInterstitial_ = std::move(interstitial);
   }
   interstitial = AdLayer::Current().CreateInterstitial(admobUIDAndroid);
   interstitial->OnAdLoaded.Subscribe([] { Debug::Log("HandleInterstitialLoaded event received."); }, this);
@@ -143,10 +148,7 @@ void InitScript::OnDisable() {
   GameDataManager::DataConflict.UnsubscribeOwner(this);
   GameDataManager::ContinueOrBeginFromStart.UnsubscribeOwner(this);
   StoreExitState(true);
-  if (interstitial) {
-    interstitial->OnAdLoaded.UnsubscribeOwner(this);
-    interstitial->OnAdFailedToLoad.UnsubscribeOwner(this);
-  }
+  if (interstitial) Unhook(*interstitial, this);
 }
 
 void InitScript::Update() {
@@ -299,9 +301,6 @@ void InitScript::ShowAdByType(AdType adType) {
   // An interstitial still loading misses its turn: the rule counts on, it does not wait.
   if (!interstitial || !interstitial->IsLoaded()) return;
   interstitial->Show();
-  shownInterstitial_ = std::move(interstitial);
-  shownInterstitial_->OnAdLoaded.UnsubscribeOwner(this);
-  shownInterstitial_->OnAdFailedToLoad.UnsubscribeOwner(this);
   RequestInterstitial();
 }
 

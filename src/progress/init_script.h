@@ -129,8 +129,8 @@ class InitScript : public Component {
   void StoreExitState(bool timerAlways);
   void Flush();
 
-  // The interstitial last shown, kept until the next one replaces it so that the network is not
-  // made to drop an ad while it is on the screen.
+  // The interstitial replaced last (the one just shown), kept until the next replacement so that
+  // the network is not made to drop an ad while it is on the screen.
   std::unique_ptr<InterstitialAd> shownInterstitial_;
 };
 
