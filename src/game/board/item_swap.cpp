@@ -57,7 +57,7 @@ void SetOff(SwapCombination combination, Item& a, Item& b) {
 }
 
 // The one place a kept swap hands the board over to the settling.
-void StartSettling(LevelManager& lm) { lm.StartCoroutine(lm.FallingDown()); }
+void StartSettling(LevelManager& lm) { lm.FindMatches(); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_settling.h"
 
 namespace bg {
 namespace {
@@ -31,6 +32,12 @@ void LevelManager::InitLevel() {
 }
 
 void LevelManager::GenerateLevel() {
+  // The root object stays from level to level; the settlings of this board run on an object of
+  // its own among the cells, which goes when they go.
+  if (GameField) {
+    GameObject* owner = gameObject()->world()->CreateGameObject("Settling", GameField.get());
+    boardSettling_ = owner->AddComponent<BoardSettling>();
+  }
   const Vector3 target(-maxCols / 2.75f, maxRows / 2.75f, -10);
   bool chess = false;
   for (int row = 0; row < maxRows; ++row) {

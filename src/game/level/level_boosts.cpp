@@ -118,7 +118,7 @@ Routine LevelManager::DestroyDoubleBombCor(int col) {
   }
   // The half with more columns to clear finishes last and settles the board (the right-hand one
   // when both are equal).
-  if (col <= maxCols - 1 - col) StartCoroutine(FallingDown());
+  if (col <= maxCols - 1 - col) FindMatches();
 }
 
 Routine LevelManager::DestroyDoubleBombCorBack(int col) {
@@ -126,7 +126,7 @@ Routine LevelManager::DestroyDoubleBombCorBack(int col) {
     DestroyColumnWithEffects(i);
     co_await WaitForSeconds(kDoubleBombColumnStep);
   }
-  if (maxCols - 1 - col < col) StartCoroutine(FallingDown());
+  if (maxCols - 1 - col < col) FindMatches();
 }
 
 void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {

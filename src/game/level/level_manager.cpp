@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "game/board/item.h"
+#include "game/level/level_settling.h"
 
 namespace bg {
 
@@ -39,6 +40,8 @@ void LevelManager::Update() {
 }
 
 void LevelManager::OnDestroy() {
+  // The settlings of the board hold this controller.
+  if (boardSettling_) boardSettling_->StopAllCoroutines();
   if (THIS == this) THIS = nullptr;
   if (Instance == this) Instance = nullptr;
 }

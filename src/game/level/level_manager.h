@@ -23,6 +23,7 @@ namespace bg {
 class Item;
 class GameObject;
 class BoostIcon;
+class BoardSettling;
 class Camera;
 
 using GameStateEvents = Event<>;
@@ -174,9 +175,10 @@ class LevelManager : public Component, public LevelDefinition {
   Routine TimeTick();
   void CheckWinLose();
 
-  // ==== resolution cycle (level_resolution.cpp)
+  // ==== resolution cycle (level_resolution.cpp, its phases in level_settling.cpp)
   Routine FallingDown();
   Routine FindMatchDelay();
+  // Starts FallingDown as a routine of the board in play, which ends it if the board goes first.
   void FindMatches();
   std::vector<std::vector<Item*>> GetMatches(FindSeparating separating = FindSeparating::NONE, int matches = 3);
   void DestroyItems(bool withoutEffects);
@@ -226,6 +228,7 @@ class LevelManager : public Component, public LevelDefinition {
   Coroutine timeTick_;
   int timeTickRun_ = 0;  // which countdown is the live one
   int resolving_ = 0;
+  Ref<BoardSettling> boardSettling_;  // made with each board (level_board.cpp)
   std::unique_ptr<CombineManager> combineOwner_;
 };
 

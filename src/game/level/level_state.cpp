@@ -14,6 +14,7 @@
 #include "game/board/item.h"
 #include "game/level/level_debugger.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_settling.h"
 #include "platform/clock.h"
 #include "platform/player_prefs.h"
 #include "platform/random.h"
@@ -162,8 +163,12 @@ void LevelManager::EnableMap(bool enable) {
   } else if (mainCamera) {
     mainCamera->transform().localPosition = {0, 0, -10};
   }
-  if (GameField)
+  if (GameField) {
+    // The board's settlings end now, not with the cells at the end of the frame: a level opened
+    // within this frame builds its board at once, and they must not carry on with that one.
+    if (boardSettling_) DestroyImmediate(boardSettling_->gameObject());
     for (GameObject* child : std::vector<GameObject*>(GameField->children())) Destroy(child);
+  }
 }
 
 Routine LevelManager::PreWinAnimationsCor() {
@@ -201,7 +206,7 @@ Routine LevelManager::PreWinAnimationsCor() {
     next->DestroyItem(false, "", false);
     dragBlocked = true;
     co_await WaitForSeconds(0.1);
-    StartCoroutine(FallingDown());
+    FindMatches();
     co_await WaitForSeconds(1);
     while (dragBlocked) co_await WaitForFixedUpdate();
   }

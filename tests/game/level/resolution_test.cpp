@@ -45,9 +45,9 @@ void ExpectBoard(const std::vector<std::string>& actual, const std::vector<std::
 }
 
 // Starts a settling the way a move does: input blocked, then the cycle.
-Coroutine Resolve(BoardFixture& f) {
+void Resolve(BoardFixture& f) {
   f.lm()->DragBlocked(true);
-  return f.lm()->StartCoroutine(f.lm()->FallingDown());
+  f.lm()->FindMatches();
 }
 
 void ExpectRestingInCells(BoardFixture& f) {
@@ -198,14 +198,39 @@ TEST(ResolutionCycle, StrayPieceIsRemovedAtTheEnd) {
   EXPECT_EQ(f.ItemAt(2, 2), owner.get());
 }
 
-TEST(ResolutionCycle, StoppedSettlingNoLongerCountsAsRunning) {
+// The board is sent away at once, its objects only at the end of the frame; the settling must
+// end (and stop counting) with the first, since a level opened now builds its board at once.
+TEST(ResolutionCycle, SettlingEndsTheMomentItsBoardIsSentAway) {
+  const struct {
+    const char* name;
+    void (*leave)(BoardFixture&);
+  } cases[] = {
+      {"to the map", [](BoardFixture& f) { f.lm()->gameStatus(GameState::Map); }},
+      {"to another level", [](BoardFixture& f) { f.game().session().OpenLevelDirect(BoardFixture::kLevel); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardFixture f(testing::PlainLevel(3, 3, 5));
+    f.SetBoard({"0 1 2", "2 3 4", "4 0 1"});
+    Resolve(f);
+    f.game().RunSeconds(0.05);
+    ASSERT_TRUE(f.lm()->resolving());
+    c.leave(f);
+    EXPECT_FALSE(f.lm()->resolving());
+  }
+}
+
+// The settling runs on the board, but works through the controller: it must not outlive it.
+TEST(ResolutionCycle, SettlingEndsWithTheController) {
   BoardFixture f(testing::PlainLevel(3, 3, 5));
   f.SetBoard({"0 1 2", "2 3 4", "4 0 1"});
-  Coroutine c = Resolve(f);
+  Ref<Item> queued = f.ItemAt(1, 1);
+  f.lm()->destroyAnyway.push_back(queued.get());
+  Resolve(f);
   f.game().RunSeconds(0.05);
-  EXPECT_TRUE(f.lm()->resolving());
-  f.lm()->StopCoroutine(c);
-  EXPECT_FALSE(f.lm()->resolving());
+  f.world().DestroyImmediate(f.lm()->gameObject());
+  f.game().RunSeconds(1);
+  EXPECT_TRUE(queued) << "the settling went on after its controller";
 }
 
 // Leaving a level while its board settles must not let that settling finish on the next board.
