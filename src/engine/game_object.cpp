@@ -89,37 +89,4 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 
 void GameObject::Attach(Component* c) { world_->Attach(c); }
 
-// ---- Component
-
-Component::~Component() = default;
-
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
-
-void Component::SetEnabled(bool e) {
-  if (enabled_ == e) return;
-  enabled_ = e;
-  if (destroyed_ || !awoken_ || !gameObject_->activeInHierarchy()) return;
-  if (e && !enableCalled_) {
-    enableCalled_ = true;
-    OnEnable();
-  } else if (!e && enableCalled_) {
-    enableCalled_ = false;
-    OnDisable();
-  }
-}
-
-Coroutine Component::StartCoroutine(Routine r) {
-  if (destroyed_ || !gameObject_->activeInHierarchy()) {
-    Debug::LogWarning("routine not started: " + gameObject_->name + " is inactive");
-    return {};
-  }
-  return gameObject_->world()->scheduler.Start(this, std::move(r));
-}
-
-void Component::StopCoroutine(const Coroutine& c) { gameObject_->world()->scheduler.Stop(c); }
-void Component::StopAllCoroutines() { gameObject_->world()->scheduler.StopOwnedBy(this); }
-
 }  // namespace bg
