@@ -69,4 +69,11 @@ inline float Abs(float v) { return std::fabs(v); }
 constexpr float Deg2Rad = 3.14159265358979f / 180.0f;
 }  // namespace Mathf
 
+// `v` turned counter-clockwise by `degrees`.
+inline Vector2 Rotated(Vector2 v, float degrees) {
+  if (degrees == 0) return v;
+  const float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 }  // namespace bg

@@ -1,17 +1,8 @@
 #include "engine/transform.h"
 
-#include <cmath>
-
 #include "engine/game_object.h"
 
 namespace bg {
-namespace {
-Vector2 RotateVec(Vector2 v, float deg) {
-  if (deg == 0) return v;
-  const float r = deg * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-}  // namespace
 
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
@@ -20,7 +11,7 @@ Transform* Transform::parent() const {
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   Vector3 p{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
-  Vector2 r = RotateVec({p.x, p.y}, localRotation);
+  Vector2 r = Rotated({p.x, p.y}, localRotation);
   Vector3 inParent{r.x + localPosition.x, r.y + localPosition.y, p.z + localPosition.z};
   const Transform* par = parent();
   return par ? par->TransformPoint(inParent) : inParent;
@@ -30,12 +21,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   const Transform* par = parent();
   Vector3 inParent = par ? par->InverseTransformPoint(world) : world;
   Vector3 d = inParent - localPosition;
-  Vector2 r = RotateVec({d.x, d.y}, -localRotation);
+  Vector2 r = Rotated({d.x, d.y}, -localRotation);
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {safeDiv(r.x, localScale.x), safeDiv(r.y, localScale.y), safeDiv(d.z, localScale.z)};
 }
 
-Vector2 Transform::TransformDirection(Vector2 local) const { return RotateVec(local, rotation()); }
+Vector2 Transform::TransformDirection(Vector2 local) const { return Rotated(local, rotation()); }
 
 Vector3 Transform::position() const {
   const Transform* par = parent();
