@@ -66,7 +66,8 @@ namespace Mathf {
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float Abs(float v) { return std::fabs(v); }
-constexpr float Deg2Rad = 3.14159265358979f / 180.0f;
+constexpr float PI = 3.14159265358979f;
+constexpr float Deg2Rad = PI / 180.0f;
 }  // namespace Mathf
 
 // `v` turned counter-clockwise by `degrees`.
