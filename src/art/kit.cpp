@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 #include "art/sprites.h"
 
@@ -255,18 +254,12 @@ Path GlyphPlus(Vector2 at, float s, float stroke) {
 // ---------------------------------------------------------------------------------------------
 
 SpritePtr Cached(const std::string& key, const std::function<SpritePtr()>& make) {
-  static std::mutex mu;
   static std::map<std::string, SpritePtr> cache;
-  {
-    std::lock_guard<std::mutex> lock(mu);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-  }
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
   // Drawn when first shown, not when first named: a headless tool builds every prefab but draws
   // nothing. Makers call one another (a striped piece starts from the plain one).
-  SpritePtr made = Sprite::Lazy(key, make);
-  std::lock_guard<std::mutex> lock(mu);
-  return cache.emplace(key, std::move(made)).first->second;
+  return cache.emplace(key, Sprite::Lazy(key, make)).first->second;
 }
 
 SpritePtr Finish(const std::string& name, const Canvas& c, Vector2 pivot) {

@@ -3,7 +3,6 @@
 // first without a seam.
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -179,14 +178,13 @@ std::vector<int16_t> Render(const Song& song) {
 
 AudioClipPtr MusicClip(int index) {
   if (index < 0 || index >= kMusicClips) return nullptr;
-  static std::once_flag once[kMusicClips];
   static AudioClipPtr clips[kMusicClips];
-  std::call_once(once[index], [index] {
+  if (!clips[index]) {
     const Song* song = index == 0 ? &kMapSong : &kLevelSong;
     clips[index] = std::make_shared<AudioClip>(index == 0 ? "music_map" : "music_level",
                                                std::function<std::vector<int16_t>()>([song] { return Render(*song); }),
                                                kSampleRate);
-  });
+  }
   return clips[index];
 }
 

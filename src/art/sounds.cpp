@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <mutex>
 
 #include "art/synth.h"
 #include "engine/log.h"
@@ -457,9 +456,7 @@ std::vector<int16_t> Finish(Buffer b) {
 }
 
 const std::vector<AudioClipPtr>* Clips(const std::string& name) {
-  static std::mutex mu;
   static std::map<std::string, std::vector<AudioClipPtr>> made;
-  std::lock_guard<std::mutex> lock(mu);
   auto it = made.find(name);
   if (it != made.end()) return &it->second;
   for (const Entry& e : Catalogue()) {

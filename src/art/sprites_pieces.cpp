@@ -2,7 +2,6 @@
 // two ingredients.
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -163,9 +162,8 @@ Recipe BuildRecipe(int color) {
 }
 
 const Recipe& RecipeFor(int color) {
-  static std::once_flag once[kPieceColors];
   static std::optional<Recipe> recipes[kPieceColors];
-  std::call_once(once[color], [color] { recipes[color].emplace(BuildRecipe(color)); });
+  if (!recipes[color]) recipes[color].emplace(BuildRecipe(color));
   return *recipes[color];
 }
 

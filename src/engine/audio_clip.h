@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,10 @@ class AudioClip {
   const std::string& name() const { return name_; }
   int sampleRate() const { return sampleRate_; }
   const std::vector<int16_t>& samples() const {
-    std::call_once(once_, [this] {
-      if (!ready_ && generate_) samples_ = generate_();
+    if (!ready_) {
+      if (generate_) samples_ = generate_();
       ready_ = true;
-    });
+    }
     return samples_;
   }
   float length() const { return sampleRate_ > 0 ? static_cast<float>(samples().size()) / sampleRate_ : 0; }
@@ -34,7 +33,6 @@ class AudioClip {
   std::function<std::vector<int16_t>()> generate_;
   mutable std::vector<int16_t> samples_;
   mutable bool ready_ = false;
-  mutable std::once_flag once_;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 

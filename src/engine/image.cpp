@@ -11,16 +11,16 @@ SpritePtr Sprite::Lazy(std::string name, std::function<SpritePtr()> make) {
 }
 
 void Sprite::Resolve() const {
-  std::call_once(lazy_->once, [this] {
-    SpritePtr made = lazy_->make ? lazy_->make() : nullptr;
-    if (!made) return;
-    // Sprites are always created mutable (make_shared<Sprite>); only their handles are const.
-    auto* self = const_cast<Sprite*>(this);
-    self->image_ = made->image();
-    self->pixelsPerUnit = made->pixelsPerUnit;
-    self->pivot = made->pivot;
-    for (int i = 0; i < 4; ++i) self->border[i] = made->border[i];
-  });
+  if (lazy_->resolved) return;
+  SpritePtr made = lazy_->make ? lazy_->make() : nullptr;
+  lazy_->resolved = true;
+  if (!made) return;
+  // Sprites are always created mutable (make_shared<Sprite>); only their handles are const.
+  auto* self = const_cast<Sprite*>(this);
+  self->image_ = made->image();
+  self->pixelsPerUnit = made->pixelsPerUnit;
+  self->pivot = made->pivot;
+  for (int i = 0; i < 4; ++i) self->border[i] = made->border[i];
 }
 
 }  // namespace bg

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,7 +54,7 @@ struct Sprite {
   void Resolve() const;
   std::shared_ptr<const Image> image_;
   struct LazyState {
-    std::once_flag once;
+    bool resolved = false;
     std::function<SpritePtr()> make;
   };
   std::shared_ptr<LazyState> lazy_;

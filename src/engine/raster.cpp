@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
-#include <mutex>
 
 namespace bg {
 namespace {
