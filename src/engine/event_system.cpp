@@ -76,4 +76,10 @@ void EventSystem::CancelPress(World& w) {
   w.uiPressedButton.reset();
 }
 
+// Kept with the event system: the press it drops is the event system's.
+void Canvas::SetInputEnabled(bool on) {
+  raycasterEnabled = on;
+  if (!on) EventSystem::CancelPress(*gameObject()->world());
+}
+
 }  // namespace bg
