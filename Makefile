@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: deps configure build play test asan bench clean
+.PHONY: deps configure build play test asan bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -27,5 +27,15 @@ asan:
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
 
+# The record reader under libFuzzer (clang), seeded with the reference streams; not part of `make test`.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+fuzz:
+	mkdir -p $(FUZZ_DIR)/corpus
+	cp tests/platform/data/nrbf/*.bin $(FUZZ_DIR)/corpus/
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \
+	  fuzz/nrbf_reader_fuzz.cpp src/platform/nrbf/*.cpp -o $(FUZZ_DIR)/nrbf_reader_fuzz
+	$(FUZZ_DIR)/nrbf_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(FUZZ_DIR)

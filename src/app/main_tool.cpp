@@ -16,7 +16,9 @@ void Usage(FILE* out) {
       "  scenario FILE [--prefs PATH]  play a scripted board situation, print JSON dumps\n"
       "  autoplay --level N [--seed S] [--runs K] [--prefs PATH]  play a level with hints as moves\n"
       "  art FILE.png            draw every sprite on one sheet\n"
-      "  art --sounds DIR        write every sound and tune as a WAV file\n",
+      "  art --sounds DIR        write every sound and tune as a WAV file\n"
+      "  nrbf encode save|progress|admob FILE.json  a record's bytes and hash\n"
+      "  nrbf decode FILE        the record a stream holds, as JSON\n",
       out);
 }
 }  // namespace
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   if (cmd == "scenario") return bg::tool::Scenario(argc - 2, argv + 2);
   if (cmd == "autoplay") return bg::tool::Autoplay(argc - 2, argv + 2);
   if (cmd == "art") return bg::tool::ArtSheet(argc - 2, argv + 2);
+  if (cmd == "nrbf") return bg::tool::Nrbf(argc - 2, argv + 2);
   std::fprintf(stderr, "berrygrove-tool: unknown command '%s'\n", cmd.c_str());
   Usage(stderr);
   return 2;
