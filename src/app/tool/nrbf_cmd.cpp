@@ -62,17 +62,21 @@ std::vector<std::string> Texts(const Json& v, const std::string& name) {
   throw BadInput{"'" + key + "' is not a member of " + record};
 }
 
+// The entry of a member table with that name, or null.
+template <class Entry, size_t N>
+const Entry* Named(const Entry (&table)[N], const std::string& name) {
+  for (const Entry& e : table) {
+    if (e.name == name) return &e;
+  }
+  return nullptr;
+}
+
 UserSave SaveFromJson(const Json& j) {
   UserSave s;
   for (const auto& [key, v] : j.items()) {
-    bool known = false;
-    for (const auto& f : GameBackend::kUserSaveFields) {
-      if (key == f.name) {
-        s.*f.field = Int(v, key);
-        known = true;
-      }
-    }
-    if (!known) Unknown(key, "GameBackend.UserSave");
+    const auto* f = Named(GameBackend::kUserSaveFields, key);
+    if (!f) Unknown(key, "GameBackend.UserSave");
+    s.*f->field = Int(v, key);
   }
   return s;
 }
@@ -119,15 +123,10 @@ AdMobData SettingsFromJson(const Json& j) {
     } else if (key == "rating") {
       if (!v.is_null() && !v.is_string()) throw BadInput{"rating must be a text or null"};
       d.rating = v.is_null() ? std::nullopt : std::optional<std::string>(v.get<std::string>());
+    } else if (const auto* l = Named(AdMobWrapper::kIdLists, key)) {
+      d.*l->list = Texts(v, key);
     } else {
-      bool known = false;
-      for (const auto& l : AdMobWrapper::kIdLists) {
-        if (key == l.name) {
-          d.*l.list = Texts(v, key);
-          known = true;
-        }
-      }
-      if (!known) Unknown(key, "AdMobWrapper.AdMobData");
+      Unknown(key, "AdMobWrapper.AdMobData");
     }
   }
   return d;

@@ -2,6 +2,7 @@
 // The records the game exchanges with its backend and packs as settings, and their bytes in the
 // standard .NET binary format, identical to what the C# clients write for the same values (the
 // backend compares MD5 hashes of these bytes across devices).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -107,6 +108,10 @@ std::vector<uint8_t> Write(const AdMobWrapper::AdMobData& settings);
 
 Result<GameBackend::UserSave> ReadUserSave(std::span<const uint8_t> bytes);
 Result<GameBackend::UserProgress> ReadUserProgress(std::span<const uint8_t> bytes);
+// The most text one settings record may expand to: one string can be referred to from many slots, so
+// a small stream could otherwise ask for gigabytes of copies.
+inline constexpr size_t kMaxSettingsText = 1 << 20;
+
 // Takes the id lists as string arrays or as generic lists of strings.
 Result<AdMobWrapper::AdMobData> ReadAdMobData(std::span<const uint8_t> bytes);
 

@@ -12,8 +12,4 @@ extern const ClassShape kAdMobData;          // AdMobWrapper.AdMobData with stri
 extern const ClassShape kStringList;         // List<string>
 extern const ClassShape kAdMobDataWithLists; // AdMobWrapper.AdMobData with List<string> id lists
 
-// The most text one settings record may expand to: one string can be referred to from many slots, so
-// a small stream could otherwise ask for gigabytes of copies.
-inline constexpr size_t kMaxSettingsText = 1 << 20;
-
 }  // namespace bg::nrbf
