@@ -9,6 +9,7 @@
 #include "app/common/autoplay.h"
 #include "app/tool_run.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 
 namespace bg {
 namespace {
@@ -100,7 +101,11 @@ TEST(AutoplayTool, ALevelThatDoesNotExistIsCutShortWithAReason) {
 // Every shipped level ends, won or lost, well within the cap; none hangs on the hint player.
 TEST(Autoplay, EveryShippedLevelPlaysToAResult) {
   Debug::SetEcho(false);
-  for (int level = 1; level <= 15; ++level) {
+  // The map offers the levels numbered from 1 without a gap, so the first missing number ends them.
+  int shipped = 0;
+  while (Resources::Resolve("Levels/" + std::to_string(shipped + 1))) ++shipped;
+  ASSERT_GT(shipped, 0);
+  for (int level = 1; level <= shipped; ++level) {
     AutoplayOptions o;
     o.level = level;
     o.seed = 11;
