@@ -61,7 +61,6 @@ SpritePtr HintGlowSprite();
 
 // ---- Screens
 SpritePtr BackgroundSprite();     // 540 x 960
-SpritePtr MapBackgroundSprite();  // 540 x 960, tiles vertically
 SpritePtr PanelSprite();          // popup panel, nine-slice
 SpritePtr RibbonSprite();         // popup title ribbon, nine-slice across
 enum class ButtonColor { Green, Orange, Blue, Red };
@@ -84,6 +83,27 @@ SpritePtr LevelButtonSprite(LevelButtonState state);
 SpritePtr CounterPillSprite();    // dark pill behind the lives and gems counters, nine-slice
 SpritePtr AvatarFrameSprite();    // round frame for a friend's picture on the map
 SpritePtr MapMarkerSprite();      // the player's pin on the map
+
+// ---- The level map: the grove, a long portrait picture in world units, cut into tiles one
+// screen high. Its layout says where the road runs, where each level lies on it and where each
+// group's sign stands, so the scene puts its objects on the picture's own places.
+struct GroveMap {
+  float width = 0;       // world units, centred on x = 0
+  float bottom = 0, top = 0;
+  float tileHeight = 0;  // tile t covers bottom + t * tileHeight up to the next tile
+  int tiles = 0;
+  int levels = 0, groups = 0;
+  std::vector<Vector2> road;    // the road's points, from below the first level to past the last
+  std::vector<int> levelPoint;  // level k's point of the road: road[levelPoint[k - 1]]
+  std::vector<Vector2> signs;   // where group g's sign stands (its foot)
+};
+const GroveMap& GroveLayout();
+SpritePtr GroveTileSprite(int tile);  // tile 0 is the lowest; pivot at the centre
+enum class MapSpot { Locked, Open, Completed };
+SpritePtr MapSpotSprite(MapSpot state);   // a level's stepping stone
+SpritePtr GroupSignSprite(bool active);   // a signpost, or a stump while the group is out of reach; pivot at the foot
+SpritePtr MapCharacterSprite();           // the player's marker; pivot at its feet
+SpritePtr StarsBandSprite(int stars);     // 1..3 stars on one ribbon
 
 // Every sprite above with a short label, in a stable order.
 std::vector<std::pair<std::string, SpritePtr>> AllSprites();

@@ -63,7 +63,14 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("avatar frame", AvatarFrameSprite());
   add("map marker", MapMarkerSprite());
   add("background", BackgroundSprite());
-  add("map background", MapBackgroundSprite());
+  add("spot locked", MapSpotSprite(MapSpot::Locked));
+  add("spot open", MapSpotSprite(MapSpot::Open));
+  add("spot completed", MapSpotSprite(MapSpot::Completed));
+  add("group sign", GroupSignSprite(true));
+  add("group stump", GroupSignSprite(false));
+  add("map character", MapCharacterSprite());
+  for (int k = 1; k <= 3; ++k) add("stars band " + std::to_string(k), StarsBandSprite(k));
+  for (int t = 0; t < GroveLayout().tiles; ++t) add("grove " + std::to_string(t), GroveTileSprite(t));
   return all;
 }
 

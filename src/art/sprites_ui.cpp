@@ -82,71 +82,6 @@ SpritePtr MakeBackground() {
   return Finish("background", c.Resized(kScreenW, kScreenH));
 }
 
-SpritePtr MakeMapBackground() {
-  const int w = kScreenW, h = kScreenH;
-  // The meadow is soft and painted at half size; bushes and flowers go on at full size.
-  Canvas meadow(w / 2, h / 2);
-  // Grass, brighter down the middle where the path runs; no vertical gradient so it tiles.
-  meadow.Fill(Mask(w / 2, h / 2, 1.0f),
-              Paint::Linear({0, 0}, {w * 0.5f, 0},
-                            {{0, Rgb(0x2E7A2E)}, {0.3f, Rgb(0x54A83C)}, {0.5f, Rgb(0x62B844)}, {0.7f, Rgb(0x54A83C)},
-                             {1, Rgb(0x2E7A2E)}}));
-  Rng rng(2024);
-  for (int i = 0; i < 60; ++i) {
-    const Vector2 at{rng.Uniform(0, w * 0.5f), rng.Uniform(0, h * 0.5f)};
-    const float r = rng.Uniform(10, 30);
-    for (int dy = -1; dy <= 1; ++dy)
-      Glow(meadow, at + Vector2(0, dy * h * 0.5f), r, (i % 2) ? Rgb(0x8ED860, 0.18f) : Rgb(0x1E5A22, 0.16f),
-           Blend::Normal);
-  }
-  Canvas c = meadow.Resized(w, h);
-  // Berry bushes along both sides, each painted once on its own small canvas and stamped; those
-  // crossing the top or bottom are stamped again a screen away so the tile wraps.
-  auto bush = [&](Vector2 at, float s, int berries) {
-    const int bw = static_cast<int>(s * 4.2f), bh = static_cast<int>(s * 3.4f);
-    Canvas b(bw, bh);
-    const Vector2 o{bw * 0.5f, bh * 0.55f};
-    Path shape;
-    shape.Circle(o.x, o.y, s);
-    shape.Circle(o.x - s * 0.8f, o.y + s * 0.3f, s * 0.7f);
-    shape.Circle(o.x + s * 0.8f, o.y + s * 0.25f, s * 0.75f);
-    shape.Circle(o.x, o.y - s * 0.5f, s * 0.75f);
-    const Mask m = Rasterize(shape, bw, bh);
-    b.Shadow(m, 5, 0, s * 0.25f, Color(0, 0.1f, 0, 0.35f));
-    b.Fill(m, Paint::Radial({o.x - s * 0.4f, o.y - s * 0.7f}, s * 2.0f,
-                            {{0, Rgb(0x7ACC4A)}, {0.5f, Rgb(0x3A8E30)}, {1, Rgb(0x1A5420)}}));
-    PuffyLight(b, m, s * 2, 0.6f, 0.1f);
-    Rng br(static_cast<uint32_t>(at.x * 13 + at.y * 7 + 1));
-    for (int k = 0; k < berries; ++k) {
-      const Vector2 p = o + Vector2(br.Uniform(-1.1f, 1.1f) * s, br.Uniform(-0.8f, 0.6f) * s);
-      b.FillDisc(p, s * 0.13f, Paint::Radial({p.x - s * 0.04f, p.y - s * 0.05f}, s * 0.15f,
-                                              {{0, Rgb(0xFF9AB0)}, {0.4f, Rgb(0xE0203C)}, {1, Rgb(0x7A0820)}}));
-    }
-    for (int dy = -1; dy <= 1; ++dy) c.DrawCanvas(b, at.x - o.x, at.y - o.y + dy * h);
-  };
-  for (int i = 0; i < 6; ++i) {
-    bush({rng.Uniform(-10, 70), i * (h / 6.0f) + rng.Uniform(0, 60)}, rng.Uniform(34, 48), 5);
-    bush({w - rng.Uniform(-10, 70), i * (h / 6.0f) + rng.Uniform(60, 120)}, rng.Uniform(34, 48), 5);
-  }
-  // Little flowers dotted about.
-  Canvas flowers[3] = {Canvas(14, 14), Canvas(14, 14), Canvas(14, 14)};
-  const Color petals[3] = {Rgb(0xFFFFFF), Rgb(0xFFD0F0), Rgb(0xFFF0A0)};
-  for (int k = 0; k < 3; ++k) {
-    Path f;
-    for (int i = 0; i < 5; ++i) {
-      const float a = 2 * kPi * i / 5;
-      f.Circle(7 + std::cos(a) * 3.2f, 7 + std::sin(a) * 3.2f, 2.6f);
-    }
-    flowers[k].FillPath(f, Paint(WithAlpha(petals[k], 0.9f)));
-    flowers[k].FillDisc({7, 7}, 1.8f, Paint(Rgb(0xF8B020)));
-  }
-  for (int i = 0; i < 40; ++i) {
-    const Vector2 at{rng.Uniform(30, w - 30.0f), rng.Uniform(0, static_cast<float>(h))};
-    for (int dy = -1; dy <= 1; ++dy) c.DrawCanvas(flowers[i % 3], at.x - 7, at.y - 7 + dy * h);
-  }
-  return Finish("map_background", c);
-}
-
 SpritePtr MakePanel() {
   const int S = 240;
   const int b = 72;
@@ -355,7 +290,6 @@ SpritePtr MakeMapMarker() {
 }  // namespace
 
 SpritePtr BackgroundSprite() { return Cached("background", MakeBackground); }
-SpritePtr MapBackgroundSprite() { return Cached("map_background", MakeMapBackground); }
 SpritePtr PanelSprite() { return Cached("panel", MakePanel); }
 SpritePtr RibbonSprite() { return Cached("ribbon", MakeRibbon); }
 SpritePtr ButtonSprite(ButtonColor color) {

@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 #include "platform/clock.h"
 #include "platform/player_prefs.h"
+#include "progress/levels_map.h"
 #include "progress/sound_base.h"
 #include "services/backend/game_data_manager.h"
 #include "ui/animation_manager.h"
@@ -132,6 +133,11 @@ void InitScript::RequestInterstitial() {
 
 void InitScript::OnEnable() {
   Ref<InitScript> self(this);
+  LevelsMap::LevelSelected.Subscribe(
+      [self](const LevelReachedEventArgs& args) {
+        if (self) self->OnLevelClicked(args.Number);
+      },
+      this);
   GameDataManager::DataConflict.Subscribe(
       [self] {
         if (self) self->showConflictMessage();
@@ -145,6 +151,7 @@ void InitScript::OnEnable() {
 }
 
 void InitScript::OnDisable() {
+  LevelsMap::LevelSelected.UnsubscribeOwner(this);
   GameDataManager::DataConflict.UnsubscribeOwner(this);
   GameDataManager::ContinueOrBeginFromStart.UnsubscribeOwner(this);
   StoreExitState(true);

@@ -111,8 +111,8 @@ class InitScript : public Component {
   void showConflictMessage();
   void showNewAccountMessage();
 
-  // A level chosen on the map (or the level list): opens its play window unless a window that
-  // stands in the way is already open.
+  // A level chosen on the map (LevelsMap::LevelSelected): opens its play window unless a window
+  // that stands in the way is already open.
   void OnLevelClicked(int number);
 
   void Awake() override;

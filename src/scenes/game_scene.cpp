@@ -83,7 +83,7 @@ void BuildGameScene() {
   lm->emptyBoostIcon = none;
 
   BuildHud(canvas, lm);
-  BuildMapScreen(mapCanvas, lm);
+  BuildMapScreen(mapCanvas, lm, BuildMiniMap(canvasGlobal));
   BuildPopups(canvasGlobal, canvas, lm);
   // The player state comes last: it closes every window of "CanvasGlobal" when it wakes.
   NewGameObject("InitScript")->AddComponent<InitScript>();

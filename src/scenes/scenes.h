@@ -8,6 +8,7 @@ class GameObject;
 class LevelManager;
 class SoundBase;
 class MusicBase;
+class MiniMap;
 
 namespace Scenes {
 constexpr int kConsent = 0;
@@ -35,8 +36,11 @@ void BuildBanners(GameObject* canvas, LevelManager* lm);
 // The in-level interface (score, limit, goals, star bar, boost bar) under "Canvas", wired to the
 // level controller, and the floating score template.
 void BuildHud(GameObject* canvas, LevelManager* lm);
-// What the map state shows (until the level map exists: the list of levels).
-void BuildMapScreen(GameObject* canvas, LevelManager* lm);
+// The mini-map window of a group's ten levels, under "CanvasGlobal" (built before the play window,
+// which opens over it).
+MiniMap* BuildMiniMap(GameObject* canvasGlobal);
+// The level map the map state shows, with its bar on `canvas`; its group signs open `miniMap`.
+void BuildMapScreen(GameObject* canvas, LevelManager* lm, MiniMap* miniMap);
 }  // namespace Scenes
 
 }  // namespace bg

@@ -16,6 +16,7 @@
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
+#include "ui/mini_map.h"
 
 namespace bg {
 
@@ -224,6 +225,7 @@ void AnimationManager::Hide() { gameObject()->SetActive(false); }
 void AnimationManager::Play() {
   if (closing_) return;
   Sound("click");
+  if (MiniMap::Instance) MiniMap::Instance->CloseMiniMap();
   LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
   switch (facts_.kind) {

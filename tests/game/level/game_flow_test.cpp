@@ -1,4 +1,4 @@
-// The game flow: from the level list through the play window, the goal banner and play to the
+// The game flow: from the level map through the play window, the goal banner and play to the
 // win sequence or the failure offer, the windows each state opens, the results a win stores, and
 // the keys.
 #include <functional>
@@ -11,6 +11,7 @@
 #include "progress/sound_base.h"
 #include "support/board_fixture.h"
 #include "support/hud_helpers.h"
+#include "support/map_helpers.h"
 #include "ui/animation_manager.h"
 
 namespace bg::testing {
@@ -38,7 +39,6 @@ class FlowGame {
 
 GameObject* Window(World& w, const std::string& name) { return FindUI(w, "CanvasGlobal", name); }
 GameObject* Banner(World& w, const std::string& name) { return FindUI(w, "Canvas", name); }
-GameObject* LevelButtonOf(World& w, int n) { return FindUI(w, "MapCanvas", "Level" + std::to_string(n)); }
 bool Shown(GameObject* g) { return g && g->activeInHierarchy(); }
 // The failure offer waits for the player's choice.
 bool Held(GameObject* offer) { return offer->GetComponent<AnimationManager>()->held(); }
@@ -93,7 +93,7 @@ std::string TimedLevel() {
   return s;
 }
 
-TEST(GameFlow, TheGameStartsOnTheLevelList) {
+TEST(GameFlow, TheGameStartsOnTheMap) {
   FlowGame f;
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
   EXPECT_TRUE(Shown(f.lm()->LevelsMap.get()));
@@ -104,84 +104,38 @@ TEST(GameFlow, TheGameStartsOnTheLevelList) {
   EXPECT_EQ(InitScript::Lifes, 5);
   EXPECT_EQ(InitScript::Gems, 20);
   EXPECT_EQ(PlayerPrefs::GetInt("Lauched"), 1);
-  for (const char* w : {"MenuPlay", "MenuPause", "PreFailed", "MenuFailed", "MenuComplete", "GameComplete", "Rate"})
+  for (const char* w : {"MenuPlay", "MenuPause", "PreFailed", "MenuFailed", "MenuComplete", "GameComplete", "Rate", "MiniMap"})
     EXPECT_FALSE(Shown(Window(f.world(), w))) << w;
 }
 
-TEST(GameFlow, LevelButtonsShowStoredStarsAndOpenAfterTheLevelBeforeIsWon) {
+TEST(GameFlow, TheMiniMapShowsStoredStarsAndOpensALevelOnceTheLevelBeforeHasAStar) {
   FlowGame f([] {
     PlayerPrefs::SetInt("Lauched", 1);
-    PlayerPrefs::SetInt("Score1", 500);
+    PlayerPrefs::SetInt("Score2", 500);  // a best score alone opens nothing
     PlayerPrefs::SetInt("Level.001.StarsCount", 2);
   });
   World& w = f.world();
-  auto number = [&](int n) { return TextOf(FindDescendant(LevelButtonOf(w, n), "Number")); };
-  auto locked = [&](int n) { return Shown(FindDescendant(LevelButtonOf(w, n), "Lock")); };
-  auto star = [&](int n, int k) { return Shown(FindDescendant(LevelButtonOf(w, n), "Star" + std::to_string(k))); };
+  ASSERT_TRUE(OpenGroup(f.game(), 0));
+  auto number = [&](int n) { return TextOf(FindDescendant(MiniMapButton(w, n), "Number")); };
+  auto locked = [&](int n) { return Shown(FindDescendant(MiniMapButton(w, n), "Locked")); };
+  auto star = [&](int n, int k) { return Shown(FindDescendant(MiniMapButton(w, n), "Star" + std::to_string(k))); };
+  EXPECT_EQ(TextOf(FindUI(w, "CanvasGlobal", "MiniMap")->Find("Image/Ribbon/Number")), "1");
   EXPECT_EQ(number(1), "1");
   EXPECT_FALSE(locked(1));
   EXPECT_TRUE(star(1, 1));
   EXPECT_TRUE(star(1, 2));
   EXPECT_FALSE(star(1, 3));
-  EXPECT_EQ(number(2), "2");
   EXPECT_FALSE(locked(2));
-  EXPECT_EQ(number(3), "");
+  EXPECT_EQ(number(3), "3");
   EXPECT_TRUE(locked(3));
 
-  // A locked level takes no tap.
-  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(w, 3)));
+  // A locked level takes no tap; an open one opens its play window over the mini-map.
+  ASSERT_TRUE(f.game().TapElement(MiniMapButton(w, 3)));
   EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
-
-  // The list reads the store again whenever the map opens.
-  PlayerPrefs::SetInt("Level.001.StarsCount", 3);
-  PlayerPrefs::SetInt("Score2", 40);
-  f.lm()->gameStatus(GameState::Map);
-  EXPECT_TRUE(star(1, 3));
-  EXPECT_EQ(number(3), "3");
-}
-
-TEST(GameFlow, ALongListScrollsUnderTheFingerWithoutChoosingALevel) {
-  TempDataDir more;
-  for (int n = 1; n <= 30; ++n) more.WriteLevel(n, PlainLevel());
-  HeadlessGame game(GameSetup{});
-  for (int n = 1; n <= 29; ++n) PlayerPrefs::SetInt("Score" + std::to_string(n), 100);
-  game.session().StartGameScene();
-  game.RunFrame();
-  World& w = game.world();
-  GameObject* content = FindUI(w, "MapCanvas", "Content");
-  ASSERT_NE(LevelButtonOf(w, 30), nullptr);
-  // The list opens on the furthest open level, at the bottom.
-  EXPECT_GT(content->transform().localPosition.y, 0);
-
-  const float start = content->transform().localPosition.y;
-  const Vector2 from{270, 500};
-  w.input.Press(from);
-  game.RunFrame();
-  for (int i = 1; i <= 10; ++i) {
-    w.input.SetPointer({270, 500 - 30.0f * i});
-    game.RunFrame();
-  }
-  w.input.Release({270, 200});
-  game.RunFrame();
-  const float released = content->transform().localPosition.y;
-  EXPECT_LT(released, start - 250);
-  EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
-  game.RunSeconds(1);  // it glides on a little after the finger leaves
-  EXPECT_LT(content->transform().localPosition.y, released - 50);
-
-  // A long pull stops at the top of the list.
-  w.input.Press({270, 900});
-  game.RunFrame();
-  for (int i = 1; i <= 40; ++i) {
-    w.input.SetPointer({270, 900 - 22.0f * i});
-    game.RunFrame();
-  }
-  w.input.Release({270, 20});
-  game.RunSeconds(1);
-  EXPECT_EQ(content->transform().localPosition.y, 0);
-
-  ASSERT_TRUE(game.TapElement(LevelButtonOf(w, 1)));
+  ASSERT_TRUE(f.game().TapElement(MiniMapButton(w, 2)));
   EXPECT_TRUE(Shown(Window(w, "MenuPlay")));
+  EXPECT_TRUE(Shown(Window(w, "MiniMap")));
+  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
 }
 
 TEST(GameFlow, ALevelFileThatCannotBeReadLeavesTheGameWhereItWas) {
@@ -194,7 +148,7 @@ TEST(GameFlow, ALevelFileThatCannotBeReadLeavesTheGameWhereItWas) {
 }
 
 TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
-  FlowGame f([] { PlayerPrefs::SetInt("Score1", 120); });
+  FlowGame f([] { PlayerPrefs::SetInt("Level.001.StarsCount", 1); });
   World& w = f.world();
   int menuPlay = 0, enterGame = 0, levelLoaded = 0;
   int owner;
@@ -202,7 +156,7 @@ TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
   LevelManager::OnEnterGame.Subscribe([&] { ++enterGame; }, &owner);
   LevelManager::OnLevelLoaded.Subscribe([&] { ++levelLoaded; }, &owner);
 
-  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(w, 2)));
+  ASSERT_TRUE(ChooseLevel(f.game(), 2));
   EXPECT_EQ(menuPlay, 1);
   EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
   GameObject* menu = Window(w, "MenuPlay");
@@ -230,6 +184,7 @@ TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
   EXPECT_EQ(levelLoaded, 3);
   EXPECT_FALSE(Shown(Banner(w, "PrePlay")));
   EXPECT_FALSE(Shown(menu));
+  EXPECT_FALSE(Shown(Window(w, "MiniMap")));
   EXPECT_EQ(Time::timeScale(), 1);
   LevelManager::OnMenuPlay.UnsubscribeOwner(&owner);
   LevelManager::OnEnterGame.UnsubscribeOwner(&owner);
@@ -246,8 +201,9 @@ TEST(GameFlow, WindowsWhooshWhenTheyOpenAndClose) {
   FlowGame f;
   NameSounds({"swish", "gameOver"}, 2);
   NameSounds({"click"});
+  ASSERT_TRUE(OpenGroup(f.game(), 0));
   f.game().audio().TakeSounds();
-  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+  ASSERT_TRUE(f.game().TapElement(MiniMapButton(f.world(), 1)));
   auto heard = f.game().audio().TakeSounds();
   EXPECT_EQ(Count(heard, "swish1"), 1);
   EXPECT_EQ(Count(heard, "swish2"), 0);
@@ -288,7 +244,7 @@ TEST(GameFlow, PlayWithoutALifeOpensTheLifeShop) {
     PlayerPrefs::SetInt("Lauched", 1);
     PlayerPrefs::SetInt("Lifes", 0);
   });
-  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+  ASSERT_TRUE(ChooseLevel(f.game(), 1));
   Press(f.game(), Window(f.world(), "MenuPlay"), "Play");
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
   GameObject* shop = Window(f.world(), "LiveShop");
@@ -532,7 +488,7 @@ TEST(GameFlow, ThePlayWindowShowsTheStarsStoredForTheLevel) {
     FlowGame f([stored] {
       if (stored) PlayerPrefs::SetInt("Level.001.StarsCount", stored);
     });
-    ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+    ASSERT_TRUE(ChooseLevel(f.game(), 1));
     GameObject* menu = Window(f.world(), "MenuPlay");
     int shown = 0;
     for (int k = 1; k <= 3; ++k) shown += Shown(menu->Find("Image/Star" + std::to_string(k)));
@@ -602,7 +558,7 @@ TEST(GameFlow, KeysInPlayAndOnTheMap) {
   f.game().PressKey(KeyCode::W);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
   // With the play window open, the back key closes it and stays on the map ...
-  ASSERT_TRUE(f.game().TapElement(LevelButtonOf(f.world(), 1)));
+  LevelsMap::OnLevelSelected(1);
   f.game().RunSeconds(0.5);
   f.game().PressKey(KeyCode::Escape);
   f.game().RunSeconds(0.5);

@@ -1,0 +1,95 @@
+#pragma once
+// The level map: one MapLevel per level, one MapLevelButton per group of ten levels, the
+// character and the map's camera. It decides which levels may be played (a level opens once the
+// level before it has a star; the first is always open), turns a chosen level into the
+// LevelSelected event that starts it, and places and walks the character.
+#include <memory>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/object.h"
+#include "progress/map_level.h"
+#include "progress/map_progress_manager.h"
+
+namespace bg {
+
+class MapCamera;
+class MapLevelButton;
+class WaypointsMover;
+
+struct LevelReachedEventArgs {
+  int Number = 0;
+};
+
+enum class TranslationType : int { Teleportation = 0, Walk = 1 };
+
+class LevelsMap : public Component {
+ public:
+  static LevelsMap* _instance;
+  // A level was chosen (and may be played); the player state opens its play window.
+  static Event<const LevelReachedEventArgs&> LevelSelected;
+  // The character arrived at a level.
+  static Event<const LevelReachedEventArgs&> LevelReached;
+
+  bool IsGenerated = false;  // the level objects exist; set when it wakes and finds them
+  Ref<bg::WaypointsMover> WaypointsMover;  // the character
+  Ref<MapLevel> CharacterLevel;            // where the character stands
+  bg::TranslationType TranslationType = bg::TranslationType::Walk;
+  bool StarsEnabled = true;
+  bg::StarsType StarsType = bg::StarsType::Separated;
+  bool ScrollingEnabled = true;
+  Ref<bg::MapCamera> MapCamera;
+  bool IsClickEnabled = true;
+  // Choosing a level leaves the character where it is.
+  bool IsConfirmationEnabled = false;
+  std::vector<Ref<MapLevelButton>> mapButtons;  // every group button of the scene
+
+  // ---- choosing, unlocking and completing levels
+  static void OnLevelSelected(int number);
+  static bool IsLevelLocked(int number);
+  static void CompleteLevel(int number);
+  static void CompleteLevel(int number, int starsCount);
+  // Moves the character to the level (by the translation type) without choosing it.
+  static void GoToLevel(int number);
+  static void ClearAllProgress();
+  // Puts another store behind the map; null goes back to the preferences.
+  static void OverrideMapProgressManager(std::shared_ptr<IMapProgressManager> manager);
+  static IMapProgressManager& MapProgressManager();
+  static bool IsStarsEnabled();
+  static bool GetIsClickEnabled();
+  static bool GetIsConfirmationEnabled();
+  // The level has a file to be played from.
+  static bool LevelFileExists(int number);
+
+  // ---- the map in the scene
+  // Everything again from the store: levels, character, camera and group buttons.
+  void Reset();
+  void UpdateMapLevels();
+  void PlaceCharacterToLastUnlockedLevel();
+  void SetCameraToCharacter();
+  // The highest open level (at least 1).
+  int GetLastestReachedLevel() const;
+  // The group button of the level's group, refreshed; null when the map has none.
+  MapLevelButton* GetMapLevelButton(int level);
+  void SetStarsEnabled(bool enabled);
+  void SetStarsType(bg::StarsType type);
+
+  MapLevel* GetLevel(int number) const;
+  // In order of Number.
+  const std::vector<Ref<MapLevel>>& mapLevels() const { return levels_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void RaiseLevelReached(int number);
+  // Puts the character in a free slot of `button`, leaving the slot it held anywhere else.
+  void PlaceCharacterAt(MapLevelButton* button);
+  void LeaveSlots();
+  std::vector<Ref<MapLevel>> levels_;
+  static std::shared_ptr<IMapProgressManager> progress_;
+};
+
+}  // namespace bg

@@ -1,0 +1,50 @@
+#pragma once
+// Scrolls the map under the finger: the camera follows a one-finger drag, glides on after the
+// finger leaves, slowing down every frame, and never shows anything beyond the map's edges.
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace bg {
+
+class Camera;
+
+// A rectangle of the world, in world units.
+struct MapBounds {
+  Vector2 min{};
+  Vector2 max{};
+};
+
+class MapCamera : public Component {
+ public:
+  Ref<Camera> camera;   // the camera it moves
+  MapBounds Bounds;     // what the view must stay inside
+  bool scrolling = true;  // the map follows the finger
+  // Screen pixels a finger travels before the map follows it, so a tap does not nudge the map.
+  float dragSlop = 10;
+
+  void Update() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+  // Clamps the camera so that the whole view lies inside Bounds (centred on an axis where the
+  // view is larger than the bounds).
+  void ApplyBounds();
+  // Puts the view's centre at `p` (kept inside the bounds) and stops any glide.
+  void SetPosition(Vector2 p);
+  Vector2 position() const;
+
+  // A finger is dragging the map (it moved past the slop).
+  bool dragging() const { return dragging_; }
+  // The glide: how far the camera moves in the next frame, in world units.
+  Vector2 step() const { return step_; }
+
+ private:
+  void Release();
+  bool pressed_ = false;
+  bool dragging_ = false;
+  Vector2 pressAt_{}, lastAt_{};
+  Vector2 step_{};
+};
+
+}  // namespace bg

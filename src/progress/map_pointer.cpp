@@ -1,0 +1,74 @@
+#include "progress/map_pointer.h"
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "progress/map_camera.h"
+
+namespace bg {
+
+namespace {
+
+MapTouchable* TouchableOf(const Ref<Component>& c) { return dynamic_cast<MapTouchable*>(c.get()); }
+
+}  // namespace
+
+bool MapCoveredByWindow() {
+  if (GameObject* layer = FindObject("CanvasGlobal"))
+    for (GameObject* w : layer->children())
+      if (w->activeSelf()) return true;
+  return false;
+}
+
+MapTouchable* MapPointer::Under() const {
+  World& w = *gameObject()->world();
+  if (!camera || MapCoveredByWindow() || EventSystem::IsPointerOverUI(w)) return nullptr;
+  const Vector3 at = camera->ScreenToWorldPoint(Input::mousePosition());
+  Collider2D* hit = Physics2D::OverlapPoint(at.xy());
+  if (!hit) return nullptr;
+  for (const auto& c : hit->gameObject()->components())
+    if (auto* t = dynamic_cast<MapTouchable*>(c.get()); t && c->isActiveAndEnabled()) return t;
+  return nullptr;
+}
+
+void MapPointer::Update() {
+  MapTouchable* under = Under();
+  auto* underComponent = dynamic_cast<Component*>(under);
+
+  // The pointer arrives over an object before it presses it.
+  if (!cancelled_ && hover_.get() != underComponent) {
+    if (MapTouchable* h = TouchableOf(hover_)) h->OnMouseExit();
+    hover_ = underComponent;
+    if (under) under->OnMouseEnter();
+  }
+  if (Input::GetMouseButtonDown(0)) {
+    pressed_ = underComponent;
+    cancelled_ = false;
+    if (under) under->OnMouseDown();
+  }
+  if (pressed_ && !cancelled_ && mapCamera && mapCamera->dragging()) {
+    // The press became a drag of the map: the object it started on lets go.
+    cancelled_ = true;
+    if (MapTouchable* p = TouchableOf(pressed_)) p->OnMouseExit();
+    hover_.reset();
+  }
+  if (Input::GetMouseButtonUp(0)) {
+    MapTouchable* p = TouchableOf(pressed_);
+    const bool tap = p && !cancelled_ && pressed_.get() == underComponent;
+    pressed_.reset();
+    cancelled_ = false;
+    if (tap) p->OnMouseUpAsButton();
+  }
+}
+
+void MapPointer::OnDisable() {
+  if (MapTouchable* h = TouchableOf(hover_)) h->OnMouseExit();
+  hover_.reset();
+  pressed_.reset();
+  cancelled_ = false;
+}
+
+}  // namespace bg

@@ -1,0 +1,57 @@
+#pragma once
+// The level map as a player works it: scrolling to a group's sign, tapping it for the group's
+// mini-map, and tapping a level there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/common/game_session.h"
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "progress/levels_map.h"
+#include "progress/map_camera.h"
+#include "support/hud_helpers.h"
+#include "ui/map_level_button.h"
+#include "ui/mini_map.h"
+
+namespace bg::testing {
+
+inline MapLevelButton* GroupSign(int group) {
+  if (!LevelsMap::_instance) return nullptr;
+  for (const Ref<MapLevelButton>& b : LevelsMap::_instance->mapButtons)
+    if (b && b->Number == group) return b.get();
+  return nullptr;
+}
+
+// Where a finger touches the sign: the middle of what it shows.
+inline Vector3 SignTouchPoint(const MapLevelButton& sign) {
+  const auto* hit = sign.GetComponent<Collider2D>();
+  return sign.transform().position() + Vector3(hit ? hit->offset : Vector2{});
+}
+
+// Scrolls the map so that `at` is in view, as a finger would before tapping there.
+inline void ScrollTo(Vector3 at) {
+  if (LevelsMap::_instance && LevelsMap::_instance->MapCamera) LevelsMap::_instance->MapCamera->SetPosition(at.xy());
+}
+
+// Taps the group's sign on the map; true when the group's mini-map opened.
+inline bool OpenGroup(HeadlessGame& game, int group) {
+  MapLevelButton* sign = GroupSign(group);
+  if (!sign) return false;
+  ScrollTo(SignTouchPoint(*sign));
+  game.Tap(SignTouchPoint(*sign));
+  game.RunSeconds(0.5);  // the window pops in
+  return MiniMap::Instance && MiniMap::Instance->shown() && MiniMap::LaspOpenNumber == group;
+}
+
+// The mini-map's button of level n (shown for n's group).
+inline GameObject* MiniMapButton(World& w, int n) {
+  return FindUI(w, "CanvasGlobal", "Level" + std::to_string((n - 1) % 10 + 1));
+}
+
+// Chooses level n the way a player does: its group's sign, then its button in the mini-map.
+inline bool ChooseLevel(HeadlessGame& game, int n) {
+  return OpenGroup(game, (n - 1) / 10) && game.TapElement(MiniMapButton(game.world(), n));
+}
+
+}  // namespace bg::testing
