@@ -162,7 +162,7 @@ void LevelsMap::GoToLevel(int number) {
     return;
   }
   map->LeaveSlots();
-  GameObject* from = map->CharacterLevel ? map->CharacterLevel->PathPivot.get() : nullptr;
+  GameObject* from = map->RoadPointOfCharacter();
   Ref<LevelsMap> self(map);
   Ref<MapLevel> arrived(target);
   map->WaypointsMover->Move(from, target->PathPivot.get(), [self, arrived] {
@@ -170,6 +170,25 @@ void LevelsMap::GoToLevel(int number) {
     self->RaiseLevelReached(arrived->Number);
     if (self && arrived) self->CharacterLevel = arrived;
   });
+}
+
+GameObject* LevelsMap::RoadPointOfCharacter() const {
+  GameObject* pivot = CharacterLevel ? CharacterLevel->PathPivot.get() : nullptr;
+  const WaypointsPath* road = WaypointsMover ? WaypointsMover->Path.get() : nullptr;
+  if (!road) return pivot;
+  const Vector2 here = WaypointsMover->transform().position().xy();
+  if (pivot && (pivot->transform().position().xy() - here).magnitude() < 1e-3f) return pivot;
+  // Waiting beside a sign, it joins the road where the road is nearest, not at its level far up
+  // the road.
+  GameObject* nearest = pivot;
+  float best = 1e9f;
+  for (const Ref<GameObject>& p : road->Waypoints)
+    if (p)
+      if (const float d = (p->transform().position().xy() - here).magnitude(); d < best) {
+        best = d;
+        nearest = p.get();
+      }
+  return nearest;
 }
 
 void LevelsMap::RaiseLevelReached(int number) {

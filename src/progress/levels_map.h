@@ -85,6 +85,9 @@ class LevelsMap : public Component {
 
  private:
   void RaiseLevelReached(int number);
+  // Where the character sets off: the pivot of its level when it stands there, else the point
+  // of the road nearest to it.
+  GameObject* RoadPointOfCharacter() const;
   // Puts the character in a free slot of `button`, leaving the slot it held anywhere else.
   void PlaceCharacterAt(MapLevelButton* button);
   void LeaveSlots();

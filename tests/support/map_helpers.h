@@ -3,18 +3,49 @@
 // mini-map, and tapping a level there.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/common/game_session.h"
+#include "engine/resources.h"
+#include "platform/player_prefs.h"
+#include "progress/init_script.h"
+#include "support/board_fixture.h"
+#include "support/temp_resources.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "progress/levels_map.h"
 #include "progress/map_camera.h"
+#include "progress/waypoints_mover.h"
 #include "support/hud_helpers.h"
 #include "ui/map_level_button.h"
 #include "ui/mini_map.h"
 
 namespace bg::testing {
+
+// The game scene on its map, with level files 1 to `files` of our own (nothing shipped) and the
+// stars stored before it starts.
+class MapGame {
+ public:
+  explicit MapGame(const std::map<int, int>& stars = {}, int files = 40) : dirs_("berrygrove-map") {
+    for (int n = 1; n <= files; ++n) WriteLevel(n, PlainLevel());
+    game_ = std::make_unique<HeadlessGame>(GameSetup{});
+    for (const auto& [level, count] : stars) PlayerPrefs::SetInt(InitScript::GetLevelKey(level), count);
+    game_->session().StartGameScene();
+    game_->RunFrame();
+  }
+  void WriteLevel(int n, const std::string& text) const {
+    WriteFileText((dirs_.path() / "res" / "Levels" / (std::to_string(n) + ".txt")).string(), text);
+  }
+  HeadlessGame& game() { return *game_; }
+  World& world() { return game_->world(); }
+  LevelsMap& map() { return *LevelsMap::_instance; }
+
+ private:
+  TempResourceDirs dirs_;
+  std::unique_ptr<HeadlessGame> game_;
+};
 
 inline MapLevelButton* GroupSign(int group) {
   if (!LevelsMap::_instance) return nullptr;
