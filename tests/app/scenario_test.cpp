@@ -303,10 +303,12 @@ TEST_F(ScenarioRun, ALevelFilePlaysUnderTheNumberGivenAndReadsThatLevelsRecords)
   EXPECT_EQ(d["storedStars"], 2);
 }
 
-// A first launch on the map, a level chosen and started through its buttons, and the second launch
-// that finds what the first one stored.
+// A first launch on the map, a level chosen and started through its buttons (the group's sign, the
+// level in the mini-map, play), and the second launch that finds what the first one stored. The
+// waits are whole seconds, so the game closes on a whole second of the clock it stores its exit by.
 TEST_F(ScenarioRun, TheMapsButtonsStartALevelAndTheNextLaunchKeepsWhatItSpent) {
-  const auto r = Run("open map\ndump\nclick MapCanvas/LevelsMap/Content/Level1\nwait 1\ndump\n"
+  const auto r = Run("open map\ndump\nclick LevelsMap/Groups/MapLevelButton0/Active\nwait 1\n"
+                     "click CanvasGlobal/MiniMap/Image/Level1\nwait 1\ndump\n"
                      "click CanvasGlobal/MenuPlay/Image/Play\nwait 1\ndump\nrestart\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
@@ -321,10 +323,11 @@ TEST_F(ScenarioRun, TheMapsButtonsStartALevelAndTheNextLaunchKeepsWhatItSpent) {
                                   {"Colorful_bomb", 0}, {"Hand", 0}, {"Random_color", 0}}));
   EXPECT_EQ(d[0]["prefs"], json({{"Gems", 20}, {"Lauched", 1}, {"Lifes", 5}}));
 
-  EXPECT_EQ(d[1]["popups"], json({"MenuPlay"}));
+  EXPECT_EQ(d[1]["popups"], json({"MiniMap", "MenuPlay"}));
   EXPECT_EQ(d[1]["prefs"]["OpenLevel"], 1);
 
   EXPECT_NE(d[2]["state"], "Map");
+  EXPECT_EQ(d[2]["popups"], json({"PrePlay"}));
   EXPECT_EQ(d[2]["lives"], 4);
   EXPECT_NEAR(d[2]["RestLifeTimer"].get<double>(), 960, 2) << "the refill started with the spent life";
 
@@ -340,10 +343,11 @@ TEST_F(ScenarioRun, TheMapsButtonsStartALevelAndTheNextLaunchKeepsWhatItSpent) {
   EXPECT_GT(d[3]["time"].get<double>(), d[2]["time"].get<double>()) << "the run's time goes on over a restart";
 }
 
-// Frame pixels from the top-left, as in a screenshot: the first level's button stands at about
-// (120, 215). A finger that barely moves taps it; one that travels scrolls instead.
+// Frame pixels from the top-left, as in a screenshot: the first level's stone stands at about
+// (258, 745) on the map, which starts at its bottom edge. A finger that barely moves taps it; one
+// that travels scrolls instead (here against the edge, so the stone stays where it was).
 TEST_F(ScenarioRun, ADragIsAFingerMovingOverTheFrame) {
-  const auto r = Run("open map\ndrag 120 215 420 700\nwait 0.5\ndump\ndrag 120 215 122 216\nwait 0.5\ndump\n");
+  const auto r = Run("open map\ndrag 258 745 420 300\nwait 0.5\ndump\ndrag 258 745 260 746\nwait 0.5\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 2u);
