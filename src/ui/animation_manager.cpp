@@ -252,15 +252,18 @@ void AnimationManager::Play() {
 }
 
 void AnimationManager::Next() {
-  if (closing_) return;
-  StartCoroutine(NextLoading());
+  if (closing_ || nextLoading_.running()) return;
+  nextLoading_ = StartCoroutine(NextLoading());
 }
 
 Routine AnimationManager::NextLoading() {
-  // Without the group mini-map and the interstitial between levels, the next level opens the way
-  // closing this window opens it.
-  CloseMenu();
-  co_return;
+  Sound("click");
+  // The mini-map opens on the group of the level that comes next, where the player goes on.
+  const LevelManager* lm = LevelManager::THIS;
+  const int page = lm ? lm->currentLevel / 10 : 0;
+  co_await WaitForSeconds(0.5);
+  Close(false);  // back on the map, with the next level's play window
+  if (MiniMap::Instance) MiniMap::Instance->ShowMiniMap(page);
 }
 
 void AnimationManager::BackToMap() {

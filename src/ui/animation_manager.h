@@ -77,6 +77,7 @@ class AnimationManager : public Component {
 
   PopupFacts facts_;
   bool closing_ = false;
+  Coroutine nextLoading_;
   bool held_ = false;
   float giveUpLeft_ = 0;
 };

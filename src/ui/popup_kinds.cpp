@@ -26,7 +26,7 @@ constexpr Row kPopups[] = {
     {"MenuFailed", PopupKind::MenuFailed, kNone},
     {"MenuComplete", PopupKind::MenuComplete, kNone},
     {"GameComplete", PopupKind::GameComplete, kNone},
-    {"MiniMap", PopupKind::MiniMap, kNone},
+    {"MiniMap", PopupKind::MiniMap, kBackKey},
     {"Loading", PopupKind::Loading, kNone},
     {"ConflictDataMessage", PopupKind::ConflictDataMessage, kNone},
     {"NewAccountMessage", PopupKind::NewAccountMessage, kNone},

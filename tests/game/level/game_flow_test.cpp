@@ -459,22 +459,26 @@ TEST(GameFlow, TheCompletionWindowLeadsToTheNextLevelOrToTheEndOfTheGame) {
   FlowGame f;
   World& w = f.world();
   LevelManager* lm = f.lm();
-  lm->currentLevel = 1;
+  lm->currentLevel = 10;
   lm->gameStatus(GameState::Win);
   GameObject* done = Window(w, "MenuComplete");
   ASSERT_TRUE(Shown(done));
   Press(f.game(), done, "Next");
-  f.game().RunSeconds(0.5);
+  f.game().RunSeconds(1);
   EXPECT_EQ(lm->gameStatus(), GameState::Map);
-  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 11);
   EXPECT_TRUE(Shown(Window(w, "MenuPlay")));
   EXPECT_FALSE(Shown(done));
+  // Under the next level's play window, the mini-map of its group.
+  EXPECT_TRUE(Shown(Window(w, "MiniMap")));
+  EXPECT_EQ(MiniMap::LaspOpenNumber, 1);
 
   Window(w, "MenuPlay")->SetActive(false);
+  Window(w, "MiniMap")->SetActive(false);
   lm->currentLevel = lm->lastLevelIndex;
   lm->gameStatus(GameState::Win);
   Press(f.game(), done, "Next");
-  f.game().RunSeconds(0.5);
+  f.game().RunSeconds(1);
   GameObject* end = Window(w, "GameComplete");
   EXPECT_TRUE(Shown(end));
   EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
@@ -557,12 +561,13 @@ TEST(GameFlow, KeysInPlayAndOnTheMap) {
   LogCapture log;
   f.game().PressKey(KeyCode::W);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
-  // With the play window open, the back key closes it and stays on the map ...
-  LevelsMap::OnLevelSelected(1);
+  // With the play window open over the mini-map, the back key puts both away and stays on the map ...
+  ASSERT_TRUE(ChooseLevel(f.game(), 1));
   f.game().RunSeconds(0.5);
   f.game().PressKey(KeyCode::Escape);
   f.game().RunSeconds(0.5);
   EXPECT_FALSE(Shown(Window(f.world(), "MenuPlay")));
+  EXPECT_FALSE(Shown(Window(f.world(), "MiniMap")));
   EXPECT_FALSE(AnimationManager::PopupClosedByEscape);
   EXPECT_FALSE(log.Contains("no scene with build index 1"));
   // ... and the next press leaves the map for the start screens.
