@@ -3,6 +3,7 @@
 // through its buttons, and lives given back across restarts of the game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/common/scenario.h"
 #include "app/tool_run.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "game/level/level_manager.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
@@ -186,7 +188,7 @@ TEST_F(ScenarioRun, ADumpCarriesTheStateOfTheGame) {
   for (const char* key : {"time", "state", "score", "limit", "moveID", "stars", "TargetBlocks", "ingrCountTarget",
                           "DragBlocked", "squares", "pieces", "sounds", "log", "level", "target", "limitType",
                           "bestScore", "storedStars", "popups", "scene", "lives", "gems", "boosts", "RestLifeTimer",
-                          "lifeLabel", "prefs"})
+                          "lifeLabel", "mapGroups", "character", "miniMap", "prefs"})
     EXPECT_TRUE(d.contains(key)) << key;
   EXPECT_EQ(d["state"], "Playing");
   EXPECT_EQ(d["level"], 1);
@@ -341,6 +343,42 @@ TEST_F(ScenarioRun, TheMapsButtonsStartALevelAndTheNextLaunchKeepsWhatItSpent) {
   EXPECT_NEAR(d[3]["RestLifeTimer"].get<double>(), d[2]["RestLifeTimer"].get<double>(), 0.5);
   EXPECT_EQ(d[3]["lifeLabel"].get<std::string>().substr(0, 3), "15:");
   EXPECT_GT(d[3]["time"].get<double>(), d[2]["time"].get<double>()) << "the run's time goes on over a restart";
+}
+
+// The map with the first ten levels won: the second group's sign is lit and the character waits at
+// it for level 11; the group's mini-map tells each of its levels.
+TEST_F(ScenarioRun, TheMapTellsItsGroupsTheCharacterAndTheOpenMiniMap) {
+  const std::string prefs = dir_.Path("prefs.db");
+  {
+    auto store = PreferencesStore::OpenFile(prefs);
+    for (int n = 1; n <= 10; ++n) store->SetInt(InitScript::GetLevelKey(n), n == 3 ? 3 : 1);
+    store->SetInt(InitScript::GetLevelKey(11), 2);
+    ASSERT_TRUE(store->Save());
+  }
+  const auto r = Run("open map\ndump\nclick LevelsMap/Groups/MapLevelButton1/Active\nwait 0.5\ndump\n", {"--prefs", prefs});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["mapGroups"], json({true, true, false, false}));
+  EXPECT_EQ(d[0]["character"], 12);
+  EXPECT_TRUE(d[0]["miniMap"].is_null());
+  const json& mini = d[1]["miniMap"];
+  EXPECT_EQ(mini["group"], 1);
+  ASSERT_EQ(mini["levels"].size(), 10u);
+  EXPECT_EQ(mini["levels"][0]["number"], 11);
+  EXPECT_EQ(mini["levels"][0]["stars"], 2);
+  EXPECT_EQ(mini["levels"][0]["locked"], false);
+  // A level shows its goal when it has a file to be played from.
+  const std::filesystem::path shipped = Resources::FindDefaultRoot(nullptr);
+  for (const json& level : mini["levels"])
+    EXPECT_EQ(level["goal"] != "",
+              std::filesystem::exists(shipped / "Levels" / (std::to_string(level["number"].get<int>()) + ".txt")))
+        << level;
+  EXPECT_EQ(mini["levels"][1]["number"], 12);
+  EXPECT_EQ(mini["levels"][1]["locked"], false);
+  EXPECT_EQ(mini["levels"][2]["locked"], true);
+  EXPECT_EQ(mini["levels"][9]["number"], 20);
+  EXPECT_EQ(d[1]["popups"], json({"MiniMap"}));
 }
 
 // Frame pixels from the top-left, as in a screenshot: the first level's stone stands at about

@@ -1,5 +1,6 @@
 #include "app/common/scenario_dump.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,12 @@
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
+#include "progress/levels_map.h"
 #include "progress/lifes_add_counter.h"
 #include "ui/animation_manager.h"
+#include "ui/level_button.h"
+#include "ui/map_level_button.h"
+#include "ui/mini_map.h"
 
 namespace bg {
 namespace {
@@ -54,6 +59,33 @@ nlohmann::ordered_json EveryPreference() {
     }
   }
   return prefs;
+}
+
+// Whether each group's sign is lit, in the order of the groups.
+nlohmann::ordered_json MapGroups() {
+  std::vector<const MapLevelButton*> signs;
+  if (const LevelsMap* map = LevelsMap::_instance)
+    for (const Ref<MapLevelButton>& b : map->mapButtons)
+      if (b) signs.push_back(b.get());
+  std::stable_sort(signs.begin(), signs.end(), [](const MapLevelButton* a, const MapLevelButton* b) { return a->Number < b->Number; });
+  nlohmann::ordered_json lit = nlohmann::ordered_json::array();
+  for (const MapLevelButton* b : signs) lit.push_back(b->interactable);
+  return lit;
+}
+
+// What the open mini-map shows: its group and each level's button; null while it is closed.
+nlohmann::ordered_json MiniMapShown() {
+  const MiniMap* mini = MiniMap::Instance;
+  if (!mini || !mini->shown()) return nullptr;
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const Ref<LevelButton>& b : mini->LevelButtons) {
+    if (!b) continue;
+    // The goal as its picture tells it: the clock for a timed level; none for a level without a file.
+    const bool shown = b->TargetImage && b->TargetImage->gameObject()->activeSelf();
+    const std::string goal = !shown ? "" : b->limitType == LIMIT::TIME ? "TIME" : ToString(b->tar);
+    levels.push_back({{"number", b->number}, {"stars", b->stars}, {"locked", b->Locked && b->Locked->activeSelf()}, {"goal", goal}});
+  }
+  return {{"group", MiniMap::LaspOpenNumber}, {"levels", levels}};
 }
 
 }  // namespace
@@ -105,6 +137,10 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["boosts"] = BoostCounts();
   j["RestLifeTimer"] = InitScript::RestLifeTimer;
   j["lifeLabel"] = LifeLabel(game_->world());
+  j["mapGroups"] = MapGroups();
+  const LevelsMap* map = LevelsMap::_instance;
+  j["character"] = map && map->CharacterLevel ? map->CharacterLevel->Number : 0;
+  j["miniMap"] = MiniMapShown();
   j["prefs"] = EveryPreference();
   return j;
 }
