@@ -1,4 +1,4 @@
-// The game flow's screens: a frame of the level list (where the game idles between levels), a
+// The game flow's screens: a frame of the map standing still (where the game idles between levels), a
 // frame with a window open over it, and switching from the map into a built level and back.
 #include <benchmark/benchmark.h>
 
@@ -35,8 +35,8 @@ void DrawnFrames(benchmark::State& state, bool window) {
   }
 }
 
-void BM_LevelListFrameDrawn(benchmark::State& state) { DrawnFrames(state, false); }
-BENCHMARK(BM_LevelListFrameDrawn);
+void BM_MapFrameDrawn(benchmark::State& state) { DrawnFrames(state, false); }
+BENCHMARK(BM_MapFrameDrawn);
 
 void BM_PlayWindowFrameDrawn(benchmark::State& state) { DrawnFrames(state, true); }
 BENCHMARK(BM_PlayWindowFrameDrawn);
