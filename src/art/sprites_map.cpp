@@ -529,12 +529,17 @@ void PaintDecorations(Canvas& c, const TileFrame& f) {
 
 SpritePtr MakeGroveTile(int tile) {
   const GroveMap& map = GroveLayout();
-  TileFrame f{map.bottom + (tile + 1) * map.tileHeight, static_cast<int>(std::lround(kMapWidth * kPpu)),
-              static_cast<int>(std::lround(map.tileHeight * kPpu))};
-  Canvas c(f.w, f.h);
-  PaintGround(c, f);
-  PaintRoad(c, f);
-  PaintDecorations(c, f);
+  const int w = static_cast<int>(std::lround(kMapWidth * kPpu)), h = static_cast<int>(std::lround(map.tileHeight * kPpu));
+  // Painted with a margin above and below, so that blurs and the half-size ground see what lies
+  // beyond the tile's edges just as the next tile does: the tiles meet without a seam.
+  constexpr int kMargin = 32;
+  TileFrame f{map.bottom + (tile + 1) * map.tileHeight + kMargin / kPpu, w, h + 2 * kMargin};
+  Canvas painted(f.w, f.h);
+  PaintGround(painted, f);
+  PaintRoad(painted, f);
+  PaintDecorations(painted, f);
+  Canvas c(w, h);
+  c.DrawCanvas(painted, 0, -kMargin);
   return Finish("grove_tile_" + std::to_string(tile), c);
 }
 

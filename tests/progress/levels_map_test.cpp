@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/render.h"
 #include "support/map_helpers.h"
 #include "ui/animation_manager.h"
 #include "ui/level_button.h"
@@ -90,6 +91,26 @@ TEST(LevelsMap, TheRepairOpensALevelTheRuleLocksButKeepsItsStars) {
   MiniMap::Instance->ShowMiniMap(0);
   EXPECT_FALSE(MiniMap::Instance->LevelButtons[5]->Locked->activeSelf());
   EXPECT_TRUE(MiniMap::Instance->LevelButtons[7]->Locked->activeSelf());
+}
+
+TEST(LevelsMap, StarsShowSeparatelyOrAsOnePictureOrNotAtAll) {
+  MapGame g(std::map<int, int>{{1, 2}});
+  LevelsMap& map = g.map();
+  const MapLevel& one = *map.GetLevel(1);
+  auto shown = [](const Ref<GameObject>& o) { return o && o->activeSelf(); };
+  EXPECT_TRUE(shown(one.separateStars));
+  EXPECT_TRUE(one.separateStars->Find("Star2")->activeSelf());
+  EXPECT_FALSE(one.separateStars->Find("Star3")->activeSelf());
+  EXPECT_FALSE(one.solidStars->gameObject()->activeSelf());
+  map.SetStarsType(StarsType::Solid);
+  EXPECT_FALSE(shown(one.separateStars));
+  EXPECT_TRUE(one.solidStars->gameObject()->activeSelf());
+  EXPECT_EQ(one.solidStars->sprite, one.solidStarSprites[1]);
+  map.SetStarsEnabled(false);
+  EXPECT_FALSE(shown(one.separateStars) || one.solidStars->gameObject()->activeSelf());
+  // A level without stars shows none either way.
+  map.SetStarsEnabled(true);
+  EXPECT_FALSE(map.GetLevel(2)->solidStars->gameObject()->activeSelf());
 }
 
 TEST(LevelsMap, CompletingALevelStoresTheBestStarsAndOpensTheNextOrSaysWhyNot) {
