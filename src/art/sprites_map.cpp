@@ -150,6 +150,13 @@ float DistanceToRoad(Vector2 p) {
 // ---------------------------------------------------------------------------------------------
 // Stamps: small pictures painted once and placed many times
 
+// The soft shadow of something standing on the grass: an ellipse around (x, y).
+void GroundShadow(Canvas& c, float x, float y, float rx, float ry, float blur, Color col) {
+  Path shadow;
+  shadow.Ellipse(x, y, rx, ry);
+  c.Fill(Blur(Rasterize(shadow, c.width(), c.height()), blur), Paint(col));
+}
+
 struct Stamp {
   Canvas picture{1, 1};
   Vector2 anchor;  // the pixel that stands on the ground point
@@ -161,9 +168,7 @@ Stamp RoundTree(float r, Color leaf, Color leafLight, Color leafDark, uint32_t s
   Canvas& c = s.picture;
   const Vector2 foot = s.anchor;
   // Shadow on the grass.
-  Path shadow;
-  shadow.Ellipse(foot.x + r * 0.15f, foot.y - r * 0.05f, r * 0.95f, r * 0.3f);
-  c.Fill(Blur(Rasterize(shadow, w, h), r * 0.12f), Paint(Color(0.02f, 0.12f, 0.04f, 0.45f)));
+  GroundShadow(c, foot.x + r * 0.15f, foot.y - r * 0.05f, r * 0.95f, r * 0.3f, r * 0.12f, Color(0.02f, 0.12f, 0.04f, 0.45f));
   // Trunk.
   Path trunk;
   trunk.MoveTo(foot.x - r * 0.16f, foot.y);
@@ -200,9 +205,7 @@ Stamp Fir(float r, uint32_t seed) {
   Stamp s{Canvas(w, h), {w * 0.5f, h - r * 0.3f}};
   Canvas& c = s.picture;
   const Vector2 foot = s.anchor;
-  Path shadow;
-  shadow.Ellipse(foot.x + r * 0.2f, foot.y - r * 0.05f, r * 0.85f, r * 0.26f);
-  c.Fill(Blur(Rasterize(shadow, w, h), r * 0.12f), Paint(Color(0.01f, 0.08f, 0.04f, 0.5f)));
+  GroundShadow(c, foot.x + r * 0.2f, foot.y - r * 0.05f, r * 0.85f, r * 0.26f, r * 0.12f, Color(0.01f, 0.08f, 0.04f, 0.5f));
   Path trunk;
   trunk.RoundRect(foot.x - r * 0.1f, foot.y - r * 0.6f, r * 0.2f, r * 0.6f, r * 0.05f);
   c.FillPath(trunk, Paint(Rgb(0x5A3418)));
@@ -270,9 +273,7 @@ Stamp Mushroom(float r, Color cap) {
   Stamp s{Canvas(w, h), {w * 0.5f, h - r * 0.3f}};
   Canvas& c = s.picture;
   const Vector2 foot = s.anchor;
-  Path shadow;
-  shadow.Ellipse(foot.x, foot.y, r * 0.8f, r * 0.22f);
-  c.Fill(Blur(Rasterize(shadow, w, h), r * 0.1f), Paint(Color(0, 0.08f, 0, 0.4f)));
+  GroundShadow(c, foot.x, foot.y, r * 0.8f, r * 0.22f, r * 0.1f, Color(0, 0.08f, 0, 0.4f));
   Path stem;
   stem.RoundRect(foot.x - r * 0.25f, foot.y - r * 0.95f, r * 0.5f, r * 0.95f, r * 0.2f);
   c.FillPath(stem, Paint::Linear({foot.x - r * 0.25f, 0}, {foot.x + r * 0.25f, 0}, {{0, Rgb(0xFFF6E6)}, {1, Rgb(0xD8C4A8)}}));
@@ -583,9 +584,7 @@ SpritePtr MakeSign() {
   const int w = 110, h = 128;
   Canvas c(w, h);
   const float footX = w * 0.5f, footY = h - 6.0f;
-  Path shadow;
-  shadow.Ellipse(footX + 6, footY - 1, 30, 8);
-  c.Fill(Blur(Rasterize(shadow, w, h), 4), Paint(Color(0.05f, 0.12f, 0.02f, 0.45f)));
+  GroundShadow(c, footX + 6, footY - 1, 30, 8, 4, Color(0.05f, 0.12f, 0.02f, 0.45f));
   Path post;
   post.RoundRect(footX - 6, 40, 12, footY - 40, 4);
   const Mask pm = Rasterize(post, w, h);
@@ -623,9 +622,7 @@ SpritePtr MakeStump() {
   const int w = 110, h = 100;
   Canvas c(w, h);
   const float footX = w * 0.5f, footY = h - 8.0f;
-  Path shadow;
-  shadow.Ellipse(footX + 5, footY, 40, 9);
-  c.Fill(Blur(Rasterize(shadow, w, h), 4), Paint(Color(0.05f, 0.12f, 0.02f, 0.45f)));
+  GroundShadow(c, footX + 5, footY, 40, 9, 4, Color(0.05f, 0.12f, 0.02f, 0.45f));
   Path body;
   body.MoveTo(footX - 40, footY);
   body.CubicTo(footX - 34, footY - 10, footX - 30, footY - 30, footX - 30, footY - 46);
@@ -667,9 +664,7 @@ SpritePtr MakeCharacter() {
   const int w = 84, h = 96;
   Canvas c(w, h);
   const float cx = w * 0.5f, footY = h - 5.0f;
-  Path shadow;
-  shadow.Ellipse(cx, footY - 1, 24, 6);
-  c.Fill(Blur(Rasterize(shadow, w, h), 3), Paint(Color(0.05f, 0.1f, 0.02f, 0.5f)));
+  GroundShadow(c, cx, footY - 1, 24, 6, 3, Color(0.05f, 0.1f, 0.02f, 0.5f));
   // Feet.
   for (const float dx : {-11.0f, 11.0f}) {
     Path foot;

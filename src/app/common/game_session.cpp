@@ -131,7 +131,7 @@ bool HeadlessGame::Settle(double maxSeconds) {
 }
 
 bool HeadlessGame::PressPlayInMenu(int n, std::string& error, double maxSeconds) {
-  InitScript::Instance->OnLevelClicked(n);  // what the level's button on the map does
+  InitScript::Instance->OnLevelClicked(n);  // what choosing the level on the map leads to, whether or not it is open yet
   const Ref<GameObject> menu = FindPopup("CanvasGlobal", "MenuPlay");
   // The press comes once the window stands still on the screen, its opening animation over.
   UIRect last{};
