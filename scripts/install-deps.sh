@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tools, tests and benchmarks need.
+# Installs every Debian package the game, its backend server, tools, tests and benchmarks need.
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 PACKAGES=(
@@ -8,6 +8,7 @@ PACKAGES=(
   libfreetype-dev libpng-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libmicrohttpd-dev libpqxx-dev postgresql
   xvfb xauth
 )
 missing=()

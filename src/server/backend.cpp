@@ -1,0 +1,160 @@
+#include "server/backend.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "server/friends_document.h"
+#include "server/ids.h"
+#include "server/server_log.h"
+#include "server/tokens.h"
+
+namespace bg::server {
+namespace {
+
+HttpAnswer Plain(int status, std::string text) {
+  return HttpAnswer{status, "text/plain; charset=utf-8", std::move(text), {}};
+}
+
+HttpAnswer BadRequest(std::string why) { return Plain(400, std::move(why) + "\n"); }
+HttpAnswer Unauthorized() { return Plain(401, "unauthorized\n"); }
+HttpAnswer NoContent() { return HttpAnswer{204, "", "", {}}; }
+
+const char* RecordField(RecordKind kind) { return kind == RecordKind::Save ? "save" : "progress"; }
+const char* RecordClass(RecordKind kind) { return kind == RecordKind::Save ? "UserSave" : "UserProgress"; }
+
+}  // namespace
+
+Backend::Backend(Storage& storage, const RecordCheck& records, BackendSettings settings)
+    : storage_(storage), records_(records), settings_(settings) {}
+
+HttpAnswer Backend::Answer(const HttpRequest& request) const {
+  if (request.method != "POST") {
+    HttpAnswer answer = Plain(405, "the backend takes form posts\n");
+    answer.headers.emplace_back("Allow", "POST");
+    return answer;
+  }
+  const ParsedForm parsed = ParseForm(request.contentType, request.body, settings_.form);
+  if (parsed.status == FormStatus::UnsupportedType) return Plain(415, parsed.error + "\n");
+  if (parsed.status != FormStatus::Ok) return BadRequest(parsed.error);
+  try {
+    return Dispatch(parsed.form);
+  } catch (const StorageError& e) {
+    ServerLog(std::string("storage failed: ") + e.what());
+  } catch (const std::exception& e) {
+    ServerLog(std::string("request failed: ") + e.what());
+  }
+  return Plain(500, "server error\n");
+}
+
+HttpAnswer Backend::Dispatch(const Form& form) const {
+  const FormField* action = form.Single("action");
+  if (!action) return BadRequest("one \"action\" field is required");
+  const std::string& a = action->value;
+  if (a == "PushSave") return Push(form, RecordKind::Save);
+  if (a == "PushProgress") return Push(form, RecordKind::Progress);
+  if (a == "GetSave") return Get(form, RecordKind::Save);
+  if (a == "GetProgress") return Get(form, RecordKind::Progress);
+  if (a == "GetSaveHash") return GetHash(form, RecordKind::Save);
+  if (a == "GetProgressHash") return GetHash(form, RecordKind::Progress);
+  if (a == "GetFriendsProgress") return GetFriendsProgress(form);
+  return BadRequest("unknown action");
+}
+
+std::optional<HttpAnswer> Backend::Identify(const Form& form, Caller& caller) const {
+  const FormField* bundle = form.Single("gamebundle");
+  const FormField* user = form.Single("userid");
+  const FormField* token = form.Single("tokenstring");
+  if (!bundle || !user || !token) {
+    return BadRequest("one each of \"gamebundle\", \"userid\" and \"tokenstring\" is required");
+  }
+  if (!IsValidBundleId(bundle->value)) return BadRequest("bad gamebundle");
+  if (!IsValidUserId(user->value)) return BadRequest("bad userid");
+  if (token->value.empty() || token->value.size() > kMaxTokenBytes) return Unauthorized();
+  const std::optional<TokenDigest> stored = storage_.FindToken(user->value);
+  if (!stored) {
+    SpendTokenCheck(token->value);
+    return Unauthorized();
+  }
+  if (!TokenMatches(*stored, token->value)) return Unauthorized();
+  caller.bundle = bundle->value;
+  caller.userId = user->value;
+  return std::nullopt;
+}
+
+HttpAnswer Backend::Push(const Form& form, RecordKind kind) const {
+  const FormField* hash = form.Single("hash");
+  const FormField* bytes = form.Single(RecordField(kind));
+  if (!hash || !bytes) {
+    return BadRequest(std::string("one \"hash\" and one \"") + RecordField(kind) + "\" field are required");
+  }
+  Caller caller;
+  if (auto refused = Identify(form, caller)) return *refused;
+  if (records_.Md5Base64(bytes->value) != hash->value) return BadRequest("the hash is not the hash of the bytes");
+  const bool readable =
+      kind == RecordKind::Save ? records_.IsUserSave(bytes->value) : records_.IsUserProgress(bytes->value);
+  if (!readable) return BadRequest(std::string("the bytes are not a ") + RecordClass(kind));
+  storage_.PutRecord(caller.userId, caller.bundle, kind, StoredRecord{bytes->value, hash->value});
+  return Plain(200, "");
+}
+
+HttpAnswer Backend::Get(const Form& form, RecordKind kind) const {
+  Caller caller;
+  if (auto refused = Identify(form, caller)) return *refused;
+  std::optional<StoredRecord> record = storage_.GetRecord(caller.userId, caller.bundle, kind);
+  if (!record) return NoContent();
+  return HttpAnswer{200, "application/octet-stream", std::move(record->bytes), {}};
+}
+
+HttpAnswer Backend::GetHash(const Form& form, RecordKind kind) const {
+  Caller caller;
+  if (auto refused = Identify(form, caller)) return *refused;
+  std::optional<std::string> hash = storage_.GetRecordHash(caller.userId, caller.bundle, kind);
+  if (!hash) return NoContent();
+  return Plain(200, std::move(*hash));
+}
+
+HttpAnswer Backend::GetFriendsProgress(const Form& form) const {
+  const std::vector<const FormField*> listed = form.All("friendsids[]");
+  if (listed.size() > settings_.maxFriends) return BadRequest("too many friendsids[]");
+
+  // A request that names its user is answered for that user's friends only.
+  std::optional<std::unordered_set<std::string>> allowed;
+  std::string bundle;
+  if (form.Has("userid") || form.Has("tokenstring")) {
+    Caller caller;
+    if (auto refused = Identify(form, caller)) return *refused;
+    const std::vector<std::string> friends = storage_.FriendsOf(caller.userId);
+    allowed.emplace(friends.begin(), friends.end());
+    allowed->insert(caller.userId);
+    bundle = caller.bundle;
+  } else {
+    const FormField* bundleField = form.Single("gamebundle");
+    if (!bundleField) return BadRequest("one \"gamebundle\" field is required");
+    if (!IsValidBundleId(bundleField->value)) return BadRequest("bad gamebundle");
+    if (settings_.privateFriends) return Unauthorized();
+    bundle = bundleField->value;
+  }
+
+  // The game stops reading the document at a repeated id, so each friend appears once, in the
+  // order first listed. Ids that cannot be an account are passed over.
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> seen;
+  for (const FormField* f : listed) {
+    if (!IsValidUserId(f->value) || (allowed && !allowed->count(f->value))) continue;
+    if (seen.insert(f->value).second) ids.push_back(f->value);
+  }
+  if (ids.empty()) return NoContent();
+
+  std::unordered_map<std::string, std::string> found;
+  for (UserRecord& r : storage_.GetRecords(ids, bundle, RecordKind::Progress)) {
+    found.emplace(std::move(r.userId), std::move(r.bytes));
+  }
+  std::vector<FriendEntry> entries;
+  for (const std::string& id : ids) {
+    if (auto it = found.find(id); it != found.end()) entries.push_back(FriendEntry{id, records_.Base64(it->second)});
+  }
+  if (entries.empty()) return NoContent();
+  return HttpAnswer{200, "text/xml; charset=utf-8", FriendsDocument(entries), {}};
+}
+
+}  // namespace bg::server

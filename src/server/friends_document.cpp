@@ -1,0 +1,31 @@
+#include "server/friends_document.h"
+
+#include <pugixml.hpp>
+
+namespace bg::server {
+namespace {
+
+struct StringWriter final : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+}  // namespace
+
+std::string FriendsDocument(const std::vector<FriendEntry>& friends) {
+  pugi::xml_document doc;
+  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "utf-8";
+  pugi::xml_node root = doc.append_child("Document");
+  for (const FriendEntry& f : friends) {
+    pugi::xml_node child = root.append_child("Friend");
+    child.append_attribute("userid") = f.userId.c_str();
+    child.append_attribute("data") = f.base64.c_str();
+  }
+  StringWriter writer;
+  doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  return writer.text;
+}
+
+}  // namespace bg::server
