@@ -29,10 +29,15 @@ const char* const kUsage =
 
 namespace {
 
-// The options after the command words: "--name value" or "--name=value", and bare flags.
+// The options after the command words: "--name value" or "--name=value" for those that take a
+// value, bare names for flags.
 class Options {
  public:
-  Options(const std::vector<std::string>& args, size_t first) {
+  Options(const std::vector<std::string>& args, size_t first, std::vector<std::string> valued,
+          std::vector<std::string> flags) {
+    const auto known = [](const std::vector<std::string>& names, const std::string& n) {
+      return std::find(names.begin(), names.end(), n) != names.end();
+    };
     for (size_t i = first; i < args.size(); ++i) {
       const std::string& a = args[i];
       if (a.rfind("--", 0) != 0) {
@@ -40,21 +45,23 @@ class Options {
         continue;
       }
       const size_t eq = a.find('=');
-      if (eq != std::string::npos) {
-        values_.emplace_back(a.substr(0, eq), a.substr(eq + 1));
-      } else if (IsFlag(a)) {
-        values_.emplace_back(a, std::nullopt);
+      const std::string name = a.substr(0, eq);
+      if (known(flags, name)) {
+        if (eq != std::string::npos) Fail(name + " takes no value");
+        values_.emplace_back(name, "");
+      } else if (!known(valued, name)) {
+        Fail("unknown option " + name);
+      } else if (eq != std::string::npos) {
+        values_.emplace_back(name, a.substr(eq + 1));
       } else if (i + 1 < args.size()) {
-        values_.emplace_back(a, args[++i]);
+        values_.emplace_back(name, args[++i]);
       } else {
-        error_ = a + " needs a value";
+        Fail(name + " needs a value");
       }
     }
   }
 
-  static bool IsFlag(const std::string& name) { return name == "--private-friends" || name == "--help"; }
-
-  // Takes the option out; unknown ones left over are errors.
+  // The option's value when it was given (once).
   std::optional<std::string> Take(const std::string& name) {
     std::optional<std::string> found;
     for (auto it = values_.begin(); it != values_.end();) {
@@ -62,26 +69,22 @@ class Options {
         ++it;
         continue;
       }
-      if (found) error_ = name + " is given twice";
-      found = it->second.value_or("");
+      if (found) Fail(name + " is given twice");
+      found = it->second;
       it = values_.erase(it);
     }
     return found;
   }
   bool TakeFlag(const std::string& name) { return Take(name).has_value(); }
 
-  std::string Finish() {
-    if (!error_.empty()) return error_;
-    if (!values_.empty()) return "unknown option " + values_.front().first;
-    return "";
-  }
+  const std::string& error() const { return error_; }
   std::vector<std::string>& positional() { return positional_; }
   void Fail(std::string error) {
     if (error_.empty()) error_ = std::move(error);
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> values_;
+  std::vector<std::pair<std::string, std::string>> values_;
   std::vector<std::string> positional_;
   std::string error_;
 };
@@ -116,7 +119,8 @@ void TakeStorage(Options& options, StorageSettings& storage) {
 ParsedCommand Fail(std::string error) { return ParsedCommand{std::nullopt, std::move(error)}; }
 
 ParsedCommand ParseServe(const std::vector<std::string>& args) {
-  Options options(args, 1);
+  Options options(args, 1, {"--listen", "--data", "--database", "--threads", "--max-body", "--max-connections"},
+                  {"--private-friends"});
   ServeCommand serve;
   serve.http.threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   if (const auto listen = options.Take("--listen")) {
@@ -134,14 +138,15 @@ ParsedCommand ParseServe(const std::vector<std::string>& args) {
   serve.backend.privateFriends = options.TakeFlag("--private-friends");
   serve.storage.connections = serve.http.threads;
   if (!options.positional().empty()) options.Fail("serve takes no argument " + options.positional().front());
-  if (std::string error = options.Finish(); !error.empty()) return Fail(error);
+  if (!options.error().empty()) return Fail(options.error());
   return ParsedCommand{Command(serve), ""};
 }
 
 ParsedCommand ParseAddUser(const std::vector<std::string>& args) {
-  Options options(args, 2);
+  Options options(args, 2, {"--name", "--friends", "--data", "--database"}, {});
   AddUserCommand add;
-  if (options.positional().size() != 1) return Fail("user add takes one user id");
+  if (options.positional().size() != 1) options.Fail("user add takes one user id");
+  if (!options.error().empty()) return Fail(options.error());
   add.id = options.positional().front();
   if (!IsValidUserId(add.id)) {
     options.Fail("a user id is 1 to " + std::to_string(kMaxUserIdBytes) + " letters, digits, '.', '_' or '-'");
@@ -166,7 +171,7 @@ ParsedCommand ParseAddUser(const std::vector<std::string>& args) {
   }
   TakeStorage(options, add.storage);
   add.storage.connections = 1;
-  if (std::string error = options.Finish(); !error.empty()) return Fail(error);
+  if (!options.error().empty()) return Fail(options.error());
   return ParsedCommand{Command(add), ""};
 }
 

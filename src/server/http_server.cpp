@@ -20,7 +20,8 @@ namespace {
 // What one request has gathered between the handler's calls.
 struct Pending {
   HttpRequest request;
-  size_t dropped = 0;  // bytes of a chunked body past the limit, read and thrown away
+  bool tooLarge = false;
+  size_t dropped = 0;  // bytes of a chunked body over the limit, read and thrown away
 };
 
 MHD_Result Send(MHD_Connection* connection, const HttpAnswer& answer) {
@@ -78,19 +79,21 @@ struct HttpServer::Impl {
     }
     if (*uploadSize != 0) {
       std::string& body = pending->request.body;
-      if (pending->dropped == 0 && *uploadSize <= self.settings.maxBodyBytes - body.size()) {
+      if (!pending->tooLarge && *uploadSize <= self.settings.maxBodyBytes - body.size()) {
         body.append(uploadData, *uploadSize);
       } else {
         // An answer cannot be sent in the middle of a body: read on to its end for the 413, but
         // no further than the limit again, so a body without end only costs its connection.
+        if (!pending->tooLarge) pending->dropped = body.size();
+        pending->tooLarge = true;
         pending->dropped += *uploadSize;
         body.clear();
-        if (pending->dropped > self.settings.maxBodyBytes) return MHD_NO;
+        if (pending->dropped > 2 * self.settings.maxBodyBytes) return MHD_NO;
       }
       *uploadSize = 0;
       return MHD_YES;
     }
-    if (pending->dropped) return Send(connection, TooLarge());
+    if (pending->tooLarge) return Send(connection, TooLarge());
     HttpAnswer answer;
     try {
       answer = self.handler(pending->request);

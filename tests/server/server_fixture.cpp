@@ -36,7 +36,7 @@ TestDatabase::TestDatabase(StorageKind kind) : kind_(kind) {
   w.exec("CREATE SCHEMA " + w.quote_name(schema_));
   w.commit();
   settings_.databaseUrl = base + (base.find('?') == std::string::npos ? "?" : "&") +
-                          "options=-csearch_path%3D" + schema_;
+                          "options=-csearch_path%3D" + schema_ + "&application_name=" + schema_;
 }
 
 TestDatabase::~TestDatabase() {

@@ -1,0 +1,159 @@
+// berrygrove-server as an operator runs it: the command line, `user add`, and `serve` as a child
+// process answering over loopback until it is told to stop.
+#include "server/command_line.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "server/http_client.h"
+#include "support/scratch_dir.h"
+
+extern char** environ;
+
+namespace bg::testing {
+namespace {
+
+using server::ParseCommandLine;
+
+// The server program started with its standard output on a pipe.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> all = {BG_SERVER_BIN};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, BG_SERVER_BIN, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = fdopen(out[0], "r");
+  }
+  ~Child() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+    if (out_) fclose(out_);
+  }
+
+  // One line of standard output without its line break; empty at the end.
+  std::string Line() {
+    char buffer[512];
+    if (!out_ || !fgets(buffer, sizeof buffer, out_)) return "";
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+  int Wait() {
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    exited_ = true;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+  bool exited_ = false;
+};
+
+TEST(CommandLineTest, ServeListensOnLoopbackUnlessToldOtherwise) {
+  const auto parsed = ParseCommandLine({"serve"});
+  ASSERT_TRUE(parsed.command) << parsed.error;
+  const auto& serve = std::get<server::ServeCommand>(*parsed.command);
+  EXPECT_EQ(serve.http.address.ToString(), "127.0.0.1:8080");
+  EXPECT_TRUE(serve.storage.databaseUrl.empty());
+  EXPECT_FALSE(serve.backend.privateFriends);
+
+  const auto custom = ParseCommandLine({"serve", "--listen=0.0.0.0:9000", "--database", "postgresql://db/bg",
+                                        "--threads", "3", "--max-body", "65536", "--private-friends"});
+  ASSERT_TRUE(custom.command) << custom.error;
+  const auto& other = std::get<server::ServeCommand>(*custom.command);
+  EXPECT_FALSE(other.http.address.IsLoopback());
+  EXPECT_EQ(other.storage.databaseUrl, "postgresql://db/bg");
+  EXPECT_EQ(other.storage.connections, 3u);
+  EXPECT_EQ(other.http.maxBodyBytes, 65536u);
+  EXPECT_TRUE(other.backend.privateFriends);
+
+  const auto add = ParseCommandLine({"user", "add", "1001", "--name", "Ann Lee", "--friends", "1002,1003,1002"});
+  ASSERT_TRUE(add.command) << add.error;
+  const auto& user = std::get<server::AddUserCommand>(*add.command);
+  EXPECT_EQ(user.id, "1001");
+  EXPECT_EQ(user.name, "Ann Lee");
+  EXPECT_EQ(user.friends, (std::vector<std::string>{"1002", "1003"}));
+}
+
+TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"start"},
+      {"serve", "extra"},
+      {"serve", "--listen", "example.com:80"},
+      {"serve", "--listen"},
+      {"serve", "--port", "80"},
+      {"serve", "--threads", "0"},
+      {"serve", "--max-body", "12k"},
+      {"serve", "--data", "d", "--database", "postgresql://db"},
+      {"serve", "--database", "mysql://db"},
+      {"serve", "--listen", "127.0.0.1:1", "--listen", "127.0.0.1:2"},
+      {"user", "add"},
+      {"user", "add", "10 01"},
+      {"user", "add", "1001", "1002"},
+      {"user", "add", "1001", "--friends", "1002,,1003"},
+      {"user", "add", "1001", "--name", "line\nbreak"},
+      {"user", "remove", "1001"},
+  };
+  for (const auto& args : bad) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    const auto parsed = ParseCommandLine(args);
+    EXPECT_FALSE(parsed.command) << joined;
+    EXPECT_FALSE(parsed.error.empty()) << joined;
+  }
+}
+
+TEST(CommandLineTest, AddedUserIsServedWithThePrintedToken) {
+  ScratchDir data("bg-server-cli");
+  const std::string dir = data.path().string();
+  Child add({"user", "add", "1001", "--name", "Ann", "--data", dir});
+  const std::string token = add.Line();
+  EXPECT_EQ(add.Wait(), 0);
+  ASSERT_EQ(token.size(), 64u);
+  Child again({"user", "add", "1001", "--data", dir});
+  EXPECT_EQ(again.Line(), "");
+  EXPECT_EQ(again.Wait(), 1);
+  Child wrong({"serve", "--bogus"});
+  EXPECT_EQ(wrong.Wait(), 2);
+
+  Child serve({"serve", "--listen", "127.0.0.1:0", "--data", dir});
+  const std::string ready = serve.Line();
+  const std::string prefix = "listening on http://127.0.0.1:";
+  ASSERT_EQ(ready.rfind(prefix, 0), 0u) << ready;
+  const std::string url = ready.substr(std::string("listening on ").size());
+  HttpClient client;
+  const auto ask = [&](const std::string& t) {
+    return client
+        .Post(url, {{"action", "GetSaveHash"}, {"gamebundle", "com.berrygrove.game"}, {"userid", "1001"}, {"tokenstring", t}})
+        .status;
+  };
+  EXPECT_EQ(ask(token), 204);
+  EXPECT_EQ(ask(std::string(64, '0')), 401);
+  serve.Signal(SIGTERM);
+  EXPECT_EQ(serve.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace bg::testing
