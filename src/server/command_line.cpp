@@ -19,7 +19,8 @@ namespace bg::server {
 const char* const kUsage =
     "usage:\n"
     "  berrygrove-server serve [--listen ADDRESS:PORT] [--data DIR | --database URL]\n"
-    "                          [--threads N] [--max-body BYTES] [--max-connections N] [--private-friends]\n"
+    "                          [--threads N] [--max-body BYTES] [--max-connections N] [--sync full|normal]\n"
+    "                          [--private-friends]\n"
     "  berrygrove-server user add ID [--name NAME] [--friends ID,ID,...] [--data DIR | --database URL]\n"
     "\n"
     "serve answers the game's backend requests; it listens on 127.0.0.1:8080 unless --listen says\n"
@@ -119,7 +120,8 @@ void TakeStorage(Options& options, StorageSettings& storage) {
 ParsedCommand Fail(std::string error) { return ParsedCommand{std::nullopt, std::move(error)}; }
 
 ParsedCommand ParseServe(const std::vector<std::string>& args) {
-  Options options(args, 1, {"--listen", "--data", "--database", "--threads", "--max-body", "--max-connections"},
+  Options options(args, 1,
+                  {"--listen", "--data", "--database", "--threads", "--max-body", "--max-connections", "--sync"},
                   {"--private-friends"});
   ServeCommand serve;
   serve.http.threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
@@ -136,6 +138,11 @@ ParsedCommand ParseServe(const std::vector<std::string>& args) {
   TakeNumber<size_t>(options, "--max-body", serve.http.maxBodyBytes, 1024, size_t{64} << 20);
   TakeNumber<unsigned>(options, "--max-connections", serve.http.maxConnections, 1, 100000);
   serve.backend.privateFriends = options.TakeFlag("--private-friends");
+  if (const auto sync = options.Take("--sync")) {
+    if (*sync != "full" && *sync != "normal") options.Fail("--sync is full or normal");
+    if (!serve.storage.databaseUrl.empty()) options.Fail("--sync is for the SQLite storage");
+    serve.storage.syncEveryCommit = *sync == "full";
+  }
   serve.storage.connections = serve.http.threads;
   if (!options.positional().empty()) options.Fail("serve takes no argument " + options.positional().front());
   if (!options.error().empty()) return Fail(options.error());

@@ -1,7 +1,7 @@
 #pragma once
 // berrygrove-server's commands:
 //   serve [--listen ADDRESS:PORT] [--data DIR | --database URL] [--threads N] [--max-body BYTES]
-//         [--max-connections N] [--private-friends]
+//         [--max-connections N] [--sync full|normal] [--private-friends]
 //   user add ID [--name NAME] [--friends ID,ID,...] [--data DIR | --database URL]
 #include <optional>
 #include <string>

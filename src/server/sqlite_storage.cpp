@@ -113,7 +113,7 @@ class Statement {
 
 class Connection {
  public:
-  explicit Connection(const std::string& path) {
+  Connection(const std::string& path, bool syncEveryCommit) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -123,9 +123,8 @@ class Connection {
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
-    // Every push is answered only once it is on disk: a player's gems must not come back after a
-    // power cut.
-    Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;");
+    Exec(syncEveryCommit ? "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"
+                         : "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
   }
   ~Connection() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
@@ -187,7 +186,7 @@ int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 class SqliteStorage final : public Storage {
  public:
-  SqliteStorage(const std::string& path, unsigned connections) {
+  SqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit) {
     std::error_code ec;
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
@@ -200,11 +199,11 @@ class SqliteStorage final : public Storage {
     if (fd < 0) throw StorageError("cannot open " + path + ": " + std::strerror(errno));
     ::close(fd);
 
-    auto first = std::make_unique<Connection>(path);
+    auto first = std::make_unique<Connection>(path, syncEveryCommit);
     first->Exec("PRAGMA journal_mode = WAL");
     CreateSchema(*first, path);
     pool_.Add(std::move(first));
-    for (unsigned i = 1; i < connections; ++i) pool_.Add(std::make_unique<Connection>(path));
+    for (unsigned i = 1; i < connections; ++i) pool_.Add(std::make_unique<Connection>(path, syncEveryCommit));
   }
 
   static void CreateSchema(Connection& first, const std::string& path) {
@@ -319,11 +318,12 @@ class SqliteStorage final : public Storage {
 
   // Writers of this process take turns here rather than in SQLite's busy handler, whose sleeps
   // would stall a push for milliseconds whenever two arrive together; the busy timeout is left
-  // for writers in other processes (a second instance, `user add`).
+  // for writers in other processes (a second instance, `user add`). A writer takes its connection
+  // only once it is its turn, so writers waiting for a slow commit leave the others to readers.
   template <typename F>
   auto Write(F&& f) -> std::invoke_result_t<F&, Connection&> {
-    Pool::Lease lease(pool_);
     std::lock_guard turn(writeMutex_);
+    Pool::Lease lease(pool_);
     Transaction t(*lease, true);
     auto result = f(*lease);
     t.Commit();
@@ -336,8 +336,8 @@ class SqliteStorage final : public Storage {
 
 }  // namespace
 
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections) {
-  return std::make_unique<SqliteStorage>(path, connections);
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit) {
+  return std::make_unique<SqliteStorage>(path, connections, syncEveryCommit);
 }
 
 }  // namespace bg::server

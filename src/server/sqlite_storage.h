@@ -8,6 +8,9 @@
 namespace bg::server {
 
 // Opens or creates the database file at `path` (folders included). Throws StorageError.
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections);
+// With `syncEveryCommit` a push is answered once it is on the disk itself; without, once it is in
+// the system's hands: safe from a crash of the server, but the last pushes before a power cut may
+// be lost (the game then finds the server's hash differing from its own and asks the player).
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit);
 
 }  // namespace bg::server

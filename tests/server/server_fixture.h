@@ -33,6 +33,7 @@ class TestDatabase {
   TestDatabase& operator=(const TestDatabase&) = delete;
 
   const server::StorageSettings& settings() const { return settings_; }
+  server::StorageSettings& settings() { return settings_; }
   // The PostgreSQL schema, also the application name of this test's connections.
   const std::string& schema() const { return schema_; }
   std::unique_ptr<server::Storage> Open(unsigned connections = 4) const;
