@@ -1,5 +1,7 @@
 #pragma once
-// One request as the backend sees it, and its answer, apart from the HTTP library.
+// One request as the backend sees it, and its answer, apart from the HTTP library. The backend is
+// one endpoint: every path answers alike, so the game's address may carry whatever path a proxy
+// in front of the server needs.
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,7 +10,6 @@ namespace bg::server {
 
 struct HttpRequest {
   std::string method;
-  std::string path;
   std::string contentType;
   std::string body;
 };

@@ -55,7 +55,7 @@ struct HttpServer::Impl {
   MHD_Daemon* daemon = nullptr;
   uint16_t port = 0;
 
-  static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
+  static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* /*url*/, const char* method,
                               const char*, const char* uploadData, size_t* uploadSize, void** context) {
     Impl& self = *static_cast<Impl*>(cls);
     auto* pending = static_cast<Pending*>(*context);
@@ -71,7 +71,6 @@ struct HttpServer::Impl {
       pending = new Pending;
       *context = pending;
       pending->request.method = method;
-      pending->request.path = url;
       if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE)) {
         pending->request.contentType = type;
       }
