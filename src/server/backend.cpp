@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/hash.h"
+#include "platform/nrbf/records.h"
 #include "server/friends_document.h"
 #include "server/ids.h"
 #include "server/server_log.h"
@@ -22,10 +24,19 @@ HttpAnswer NoContent() { return HttpAnswer{204, "", "", {}}; }
 const char* RecordField(RecordKind kind) { return kind == RecordKind::Save ? "save" : "progress"; }
 const char* RecordClass(RecordKind kind) { return kind == RecordKind::Save ? "UserSave" : "UserProgress"; }
 
+std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Whether the bytes read back, with the record format's safe reader, as the record they claim to be.
+bool IsRecord(RecordKind kind, const std::string& bytes) {
+  return kind == RecordKind::Save ? static_cast<bool>(nrbf::ReadUserSave(Bytes(bytes)))
+                                  : static_cast<bool>(nrbf::ReadUserProgress(Bytes(bytes)));
+}
+
 }  // namespace
 
-Backend::Backend(Storage& storage, const RecordCheck& records, BackendSettings settings)
-    : storage_(storage), records_(records), settings_(settings) {}
+Backend::Backend(Storage& storage, BackendSettings settings) : storage_(storage), settings_(settings) {}
 
 HttpAnswer Backend::Answer(const HttpRequest& request) const {
   if (request.method != "POST") {
@@ -89,10 +100,8 @@ HttpAnswer Backend::Push(const Form& form, RecordKind kind) const {
   }
   Caller caller;
   if (auto refused = Identify(form, caller)) return *refused;
-  if (records_.Md5Base64(bytes->value) != hash->value) return BadRequest("the hash is not the hash of the bytes");
-  const bool readable =
-      kind == RecordKind::Save ? records_.IsUserSave(bytes->value) : records_.IsUserProgress(bytes->value);
-  if (!readable) return BadRequest(std::string("the bytes are not a ") + RecordClass(kind));
+  if (Md5Base64(Bytes(bytes->value)) != hash->value) return BadRequest("the hash is not the hash of the bytes");
+  if (!IsRecord(kind, bytes->value)) return BadRequest(std::string("the bytes are not a ") + RecordClass(kind));
   storage_.PutRecord(caller.userId, caller.bundle, kind, StoredRecord{bytes->value, hash->value});
   return Plain(200, "");
 }
@@ -151,7 +160,7 @@ HttpAnswer Backend::GetFriendsProgress(const Form& form) const {
   }
   std::vector<FriendEntry> entries;
   for (const std::string& id : ids) {
-    if (auto it = found.find(id); it != found.end()) entries.push_back(FriendEntry{id, records_.Base64(it->second)});
+    if (auto it = found.find(id); it != found.end()) entries.push_back(FriendEntry{id, Base64Encode(Bytes(it->second))});
   }
   if (entries.empty()) return NoContent();
   return HttpAnswer{200, "text/xml; charset=utf-8", FriendsDocument(entries), {}};

@@ -14,7 +14,6 @@
 
 #include "server/form.h"
 #include "server/http_message.h"
-#include "server/record_check.h"
 #include "server/storage.h"
 
 namespace bg::server {
@@ -31,7 +30,7 @@ struct BackendSettings {
 
 class Backend {
  public:
-  Backend(Storage& storage, const RecordCheck& records, BackendSettings settings = {});
+  explicit Backend(Storage& storage, BackendSettings settings = {});
 
   // Safe to call from several threads at once.
   HttpAnswer Answer(const HttpRequest& request) const;
@@ -51,7 +50,6 @@ class Backend {
   HttpAnswer GetFriendsProgress(const Form& form) const;
 
   Storage& storage_;
-  const RecordCheck& records_;
   BackendSettings settings_;
 };
 

@@ -9,7 +9,6 @@
 #include <iostream>
 #include <thread>
 
-#include "server/game_records.h"
 #include "server/ids.h"
 #include "server/server_log.h"
 #include "server/tokens.h"
@@ -209,7 +208,7 @@ int RunServe(const ServeCommand& serve) {
   signal(SIGPIPE, SIG_IGN);
   try {
     const std::unique_ptr<Storage> storage = OpenStorage(serve.storage);
-    const Backend backend(*storage, GameRecords(), serve.backend);
+    const Backend backend(*storage, serve.backend);
     HttpServer http(serve.http, [&backend](const HttpRequest& request) { return backend.Answer(request); });
     if (!serve.http.address.IsLoopback()) {
       ServerLog("listening on " + serve.http.address.ToString() +

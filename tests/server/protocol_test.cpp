@@ -77,6 +77,14 @@ TEST_P(ProtocolTest, PushedRecordsComeBackUnchangedWithTheirHashes) {
   EXPECT_EQ(Ask("GetProgress", "1001", annToken_).body, progress);
 }
 
+TEST_P(ProtocolTest, ProgressOfEveryLevelFitsTheDefaultBodyLimit) {
+  std::vector<GameBackend::LevelData> levels;
+  for (int n = 1; n <= 999; ++n) levels.push_back({n, 2147483647 - n, 3});
+  const std::string progress = ProgressBytes(levels);
+  ASSERT_EQ(Push("PushProgress", "1001", annToken_, progress, HashOf(progress)).status, 200);
+  EXPECT_EQ(Ask("GetProgress", "1001", annToken_).body, progress);
+}
+
 TEST_P(ProtocolTest, NothingStoredAnswersNoContentPerUserAndBundle) {
   const std::string save = SaveBytes(10);
   ASSERT_EQ(Push("PushSave", "1001", annToken_, save, HashOf(save)).status, 200);
@@ -190,8 +198,18 @@ TEST_P(ProtocolTest, FriendsDocumentHoldsEachListedFriendsStoredProgressOnce) {
   const PostAnswer answer = Send(ask);
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(answer.contentType, "text/xml; charset=utf-8");
-  EXPECT_EQ(FriendsIn(answer.body), (std::vector<std::pair<std::string, std::string>>{
-                                        {"1003", Base64Of(carolProgress)}, {"1002", Base64Of(bobProgress)}}));
+  const auto friends = FriendsIn(answer.body);
+  EXPECT_EQ(friends, (std::vector<std::pair<std::string, std::string>>{{"1003", Base64Of(carolProgress)},
+                                                                        {"1002", Base64Of(bobProgress)}}));
+  // The game reads the progress back out of the text.
+  ASSERT_FALSE(friends.empty());
+  const auto decoded = Base64Decode(friends[0].second);
+  ASSERT_TRUE(decoded);
+  const auto carolRead = nrbf::ReadUserProgress(*decoded);
+  ASSERT_TRUE(carolRead) << carolRead.error;
+  EXPECT_EQ(carolRead->levels.size(), 2u);
+  EXPECT_EQ(carolRead->levels[0].score, 900);
+  EXPECT_EQ(carolRead->lastOpenLevel, 2);
 
   const std::vector<PostField> none = {{"action", "GetFriendsProgress"}, {"gamebundle", kBundle}};
   EXPECT_EQ(Send(none).status, 204);

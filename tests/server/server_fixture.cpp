@@ -7,7 +7,6 @@
 #include <pqxx/pqxx>
 #include <random>
 
-#include "server/game_records.h"
 #include "server/tokens.h"
 
 namespace bg::testing {
@@ -60,7 +59,7 @@ std::unique_ptr<server::Storage> TestDatabase::Open(unsigned connections) const 
 RunningServer::RunningServer(const TestDatabase& database, server::BackendSettings backend,
                              server::HttpServerSettings http) {
   storage_ = database.Open(http.threads);
-  backend_ = std::make_unique<server::Backend>(*storage_, server::GameRecords(), backend);
+  backend_ = std::make_unique<server::Backend>(*storage_, backend);
   http.address.port = 0;
   http_ = std::make_unique<server::HttpServer>(
       http, [b = backend_.get()](const server::HttpRequest& request) { return b->Answer(request); });

@@ -1,35 +1,34 @@
 #pragma once
-// Record bytes as the game writes them, for pushing in tests.
+// Record bytes as the game writes them, for pushing in tests and the load check.
 #include <string>
 #include <vector>
 
-#include "server/game_records.h"
+#include "platform/hash.h"
+#include "platform/nrbf/records.h"
 
 namespace bg::testing {
 
-struct TestLevel {
-  int number, score, stars;
-};
+inline std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-namespace detail {
-inline std::string Int32(int v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
-  return s;
+inline std::span<const uint8_t> AsBytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
-}  // namespace detail
 
 inline std::string SaveBytes(int gems, int firstBoostCount = 0) {
-  return std::string(1, '\0') + "GameBackend.UserSave" + detail::Int32(firstBoostCount) + detail::Int32(gems) + "\x0B";
+  GameBackend::UserSave save;
+  save.bonus1Count = firstBoostCount;
+  save.gemsCount = gems;
+  return AsText(nrbf::Write(save));
 }
 
-inline std::string ProgressBytes(const std::vector<TestLevel>& levels) {
-  std::string s = std::string(1, '\0') + "GameBackend.UserProgress";
-  for (const TestLevel& l : levels) s += detail::Int32(l.number) + detail::Int32(l.score) + detail::Int32(l.stars);
-  return s + "\x0B";
+inline std::string ProgressBytes(const std::vector<GameBackend::LevelData>& levels) {
+  GameBackend::UserProgress progress;
+  for (const auto& level : levels) progress.levels.Add(level);
+  progress.lastOpenLevel = levels.empty() ? 1 : levels.back().number;
+  return AsText(nrbf::Write(progress));
 }
 
-inline std::string HashOf(const std::string& bytes) { return server::GameRecords().Md5Base64(bytes); }
-inline std::string Base64Of(const std::string& bytes) { return server::GameRecords().Base64(bytes); }
+inline std::string HashOf(const std::string& bytes) { return Md5Base64(AsBytes(bytes)); }
+inline std::string Base64Of(const std::string& bytes) { return Base64Encode(AsBytes(bytes)); }
 
 }  // namespace bg::testing
