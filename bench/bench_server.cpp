@@ -61,9 +61,7 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
     switch (step) {
       case 0:
         l.lastSave[client] = SaveBytes(client * 100000 + round, client % 7);
-        fields = Login("PushSave", user, token);
-        fields.push_back({"hash", HashOf(l.lastSave[client])});
-        fields.push_back({"save", l.lastSave[client], true});
+        fields = PushFields("PushSave", user, token, l.lastSave[client]);
         break;
       case 1:
         fields = Login("GetSaveHash", user, token);
@@ -73,9 +71,7 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
         break;
       case 3:
         l.lastProgress[client] = ProgressBytes({{1, client, 3}, {2, round, round % 4}});
-        fields = Login("PushProgress", user, token);
-        fields.push_back({"hash", HashOf(l.lastProgress[client])});
-        fields.push_back({"progress", l.lastProgress[client], true});
+        fields = PushFields("PushProgress", user, token, l.lastProgress[client]);
         break;
       case 4:
         fields = Login("GetProgress", user, token);

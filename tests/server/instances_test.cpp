@@ -19,13 +19,6 @@ class InstancesTest : public ::testing::TestWithParam<StorageKind> {
   std::unique_ptr<TestDatabase> database_;
 };
 
-std::vector<PostField> PushSave(const std::string& user, const std::string& token, const std::string& bytes) {
-  std::vector<PostField> fields = Login("PushSave", user, token);
-  fields.push_back({"hash", HashOf(bytes)});
-  fields.push_back({"save", bytes, true});
-  return fields;
-}
-
 TEST_P(InstancesTest, TwoInstancesServeOneDatabase) {
   RunningServer first(*database_);
   RunningServer second(*database_);
@@ -33,7 +26,7 @@ TEST_P(InstancesTest, TwoInstancesServeOneDatabase) {
   HttpClient client;
 
   const std::string save = SaveBytes(17);
-  ASSERT_EQ(client.Post(first.url(), PushSave("1001", token, save)).status, 200);
+  ASSERT_EQ(client.Post(first.url(), PushFields("PushSave", "1001", token, save)).status, 200);
   const PostAnswer read = client.Post(second.url(), Login("GetSave", "1001", token));
   EXPECT_EQ(read.status, 200);
   EXPECT_EQ(read.body, save);
@@ -61,11 +54,8 @@ TEST_P(InstancesTest, ManyClientsAtOnceNeitherLoseNorMixRecords) {
       for (int round = 0; round < kRounds && failures[c].empty(); ++round) {
         const std::string save = SaveBytes(c * 1000 + round, c);
         const std::string progress = ProgressBytes({{1, c, round % 4}});
-        std::vector<PostField> pushProgress = Login("PushProgress", user, tokens[c]);
-        pushProgress.push_back({"hash", HashOf(progress)});
-        pushProgress.push_back({"progress", progress, true});
-        if (http.Post(pushTo, PushSave(user, tokens[c], save)).status != 200 ||
-            http.Post(pushTo, pushProgress).status != 200) {
+        if (http.Post(pushTo, PushFields("PushSave", user, tokens[c], save)).status != 200 ||
+            http.Post(pushTo, PushFields("PushProgress", user, tokens[c], progress)).status != 200) {
           failures[c] = "push refused in round " + std::to_string(round);
         } else if (http.Post(readFrom, Login("GetSave", user, tokens[c])).body != save ||
                    http.Post(readFrom, Login("GetProgressHash", user, tokens[c])).body != HashOf(progress)) {

@@ -25,12 +25,7 @@ class LimitsTest : public ::testing::Test {
     return s;
   }
 
-  std::vector<PostField> PushSave(const std::string& bytes) {
-    std::vector<PostField> fields = Login("PushSave", "1001", token_);
-    fields.push_back({"hash", HashOf(bytes)});
-    fields.push_back({"save", bytes, true});
-    return fields;
-  }
+  std::vector<PostField> PushSave(const std::string& bytes) { return PushFields("PushSave", "1001", token_, bytes); }
 
   long StoredSaveStatus() { return client_.Post(server_.url(), Login("GetSaveHash", "1001", token_)).status; }
 

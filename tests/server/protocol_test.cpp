@@ -34,10 +34,7 @@ class ProtocolTest : public ::testing::TestWithParam<StorageKind> {
 
   PostAnswer Push(const std::string& action, const std::string& user, const std::string& token,
                   const std::string& bytes, const std::string& hash, const std::string& bundle = kBundle) {
-    std::vector<PostField> fields = Login(action, user, token, bundle);
-    fields.push_back({"hash", hash});
-    fields.push_back({action == "PushSave" ? "save" : "progress", bytes, true});
-    return Send(fields);
+    return Send(PushFields(action, user, token, bytes, hash, bundle));
   }
 
   PostAnswer Ask(const std::string& action, const std::string& user, const std::string& token,

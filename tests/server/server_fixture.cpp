@@ -7,6 +7,7 @@
 #include <pqxx/pqxx>
 #include <random>
 
+#include "server/test_records.h"
 #include "server/tokens.h"
 
 namespace bg::testing {
@@ -75,6 +76,15 @@ std::string AddAccount(server::Storage& storage, const std::string& id, const st
 std::vector<PostField> Login(const std::string& action, const std::string& user, const std::string& token,
                              const std::string& bundle) {
   return {{"action", action}, {"gamebundle", bundle}, {"userid", user}, {"tokenstring", token}};
+}
+
+std::vector<PostField> PushFields(const std::string& action, const std::string& user, const std::string& token,
+                                  const std::string& bytes, std::optional<std::string> hash,
+                                  const std::string& bundle) {
+  std::vector<PostField> fields = Login(action, user, token, bundle);
+  fields.push_back({"hash", hash ? *hash : HashOf(bytes)});
+  fields.push_back({action == "PushSave" ? "save" : "progress", bytes, true});
+  return fields;
 }
 
 }  // namespace bg::testing

@@ -78,4 +78,10 @@ inline constexpr char kBundle[] = "com.berrygrove.game";
 std::vector<PostField> Login(const std::string& action, const std::string& user, const std::string& token,
                              const std::string& bundle = kBundle);
 
+// A "PushSave" or "PushProgress" as the game sends it: the login, the hash (of the bytes unless
+// another is given), and the bytes as a file part.
+std::vector<PostField> PushFields(const std::string& action, const std::string& user, const std::string& token,
+                                  const std::string& bytes, std::optional<std::string> hash = std::nullopt,
+                                  const std::string& bundle = kBundle);
+
 }  // namespace bg::testing
