@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: deps configure build play test asan bench fuzz clean
+.PHONY: deps configure build play test asan bench fuzz format format-check tidy clean
 
 deps:
 	./scripts/install-deps.sh
@@ -36,6 +36,19 @@ fuzz:
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \
 	  fuzz/nrbf_reader_fuzz.cpp src/platform/nrbf/*.cpp -o $(FUZZ_DIR)/nrbf_reader_fuzz
 	$(FUZZ_DIR)/nrbf_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus
+
+# Formats src, tests, bench and fuzz in place with .clang-format.
+format: deps
+	./scripts/format.sh
+
+# Changes nothing: lists the files that are not formatted and fails when there are any.
+format-check: deps
+	JOBS=$(JOBS) ./scripts/format.sh --check
+
+# clang-tidy with .clang-tidy over the game's own sources in the build folder's compile commands;
+# fails on any finding.
+tidy: configure
+	JOBS=$(JOBS) ./scripts/tidy.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan $(FUZZ_DIR)

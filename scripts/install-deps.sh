@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libmicrohttpd-dev libpqxx-dev postgresql
   xvfb xauth
+  clang-format clang-tidy
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
