@@ -1,12 +1,12 @@
 // The game's command line: options, errors and a headless frame written as a picture.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -54,12 +54,10 @@ TEST(GameCli, HelpListsTheOptions) {
 }
 
 TEST(GameCli, HeadlessLevelWritesAPortraitScreenshot) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("bg-cli-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path png = dir / "out.png";
-  RunResult r = RunGame("--headless --level 1 --seconds 2 --seed 3 --prefs " + (dir / "p.db").string() +
-                  " --screenshot " + png.string());
+  bg::testing::TempDir dir("bg_cli");
+  const std::string png = dir.Path("out.png");
+  RunResult r =
+      RunGame("--headless --level 1 --seconds 2 --seed 3 --prefs " + dir.Path("p.db") + " --screenshot " + png);
   ASSERT_EQ(r.status, 0) << r.out;
   std::ifstream in(png, std::ios::binary);
   unsigned char head[24] = {};
@@ -69,7 +67,6 @@ TEST(GameCli, HeadlessLevelWritesAPortraitScreenshot) {
   const unsigned h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
   EXPECT_EQ(w, 540u);
   EXPECT_EQ(h, 960u);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // Runs the built berrygrove-tool on level files, as a designer or a build script would.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,65 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_run.h"
 #include "engine/resources.h"
+#include "support/temp_dir.h"
 
 namespace bg {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// stdout only; stderr goes to the test's log.
-ToolRun Tool(const std::vector<std::string>& args) {
-  std::string cmd = Quote(BG_TOOL_BIN);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  ToolRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using testing::RunTool;
+using testing::TempDir;
+using testing::ToolResult;
 
 class LevelTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bg_leveltool_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Fixture(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    EXPECT_TRUE(WriteFileText(path, text));
-    return path;
-  }
-  fs::path dir_;
+  TempDir dir_{"bg_leveltool"};
 };
 
 TEST_F(LevelTool, DumpPrintsTheLevelAsTheGameReadsIt) {
   // Windows line ends; row 1 spills its fifth token into row 2, which is blanks only and keeps it.
-  const std::string file = Fixture("collect.txt",
-                                   "MODE 1\r\nSIZE 4/4\r\nLIMIT 1/90\r\nCOLOR LIMIT 5\r\nSTARS 800/1600/2400\r\n"
-                                   "COLLECT COUNT 12/8\r\nCOLLECT ITEMS 2/5\r\n"
-                                   "00 20 50 00\r\n13 23 31 10 53\r\n   \n10 14 16 17\r\n");
-  ToolRun r = Tool({"level", "dump", file});
+  const std::string file = dir_.File("collect.txt",
+                                     "MODE 1\r\nSIZE 4/4\r\nLIMIT 1/90\r\nCOLOR LIMIT 5\r\nSTARS 800/1600/2400\r\n"
+                                     "COLLECT COUNT 12/8\r\nCOLLECT ITEMS 2/5\r\n"
+                                     "00 20 50 00\r\n13 23 31 10 53\r\n   \n10 14 16 17\r\n");
+  ToolResult r = RunTool({"level", "dump", file});
   ASSERT_EQ(r.status, 0) << r.out;
   const auto j = nlohmann::json::parse(r.out);  // nothing but the JSON on stdout
   EXPECT_TRUE(j["error"].is_null()) << j["error"];
@@ -89,8 +52,8 @@ TEST_F(LevelTool, DumpPrintsTheLevelAsTheGameReadsIt) {
 }
 
 TEST_F(LevelTool, DumpReportsTheParseErrorWithWhatWasReadBeforeIt) {
-  const std::string file = Fixture("bad.txt", "MODE 3\nSIZE 2/2\n20 50\nSTARS 100/x/300\nLIMIT 1/60\n");
-  ToolRun r = Tool({"level", "dump", file});
+  const std::string file = dir_.File("bad.txt", "MODE 3\nSIZE 2/2\n20 50\nSTARS 100/x/300\nLIMIT 1/60\n");
+  ToolResult r = RunTool({"level", "dump", file});
   ASSERT_EQ(r.status, 1) << r.out;
   const auto j = nlohmann::json::parse(r.out);
   ASSERT_TRUE(j["error"].is_string());
@@ -102,7 +65,7 @@ TEST_F(LevelTool, DumpReportsTheParseErrorWithWhatWasReadBeforeIt) {
   EXPECT_EQ(j["grid"], nlohmann::json({"20 50", "10 10"}));
 
   // Without a SIZE line the board keeps its default size but holds no cells.
-  ToolRun none = Tool({"level", "dump", Fixture("nosize.txt", "MODE 0\n")});
+  ToolResult none = RunTool({"level", "dump", dir_.File("nosize.txt", "MODE 0\n")});
   ASSERT_EQ(none.status, 0);
   const auto g = nlohmann::json::parse(none.out)["grid"];
   ASSERT_EQ(g.size(), 9u);
@@ -110,11 +73,11 @@ TEST_F(LevelTool, DumpReportsTheParseErrorWithWhatWasReadBeforeIt) {
 }
 
 TEST_F(LevelTool, UsageErrorsExitWithTwo) {
-  EXPECT_EQ(Tool({"level"}).status, 2);
-  EXPECT_EQ(Tool({"level", "dump"}).status, 2);
-  EXPECT_EQ(Tool({"level", "dump", (dir_ / "missing.txt").string()}).status, 2);
-  EXPECT_EQ(Tool({"level", "check"}).status, 2);
-  EXPECT_EQ(Tool({"level", "frobnicate", "x"}).status, 2);
+  EXPECT_EQ(RunTool({"level"}).status, 2);
+  EXPECT_EQ(RunTool({"level", "dump"}).status, 2);
+  EXPECT_EQ(RunTool({"level", "dump", dir_.Path("missing.txt")}).status, 2);
+  EXPECT_EQ(RunTool({"level", "check"}).status, 2);
+  EXPECT_EQ(RunTool({"level", "frobnicate", "x"}).status, 2);
 }
 
 constexpr const char* kGood =
@@ -122,7 +85,7 @@ constexpr const char* kGood =
     "10 10 10\n10 13 10\n10 10 10\n";
 
 TEST_F(LevelTool, CheckPassesASoundLevel) {
-  ToolRun r = Tool({"level", "check", Fixture("good.txt", kGood)});
+  ToolResult r = RunTool({"level", "check", dir_.File("good.txt", kGood)});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
 }
@@ -164,16 +127,16 @@ TEST_F(LevelTool, CheckReportsWhatADesignerMustFix) {
   std::vector<std::string> files;
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const std::string file = Fixture("case" + std::to_string(i) + ".txt", cases[i].text);
+    const std::string file = dir_.File("case" + std::to_string(i) + ".txt", cases[i].text);
     files.push_back(file);
-    ToolRun r = Tool({"level", "check", file});
+    ToolResult r = RunTool({"level", "check", file});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(file + ": "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(cases[i].problem), std::string::npos) << r.out;
   }
   // Several files in one run: one sound file does not hide the others' problems.
-  files.push_back(Fixture("good.txt", kGood));
-  ToolRun all = Tool([&] {
+  files.push_back(dir_.File("good.txt", kGood));
+  ToolResult all = RunTool([&] {
     std::vector<std::string> args{"level", "check"};
     args.insert(args.end(), files.begin(), files.end());
     return args;
@@ -196,7 +159,7 @@ TEST(ShippedLevels, AllPassTheCheck) {
   ASSERT_GE(numbers.size(), 12u);
   // The map numbers its levels from 1 without gaps.
   for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int>(i) + 1);
-  ToolRun r = Tool(args);
+  ToolResult r = RunTool(args);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
 }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::Lines;
 using testing::RunTool;
-using testing::ScratchDir;
+using testing::TempDir;
 
 const fs::path kData = fs::path(__FILE__).parent_path().parent_path() / "platform" / "data" / "nrbf";
 
@@ -40,7 +40,7 @@ std::string KindOf(const std::string& type) {
 }
 
 TEST(NrbfTool, EncodeGivesTheBytesAndHashOfTheCSharpClients) {
-  ScratchDir dir("bg_nrbf_tool");
+  TempDir dir("bg_nrbf_tool");
   const json cases = Cases();
   ASSERT_EQ(cases.size(), 5u);
   for (const json& c : cases) {
@@ -71,7 +71,7 @@ TEST(NrbfTool, DecodeShowsTheRecordAStreamHolds) {
 }
 
 TEST(NrbfTool, BadInputEndsWithAnErrorAndStatus) {
-  ScratchDir dir("bg_nrbf_tool");
+  TempDir dir("bg_nrbf_tool");
   std::ifstream in(kData / "progress_3.bin", std::ios::binary);
   std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   struct Case {
@@ -100,7 +100,7 @@ TEST(NrbfTool, BadInputEndsWithAnErrorAndStatus) {
 }
 
 TEST(NrbfTool, ProgressLevelsAreAddedOneByOne) {
-  ScratchDir dir("bg_nrbf_tool");
+  TempDir dir("bg_nrbf_tool");
   json levels = json::array();
   for (int i = 1; i <= 5; ++i) levels.push_back({{"number", i}, {"score", i * 10}, {"stars", 1}});
   const auto enc = RunTool({"nrbf", "encode", "progress", dir.File("p.json", json{{"levels", levels}, {"lastOpenLevel", 5}}.dump())});

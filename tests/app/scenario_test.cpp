@@ -23,7 +23,7 @@ namespace {
 using nlohmann::json;
 using testing::Lines;
 using testing::RunTool;
-using testing::ScratchDir;
+using testing::TempDir;
 
 // 5 x 5, ten moves, four colours; the middle row is jelly.
 constexpr const char* kLevel =
@@ -146,7 +146,7 @@ TEST(ScenarioStart, TheLevelOpensThroughThePlayWindow) {
 
 class ScenarioRun : public ::testing::Test {
  protected:
-  ScratchDir dir_{"bg_scenario"};
+  TempDir dir_{"bg_scenario"};
   std::string level_ = dir_.File("level.txt", kLevel);
 
   testing::ToolResult Run(const std::string& script, const std::vector<std::string>& extra = {}) {

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the built berrygrove-tool as a process, the way a designer's shell or a build script does,
-// with its standard output and standard error kept apart; and a scratch folder for its files.
+// with its standard output and standard error kept apart.
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace bg::testing {
 
@@ -28,7 +28,7 @@ inline std::string ShellQuote(const std::string& s) {
 }
 
 inline ToolResult RunTool(const std::vector<std::string>& args) {
-  ScratchDir errDir("bg_tool_err");
+  TempDir errDir("bg_tool_err");
   const std::string errFile = errDir.Path("stderr");
   std::string cmd = ShellQuote(BG_TOOL_BIN);
   for (const auto& a : args) cmd += " " + ShellQuote(a);

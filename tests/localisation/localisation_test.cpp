@@ -1,5 +1,6 @@
 #include "localisation/localisation.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,18 +9,25 @@
 #include "engine/resources.h"
 #include "platform/device.h"
 #include "platform/player_prefs.h"
-#include "platform/temp_dir.h"
+#include "support/log_lines.h"
+#include "support/temp_dir.h"
 
 namespace bg {
 namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using testing::ErrorLine;
+using testing::InfoLine;
+using ::testing::Not;
+using testing::WarningLine;
 
 // Each test gets its own resources folder holding only the language files it writes.
 class LocalisationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldRoot_ = Resources::Root();
-    Resources::SetRoot(dir_.path().string());
-    Application::SetDataPath((dir_.path() / "data").string());
+    dir_.UseAsResourceRoot();
+    dir_.UseAsDataPath("data");
     PlayerPrefs::Use(PreferencesStore::InMemory());
     Device::SetSystemLanguageOverride("English");
     Localisation::ResetForTests();
@@ -28,55 +36,54 @@ class LocalisationTest : public ::testing::Test {
     Localisation::ResetForTests();
     Device::SetSystemLanguageOverride("");
     PlayerPrefs::Use(nullptr);
-    Application::SetDataPath("");
-    Resources::SetRoot(oldRoot_);
   }
   void WriteLanguage(const std::string& language, const std::string& entries) {
-    ASSERT_TRUE(WriteFileText(dir_ / ("Localisation/" + language + ".xml"),
-                              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Strings>\n" + entries + "\n</Strings>\n"));
+    dir_.File("Localisation/" + language + ".xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Strings>\n" + entries + "\n</Strings>\n");
   }
   void WriteRaw(const std::string& language, const std::string& text) {
-    ASSERT_TRUE(WriteFileText(dir_ / ("Localisation/" + language + ".xml"), text));
+    dir_.File("Localisation/" + language + ".xml", text);
   }
 
-  testing::TempDir dir_;
-  std::string oldRoot_;
+  testing::TempDir dir_{"bg_localisation"};
 };
 
 TEST_F(LocalisationTest, SystemLanguagePicksTheFileOrEnglish) {
   WriteLanguage("English", R"(<String name="Play">Play</String>)");
   WriteLanguage("Russian", R"(<String name="Play">Играть</String>)");
   WriteLanguage("Ukrainian", R"(<String name="Play">Грати</String>)");
+  WriteRaw("Spanish", "<Strings><String name=\"Play\">Jugar</Strings>");
   struct Case {
     const char* system;
-    Languages language;
+    Languages language;  // kept even when its file is missing or broken
     const char* play;
     const char* file;
+    const char* error;  // nullptr: a missing translation is no error
   };
   const Case cases[] = {
-      {"Russian", Languages::Russian, "Играть", "Localisation/Russian.xml"},
-      {"Ukrainian", Languages::Ukrainian, "Грати", "Localisation/Ukrainian.xml"},
-      {"German", Languages::German, "Play", "Localisation/English.xml"},  // no German file here
-      {"ChineseTraditional", Languages::Chinese, "Play", "Localisation/English.xml"},
-      {"SerboCroatian", Languages::Unknown, "Play", "Localisation/English.xml"},
-      {"Unknown", Languages::Unknown, "Play", "Localisation/English.xml"},
+      {"Russian", Languages::Russian, "Играть", "Localisation/Russian.xml", nullptr},
+      {"Ukrainian", Languages::Ukrainian, "Грати", "Localisation/Ukrainian.xml", nullptr},
+      {"German", Languages::German, "Play", "Localisation/English.xml", nullptr},  // no German file here
+      {"Spanish", Languages::Spanish, "Play", "Localisation/English.xml",
+       "Localisation/Spanish.xml is not well-formed"},
+      {"ChineseTraditional", Languages::Chinese, "Play", "Localisation/English.xml", nullptr},
+      {"SerboCroatian", Languages::Unknown, "Play", "Localisation/English.xml", nullptr},
+      {"Unknown", Languages::Unknown, "Play", "Localisation/English.xml", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.system);
     Localisation::ResetForTests();
     Device::SetSystemLanguageOverride(c.system);
+    LogCapture log;
     EXPECT_EQ(Localisation::GetString("Play"), c.play);
     EXPECT_EQ(Localisation::GetCurrentLanguage(), c.language);
     EXPECT_EQ(Localisation::newbyLanguage(), c.file);
     EXPECT_TRUE(Localisation::LanguageLoaded());
+    if (c.error)
+      EXPECT_THAT(log.lines(), Contains(ErrorLine(c.error)));
+    else
+      EXPECT_THAT(log.lines(), Not(Contains(ErrorLine(""))));  // no error of any text
   }
-}
-
-TEST_F(LocalisationTest, MissingFileFallsBackToEnglishButKeepsTheLanguage) {
-  WriteLanguage("English", R"(<String name="Play">Play</String>)");
-  Device::SetSystemLanguageOverride("Ukrainian");
-  EXPECT_EQ(Localisation::GetString("Play"), "Play");
-  EXPECT_EQ(Localisation::GetCurrentLanguage(), Languages::Ukrainian);
 }
 
 TEST_F(LocalisationTest, TestLanguagePreferenceWinsOverTheDevice) {
@@ -92,7 +99,7 @@ TEST_F(LocalisationTest, TestLanguagePreferenceWinsOverTheDevice) {
   PlayerPrefs::SetString("TestLanguage", "Klingon");
   LogCapture log;
   EXPECT_EQ(Localisation::GetCurrentLanguage(), Languages::Russian);
-  EXPECT_TRUE(log.Contains("Klingon"));
+  EXPECT_THAT(log.lines(), Contains(WarningLine("TestLanguage 'Klingon' is not a language")));
   EXPECT_EQ(Localisation::GetString("Play"), "Play");  // no Russian file: English
 }
 
@@ -119,25 +126,9 @@ TEST_F(LocalisationTest, LoadsOnceAndAnswersByKey) {
   EXPECT_TRUE(Localisation::LanguageLoaded());
   EXPECT_TRUE(Localisation::LoadedLanguage().document_element());
 
-  int loading = 0, warnings = 0;
-  for (const LogLine& line : log.lines()) {
-    loading += line.text == "LoadingLanguage";
-    warnings += line.level == LogLevel::Warning;
-  }
-  EXPECT_EQ(loading, 1);
-  EXPECT_EQ(warnings, 2);  // the nameless entry and the repeated key; a missing key logs nothing
-  EXPECT_TRUE(log.Contains("'Twice'"));
-}
-
-TEST_F(LocalisationTest, MalformedFileFallsBackToEnglish) {
-  WriteLanguage("English", R"(<String name="Play">Play</String>)");
-  WriteRaw("Spanish", "<Strings><String name=\"Play\">Jugar</Strings>");
-  Device::SetSystemLanguageOverride("Spanish");
-  LogCapture log;
-  EXPECT_EQ(Localisation::GetString("Play"), "Play");
-  EXPECT_EQ(Localisation::GetCurrentLanguage(), Languages::Spanish);
-  EXPECT_EQ(Localisation::newbyLanguage(), "Localisation/English.xml");
-  EXPECT_TRUE(log.Contains("Localisation/Spanish.xml is not well-formed"));
+  // Loaded once; the nameless entry and the repeated key are reported, a missing key is not.
+  EXPECT_THAT(log.lines(), ElementsAre(InfoLine("LoadingLanguage"), WarningLine("<String> without a name"),
+                                       WarningLine("repeats the key 'Twice'")));
 }
 
 TEST_F(LocalisationTest, NoUsableFileMeansUnknownStringsWithoutRetrying) {
@@ -146,14 +137,12 @@ TEST_F(LocalisationTest, NoUsableFileMeansUnknownStringsWithoutRetrying) {
   EXPECT_EQ(Localisation::GetString("Play"), "Unknown string");
   EXPECT_EQ(Localisation::GetString("Play"), "Unknown string");
   EXPECT_FALSE(Localisation::LanguageLoaded());
-  int loading = 0;
-  for (const LogLine& line : log.lines()) loading += line.text == "LoadingLanguage";
-  EXPECT_EQ(loading, 1);
+  EXPECT_THAT(log.lines(), Contains(InfoLine("LoadingLanguage")).Times(1));
 
   Localisation::ResetForTests();
-  std::filesystem::remove(dir_ / "Localisation/English.xml");
+  std::filesystem::remove(dir_.Path("Localisation/English.xml"));
   EXPECT_EQ(Localisation::GetString("Play"), "Unknown string");
-  EXPECT_TRUE(log.Contains("Localisation/English.xml is missing"));
+  EXPECT_THAT(log.lines(), Contains(ErrorLine("Localisation/English.xml is missing")));
 }
 
 TEST(LanguagesTest, NamesAndValuesMatch) {

@@ -1,5 +1,6 @@
 #include "platform/prefs_store.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,11 +11,16 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "platform/player_prefs.h"
-#include "platform/temp_dir.h"
+#include "support/log_lines.h"
+#include "support/temp_dir.h"
 
 namespace bg {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using testing::ErrorLine;
 using testing::TempDir;
 
 // Runs SQL on the file from a second connection, the way another tool (or a damaged disk) would.
@@ -67,13 +73,12 @@ TEST(PreferencesStoreTest, RefusedWritesAreReportedAndDropped) {
 
   LogCapture log;
   store->SetInt("", 3);
-  EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+  EXPECT_THAT(log.lines(), Contains(ErrorLine("refused to store key ''")));
 }
 
 TEST(PreferencesStoreTest, SavedValuesSurviveReopenWithTheirTypes) {
-  TempDir dir;
-  const std::string file = dir / "nested/folder/prefs.db";  // folders are created
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("nested/folder/prefs.db");  // folders are created
   const std::string trickyKey = "Robert'); DROP TABLE prefs;--";
   const std::string text = std::string("Ягоды \"и\" 'кавычки'\n") + '\0' + "tail";
   {
@@ -105,8 +110,8 @@ TEST(PreferencesStoreTest, SavedValuesSurviveReopenWithTheirTypes) {
 }
 
 TEST(PreferencesStoreTest, ChangesWithoutSaveAreLostDeletesPersistAtSave) {
-  TempDir dir;
-  const std::string file = dir / "prefs.db";
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
   {
     auto store = PreferencesStore::OpenFile(file);
     store->SetInt("OpenLevel", 3);
@@ -144,8 +149,8 @@ TEST(PreferencesStoreTest, ChangesWithoutSaveAreLostDeletesPersistAtSave) {
 }
 
 TEST(PreferencesStoreTest, SaveIsAllOrNothingAndRetriesWhatFailed) {
-  TempDir dir;
-  const std::string file = dir / "prefs.db";
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
   auto store = PreferencesStore::OpenFile(file);
   store->SetInt("Gems", 10);
   store->SetInt("Lifes", 5);
@@ -180,8 +185,8 @@ TEST(PreferencesStoreTest, SaveIsAllOrNothingAndRetriesWhatFailed) {
 }
 
 TEST(PreferencesStoreDeathTest, ACrashKeepsWhatWasSavedAndNothingElse) {
-  TempDir dir;
-  const std::string file = dir / "prefs.db";
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
   // The child process saves once, changes more and dies without any clean-up.
   EXPECT_EXIT(
       {
@@ -199,8 +204,8 @@ TEST(PreferencesStoreDeathTest, ACrashKeepsWhatWasSavedAndNothingElse) {
 }
 
 TEST(PreferencesStoreTest, UnreadableFileIsKeptAndSetAsideAtSave) {
-  TempDir dir;
-  const std::string file = dir / "prefs.db";
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
   const std::string garbage(4096, '\x5a');
   ASSERT_TRUE(WriteFileText(file, garbage));
 
@@ -208,8 +213,8 @@ TEST(PreferencesStoreTest, UnreadableFileIsKeptAndSetAsideAtSave) {
   {
     LogCapture log;
     store = PreferencesStore::OpenFile(file);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    EXPECT_THAT(log.lines(),
+                Contains(AllOf(ErrorLine(file), ErrorLine("the file is kept and set aside at the next save"))));
   }
   EXPECT_EQ(store->path(), file);
   EXPECT_TRUE(store->Keys().empty());
@@ -237,18 +242,19 @@ TEST(PreferencesStoreTest, UnreadableFileIsKeptAndSetAsideAtSave) {
 }
 
 TEST(PreferencesStoreTest, FileThatCannotBeOpenedLeavesAWorkingMemoryStore) {
-  TempDir dir;
-  const std::string folder = dir / "i-am-a-folder";
+  TempDir dir("bg_prefs");
+  const std::string folder = dir.Path("i-am-a-folder");
   std::filesystem::create_directories(folder);
   LogCapture log;
   auto store = PreferencesStore::OpenFile(folder);
-  EXPECT_TRUE(log.Contains(folder));
   store->SetString("UserID", "abc");
   EXPECT_EQ(store->GetString("UserID"), "abc");
   EXPECT_FALSE(store->Save());
   EXPECT_FALSE(store->Save());
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_EQ(log.lines().size(), 2u);  // the open failure and one report for the saves
+  // The open failure, then one report for all the saves.
+  EXPECT_THAT(log.lines(), ElementsAre(ErrorLine("cannot open " + folder),
+                                       ErrorLine(folder + " is not available; preferences are not saved")));
 }
 
 TEST(PlayerPrefsTest, FacadeUsesTheStoreItWasGiven) {

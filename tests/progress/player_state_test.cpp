@@ -89,9 +89,10 @@ bool Shown(const char* window) {
 }
 
 TEST(PlayerState, TheFirstLaunchGivesFullLivesAndTheWelcomeGemsOnce) {
-  TempDataDir dir;
+  TempDir dir("bg_player");
+  dir.UseAsDataPath();
   GameSetup setup;
-  setup.prefsPath = (dir.path() / "prefs.db").string();
+  setup.prefsPath = dir.Path("prefs.db");
   {
     auto game = StartGame(setup);
     EXPECT_EQ(InitScript::Lifes, 5);

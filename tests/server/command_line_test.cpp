@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "server/http_client.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -126,7 +126,7 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
 }
 
 TEST(CommandLineTest, AddedUserIsServedWithThePrintedToken) {
-  ScratchDir data("bg-server-cli");
+  TempDir data("bg-server-cli");
   const std::string dir = data.path().string();
   Child add({"user", "add", "1001", "--name", "Ann", "--data", dir});
   const std::string token = add.Line();

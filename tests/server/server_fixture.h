@@ -12,7 +12,7 @@
 #include "server/http_client.h"
 #include "server/http_server.h"
 #include "server/storage.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace bg::testing {
 
@@ -40,7 +40,7 @@ class TestDatabase {
 
  private:
   StorageKind kind_;
-  ScratchDir dir_{"bg-server"};
+  TempDir dir_{"bg-server"};
   std::string schema_;
   server::StorageSettings settings_;
 };

@@ -2,9 +2,7 @@
 // A level on the headless game, played to the point where the player may move, with a board set
 // to exactly the pieces a test needs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,35 +13,15 @@
 #include "engine/resources.h"
 #include "game/board/item.h"
 #include "game/level/level_manager.h"
+#include "support/temp_dir.h"
 
 namespace bg::testing {
 
-// A folder of its own under the system's temporary folder, removed afterwards.
-class TempDataDir {
- public:
-  TempDataDir() {
-    static int n = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("berrygrove-test-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    std::filesystem::create_directories(path_);
-    previous_ = Application::dataPath();
-    Application::SetDataPath(path_.string());
-  }
-  ~TempDataDir() {
-    Application::SetDataPath(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  // Makes a level file that the game finds as the resource "Levels/<n>".
-  void WriteLevel(int n, const std::string& text) const {
-    WriteFileText((path_ / "BerryGrove" / "Resources" / "Levels" / (std::to_string(n) + ".txt")).string(), text);
-  }
-
- private:
-  std::filesystem::path path_;
-  std::string previous_;
-};
+// Makes a level file that the game finds as the resource "Levels/<n>", in a folder that serves
+// as the game's data folder.
+inline void WriteLevel(const TempDir& dataDir, int n, const std::string& text) {
+  dataDir.File("BerryGrove/Resources/Levels/" + std::to_string(n) + ".txt", text);
+}
 
 inline std::vector<std::vector<std::string>> SplitBoard(const std::vector<std::string>& rows) {
   std::vector<std::vector<std::string>> out;
@@ -62,7 +40,8 @@ class BoardFixture {
 
   // `levelText` is a whole level file; the level is opened and played until it takes input.
   explicit BoardFixture(const std::string& levelText, uint64_t seed = 1) {
-    data_.WriteLevel(kLevel, levelText);
+    data_.UseAsDataPath();
+    WriteLevel(data_, kLevel, levelText);
     GameSetup setup;
     setup.seed = seed;
     game_ = std::make_unique<HeadlessGame>(setup);
@@ -97,7 +76,7 @@ class BoardFixture {
   }
 
  private:
-  TempDataDir data_;
+  TempDir data_{"bg_board"};
   std::unique_ptr<HeadlessGame> game_;
 };
 

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "app/common/game_session.h"
+#include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/resources.h"
 #include "platform/player_prefs.h"
 #include "progress/init_script.h"
-#include "support/board_fixture.h"
-#include "support/temp_resources.h"
-#include "engine/game_object.h"
-#include "engine/physics.h"
 #include "progress/levels_map.h"
 #include "progress/map_camera.h"
 #include "progress/waypoints_mover.h"
+#include "support/board_fixture.h"
 #include "support/hud_helpers.h"
+#include "support/temp_dir.h"
 #include "ui/map_level_button.h"
 #include "ui/mini_map.h"
 
@@ -28,22 +28,22 @@ namespace bg::testing {
 // stars stored before it starts.
 class MapGame {
  public:
-  explicit MapGame(const std::map<int, int>& stars = {}, int files = 40) : dirs_("berrygrove-map") {
+  explicit MapGame(const std::map<int, int>& stars = {}, int files = 40) {
+    dir_.UseAsResourceRoot("res");
+    dir_.UseAsDataPath("data");
     for (int n = 1; n <= files; ++n) WriteLevel(n, PlainLevel());
     game_ = std::make_unique<HeadlessGame>(GameSetup{});
     for (const auto& [level, count] : stars) PlayerPrefs::SetInt(InitScript::GetLevelKey(level), count);
     game_->session().StartGameScene();
     game_->RunFrame();
   }
-  void WriteLevel(int n, const std::string& text) const {
-    WriteFileText((dirs_.path() / "res" / "Levels" / (std::to_string(n) + ".txt")).string(), text);
-  }
+  void WriteLevel(int n, const std::string& text) const { dir_.File("res/Levels/" + std::to_string(n) + ".txt", text); }
   HeadlessGame& game() { return *game_; }
   World& world() { return game_->world(); }
   LevelsMap& map() { return *LevelsMap::_instance; }
 
  private:
-  TempResourceDirs dirs_;
+  TempDir dir_{"berrygrove-map"};
   std::unique_ptr<HeadlessGame> game_;
 };
 

@@ -68,7 +68,9 @@ TEST(MiniMap, ALevelWithoutAFileShowsNoGoalAndAButtonPressChoosesTheLevel) {
 }
 
 TEST(LevelGoal, IsReadFromTheModeAndLimitLinesOfTheLevelFile) {
-  TempResourceDirs dirs("berrygrove-goal");
+  TempDir dir("berrygrove-goal");
+  dir.UseAsResourceRoot("res");
+  dir.UseAsDataPath("data");
   struct Case {
     const char* what;
     const char* text;  // null: no file
@@ -87,7 +89,7 @@ TEST(LevelGoal, IsReadFromTheModeAndLimitLinesOfTheLevelFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ++n;
-    if (c.text) WriteFileText((dirs.path() / "res" / "Levels" / (std::to_string(n) + ".txt")).string(), c.text);
+    if (c.text) dir.File("res/Levels/" + std::to_string(n) + ".txt", c.text);
     Target tar = Target::SCORE;
     LIMIT limit = LIMIT::MOVES;
     EXPECT_EQ(LoadLevelGoal(n, tar, limit), c.found);

@@ -1,5 +1,6 @@
 // Falling in the model and on screen, diagonal slides, the colour a new piece takes (and when it
 // becomes an ingredient), and the idle breathing and blink of resting pieces.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,8 +229,7 @@ TEST(RefillColor, UnusableColourLimitFallsBackToTheOrdinaryColoursAndSaysSoOnce)
     EXPECT_GE(*colours.begin(), 0);
     EXPECT_LE(*colours.rbegin(), 5);
     EXPECT_GE(colours.size(), 5u);
-    const auto texts = log.texts();
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("COLOR LIMIT") != std::string::npos; }), 1);
+    EXPECT_THAT(log.texts(), ::testing::Contains(::testing::HasSubstr("COLOR LIMIT")).Times(1));
   }
 }
 

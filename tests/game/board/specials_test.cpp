@@ -78,67 +78,80 @@ std::string Rows(const std::vector<std::string>& rows) {
 
 // ---- one special piece going off
 
-class StripeObstacles : public SpecialsTest {
+struct StripeCase {
+  struct Cell {
+    int col, row;
+  };
+  const char* name;
+  std::vector<std::string> board;
+  Cell stripe;
+  std::vector<std::string> taken;
+  Cell block1, block2;  // the two blocks on its line
+  float flashRotation;
+  friend void PrintTo(const StripeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Each case on a board of its own: a stripe's line leaves holes and spent blocks behind.
+class StripeObstacles : public SpecialsTest, public ::testing::WithParamInterface<StripeCase> {
  protected:
   // Solid blocks at (0,3) and (3,0), thriving blocks at (2,3) and (3,2): each sits between a colour
   // bomb and an ingredient on the line, so only the stripe itself can reach it.
   StripeObstacles()
-      : SpecialsTest(Level({"10 10 10 14 10 10 10", "10 10 10 10 10 10 10", "10 10 10 17 10 10 10",
-                            "14 10 17 10 10 10 10", "10 10 10 10 10 10 10", "10 10 10 10 10 10 10",
-                            "10 10 10 10 10 10 10"})) {}
-
-  struct Case {
-    std::vector<std::string> board;
-    int col, row;  // the stripe
-    std::vector<std::string> taken;
-    int blockCol, blockRow, blockCol2, blockRow2;  // the two blocks on its line
-    float flashRotation;
-  };
-  void Check(const Case& c) {
-    Set(c.board);
-    const auto before = Snapshot(f);
-    f.lm()->thrivingBlockDestroyed = false;
-    f.ItemAt(c.col, c.row)->DestroyItem(true, "", false);
-    EXPECT_TAKEN(before, c.taken[0], c.taken[1], c.taken[2], c.taken[3], c.taken[4], c.taken[5], c.taken[6]);
-    // Every solid and thriving block the line crosses is hit, though no destroyed piece touches it.
-    EXPECT_EQ(f.SquareAt(c.blockCol, c.blockRow)->type, SquareTypes::EMPTY);
-    EXPECT_EQ(f.SquareAt(c.blockCol2, c.blockRow2)->type, SquareTypes::EMPTY);
-    EXPECT_TRUE(f.lm()->thrivingBlockDestroyed);
-    EXPECT_EQ(LevelManager::Score - score0,
-              3 * f.lm()->scoreForItem + f.lm()->scoreForSolidBlock + f.lm()->scoreForThrivingBlock);
-    EXPECT_TRUE(Played(f, "strippedExplosion"));
-    // The flash lies along the line: turned for a column.
-    GameObject* flash = f.world().Find("Stripes");
-    ASSERT_NE(flash, nullptr);
-    EXPECT_FLOAT_EQ(flash->transform().rotation(), c.flashRotation);
-    // It covers its line from the first cell to the last, whichever cell the stripe was in.
-    const float cell = (f.CellCenter(1, 0) - f.CellCenter(0, 0)).x;
-    const Vector3 middle = f.CellCenter(3, 3);
-    EXPECT_NEAR(flash->transform().localScale.x, 7 * cell, 1e-3f);
-    const Vector3 at = flash->transform().position();
-    EXPECT_NEAR(c.flashRotation == 0 ? at.x : at.y, c.flashRotation == 0 ? middle.x : middle.y, 1e-3f);
-    RunFor(f, 1.1);
-    EXPECT_EQ(f.world().Find("Stripes"), nullptr);  // gone after its second
-  }
+      : SpecialsTest(
+            Level({"10 10 10 14 10 10 10", "10 10 10 10 10 10 10", "10 10 10 17 10 10 10", "14 10 17 10 10 10 10",
+                   "10 10 10 10 10 10 10", "10 10 10 10 10 10 10", "10 10 10 10 10 10 10"})) {}
 };
 
-TEST_F(StripeObstacles, RowStripeTakesItsRowButBombsAndIngredientsAndHitsTheBlocksOnIt) {
-  Check({{"x x x x x x x", "x x x x x x x", "x x x x x x x", "x b x i1 x 0h x", "x x x x x x x", "x x x x x x x",
-          "x x x x x x x"},
-         5, 3,
-         {". . . - . . .", ". . . . . . .", ". . . - . . .", "- . - . x x x", ". . . . . . .", ". . . . . . .",
-          ". . . . . . ."},
-         0, 3, 2, 3, 0.0f});
+TEST_P(StripeObstacles, TakesItsLineButBombsAndIngredientsAndHitsTheBlocksOnIt) {
+  const StripeCase& c = GetParam();
+  Set(c.board);
+  const auto before = Snapshot(f);
+  f.lm()->thrivingBlockDestroyed = false;
+  f.ItemAt(c.stripe.col, c.stripe.row)->DestroyItem(true, "", false);
+  EXPECT_TAKEN(before, c.taken[0], c.taken[1], c.taken[2], c.taken[3], c.taken[4], c.taken[5], c.taken[6]);
+  // Every solid and thriving block the line crosses is hit, though no destroyed piece touches it.
+  EXPECT_EQ(f.SquareAt(c.block1.col, c.block1.row)->type, SquareTypes::EMPTY);
+  EXPECT_EQ(f.SquareAt(c.block2.col, c.block2.row)->type, SquareTypes::EMPTY);
+  EXPECT_TRUE(f.lm()->thrivingBlockDestroyed);
+  EXPECT_EQ(LevelManager::Score - score0,
+            3 * f.lm()->scoreForItem + f.lm()->scoreForSolidBlock + f.lm()->scoreForThrivingBlock);
+  EXPECT_TRUE(Played(f, "strippedExplosion"));
+  // The flash lies along the line: turned for a column.
+  GameObject* flash = f.world().Find("Stripes");
+  ASSERT_NE(flash, nullptr);
+  EXPECT_FLOAT_EQ(flash->transform().rotation(), c.flashRotation);
+  // It covers its line from the first cell to the last, whichever cell the stripe was in.
+  const float cell = (f.CellCenter(1, 0) - f.CellCenter(0, 0)).x;
+  const Vector3 middle = f.CellCenter(3, 3);
+  EXPECT_NEAR(flash->transform().localScale.x, 7 * cell, 1e-3f);
+  const Vector3 at = flash->transform().position();
+  EXPECT_NEAR(c.flashRotation == 0 ? at.x : at.y, c.flashRotation == 0 ? middle.x : middle.y, 1e-3f);
+  RunFor(f, 1.1);
+  EXPECT_EQ(f.world().Find("Stripes"), nullptr);  // gone after its second
 }
 
-TEST_F(StripeObstacles, ColumnStripeTakesItsColumnButBombsAndIngredientsAndHitsTheBlocksOnIt) {
-  Check({{"x x x x x x x", "x x x b x x x", "x x x x x x x", "x x x i1 x x x", "x x x x x x x", "x x x 4v x x x",
-          "x x x x x x x"},
-         3, 5,
-         {". . . - . . .", ". . . . . . .", ". . . - . . .", "- . - . . . .", ". . . x . . .", ". . . x . . .",
-          ". . . x . . ."},
-         3, 0, 3, 2, 90.0f});
-}
+const StripeCase kStripeLines[] = {
+    {"Row",
+     {"x x x x x x x", "x x x x x x x", "x x x x x x x", "x b x i1 x 0h x", "x x x x x x x", "x x x x x x x",
+      "x x x x x x x"},
+     {5, 3},
+     {". . . - . . .", ". . . . . . .", ". . . - . . .", "- . - . x x x", ". . . . . . .", ". . . . . . .",
+      ". . . . . . ."},
+     {0, 3},
+     {2, 3},
+     0.0f},
+    {"Column",
+     {"x x x x x x x", "x x x b x x x", "x x x x x x x", "x x x i1 x x x", "x x x x x x x", "x x x 4v x x x",
+      "x x x x x x x"},
+     {3, 5},
+     {". . . - . . .", ". . . . . . .", ". . . - . . .", "- . - . . . .", ". . . x . . .", ". . . x . . .",
+      ". . . x . . ."},
+     {3, 0},
+     {3, 2},
+     90.0f},
+};
+INSTANTIATE_TEST_SUITE_P(RowAndColumn, StripeObstacles, ::testing::ValuesIn(kStripeLines),
+                         [](const ::testing::TestParamInfo<StripeCase>& info) { return std::string(info.param.name); });
 
 class BlastObstacles : public SpecialsTest {
  protected:

@@ -11,18 +11,22 @@
 #include "progress/sound_base.h"
 #include "support/board_fixture.h"
 #include "support/hud_helpers.h"
+#include "support/log_lines.h"
 #include "support/map_helpers.h"
 #include "ui/animation_manager.h"
 
 namespace bg::testing {
 namespace {
 
+using ::testing::Contains;
+
 // The game scene on its own, with two plain levels of our own in front of the shipped ones.
 class FlowGame {
  public:
   explicit FlowGame(const std::function<void()>& storedBefore = {}) {
-    data_.WriteLevel(1, PlainLevel());
-    data_.WriteLevel(2, PlainLevel());
+    data_.UseAsDataPath();
+    WriteLevel(data_, 1, PlainLevel());
+    WriteLevel(data_, 2, PlainLevel());
     game_ = std::make_unique<HeadlessGame>(GameSetup{});
     if (storedBefore) storedBefore();
     game_->session().StartGameScene();
@@ -33,7 +37,7 @@ class FlowGame {
   World& world() { return game_->world(); }
 
  private:
-  TempDataDir data_;
+  TempDir data_{"bg_flow"};
   std::unique_ptr<HeadlessGame> game_;
 };
 
@@ -144,7 +148,7 @@ TEST(GameFlow, ALevelFileThatCannotBeReadLeavesTheGameWhereItWas) {
   f.lm()->gameStatus(GameState::PrepareGame);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::PrepareGame);
   EXPECT_FALSE(Shown(Banner(f.world(), "PrePlay")));
-  EXPECT_FALSE(log.lines().empty());
+  EXPECT_THAT(log.lines(), Contains(ErrorLine("Level file Levels/4000 not found")));
 }
 
 TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {

@@ -1,5 +1,6 @@
 #include "game/level/level_debugger.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,20 +10,28 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "support/temp_resources.h"
+#include "support/log_lines.h"
+#include "support/temp_dir.h"
 
 namespace bg {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::Contains;
+using testing::ErrorLine;
 
 class LevelDebuggerTest : public ::testing::Test {
  protected:
-  fs::path SnapshotFile() const { return dir_ / "data/BerryGrove/Resources/levelstate.txt.txt"; }
-  void WriteSnapshot(const std::string& text) const { ASSERT_TRUE(WriteFileText(SnapshotFile().string(), text)); }
+  LevelDebuggerTest() {
+    dir_.UseAsResourceRoot("res");
+    dir_.UseAsDataPath("data");
+  }
+  // Where the game writes the snapshot and where it looks for it again.
+  static constexpr const char* kSnapshot = "data/BerryGrove/Resources/levelstate.txt.txt";
+  std::string SnapshotFile() const { return dir_.Path(kSnapshot); }
+  void WriteSnapshot(const std::string& text) const { dir_.File(kSnapshot, text); }
 
-  testing::TempResourceDirs dirs_{"bg_snapshot"};
-  const fs::path& dir_ = dirs_.path();
+  testing::TempDir dir_{"bg_snapshot"};
 };
 
 TEST_F(LevelDebuggerTest, SavedColoursComeBackInPlace) {
@@ -31,7 +40,7 @@ TEST_F(LevelDebuggerTest, SavedColoursComeBackInPlace) {
   LevelDebugger::SaveMap(items, 9, 11);
   LevelDebugger::SaveMap(items, 3, 2);  // a later save replaces the earlier one
 
-  EXPECT_EQ(ReadFileText(SnapshotFile().string()), "-1 0 1 2 3 4 ");
+  EXPECT_EQ(ReadFileText(SnapshotFile()), "-1 0 1 2 3 4 ");
   const std::vector<int> loaded = LevelDebugger::LoadMap(3, 2);
   ASSERT_EQ(loaded.size(), 99u);
   EXPECT_EQ(std::vector<int>(loaded.begin(), loaded.begin() + 6), std::vector<int>(items.begin(), items.begin() + 6));
@@ -45,25 +54,26 @@ TEST_F(LevelDebuggerTest, BoardsOverNinetyNinePositionsAreRefused) {
   LogCapture log;
   LevelDebugger::SaveMap(std::vector<int>(100, 1), 10, 10);
   EXPECT_FALSE(fs::exists(SnapshotFile()));
-  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_THAT(log.lines(), Contains(ErrorLine("cannot save a 10x10 board; the snapshot holds at most 99 positions")));
 
-  WriteSnapshot(std::string(100 * 2, ' '));
-  log.Clear();
+  WriteSnapshot(std::string(200, ' '));  // room for 100 entries
   EXPECT_TRUE(LevelDebugger::LoadMap(10, 10).empty());
-  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_THAT(log.lines(), Contains(ErrorLine("cannot load a 10x10 board; the snapshot holds at most 99 positions")));
 }
 
 TEST_F(LevelDebuggerTest, DamagedSnapshotsChangeNothing) {
   struct Case {
     const char* name;
     const char* text;  // nullptr: no snapshot at all
+    const char* error;
   };
   const Case cases[] = {
-      {"missing", nullptr},
-      {"not a number", "1 2 x 4 "},
-      {"more colours than positions", "1 2 3 4 5 "},
-      {"fewer colours than positions", "1 2 3 "},
-      {"number beyond int", "1 2 3 99999999999 "},
+      {"missing", nullptr, "no board snapshot levelstate.txt to load"},
+      {"not a number", "1 2 x 4 ", "snapshot entry 'x' is not a number; nothing loaded"},
+      {"more colours than positions", "1 2 3 4 5 ",
+       "snapshot holds more colours than the 2x2 board has positions; nothing loaded"},
+      {"fewer colours than positions", "1 2 3 ", "snapshot holds 3 colours but the 2x2 board has 4 positions"},
+      {"number beyond int", "1 2 3 99999999999 ", "snapshot entry '99999999999' is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,8 +82,7 @@ TEST_F(LevelDebuggerTest, DamagedSnapshotsChangeNothing) {
     if (c.text) WriteSnapshot(c.text);
     LogCapture log;
     EXPECT_TRUE(LevelDebugger::LoadMap(2, 2).empty());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    EXPECT_THAT(log.lines(), Contains(ErrorLine(c.error)));
   }
   // Rows on their own lines, Windows line ends, are read as the same board.
   WriteSnapshot("3 -1\r\n\r\n4 5 \r\n");

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,8 +9,8 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "support/temp_resources.h"
 #include "game/level/level_definition.h"
+#include "support/temp_dir.h"
 
 namespace bg {
 namespace {
@@ -188,9 +189,9 @@ TEST(LevelFile, MalformedLinesStopTheParse) {
     SCOPED_TRACE(c.name);
     Parsed p = Parse(c.text);
     EXPECT_FALSE(p.ok);
-    ASSERT_EQ(p.errors.size(), 1u);
-    EXPECT_EQ(p.errors[0], p.def.lastParseError);
-    EXPECT_NE(p.errors[0].find("line " + std::to_string(c.line) + ":"), std::string::npos) << p.errors[0];
+    // The error logged is the one the definition keeps, and it names the line.
+    EXPECT_THAT(p.errors, ::testing::ElementsAre(p.def.lastParseError));
+    EXPECT_THAT(p.def.lastParseError, ::testing::HasSubstr("line " + std::to_string(c.line) + ":"));
   }
 }
 
@@ -257,12 +258,15 @@ TEST(LevelFile, SizeLineNotifiesAfterReplacingTheBoard) {
 
 class LevelFileLoading : public ::testing::Test {
  protected:
-  testing::TempResourceDirs dirs_{"bg_levels"};
-  const fs::path& dir_ = dirs_.path();
+  LevelFileLoading() {
+    dir_.UseAsResourceRoot("res");
+    dir_.UseAsDataPath("data");
+  }
+  testing::TempDir dir_{"bg_levels"};
 };
 
 TEST_F(LevelFileLoading, LoadsLevelByNumberAndLeavesFieldsOnAMiss) {
-  ASSERT_TRUE(WriteFileText((dir_ / "res/Levels/7.txt").string(), "MODE 3\nSIZE 2/1\n20 50\n"));
+  dir_.File("res/Levels/7.txt", "MODE 3\nSIZE 2/1\n20 50\n");
   LevelDefinition d;
   ASSERT_TRUE(d.LoadDataFromLocal(7));
   EXPECT_EQ(d.target, Target::BLOCKS);
