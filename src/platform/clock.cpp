@@ -105,7 +105,7 @@ DateTime DateTime::AddSeconds(double seconds) const {
 
 int64_t DateTime::Ticks() const {
   const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysFromYear1To1970;
-  const int64_t secs = days * 86400 + hour * 3600 + minute * 60 + second;
+  const int64_t secs = days * 86400 + int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
   return secs * kTicksPerSecond + static_cast<int64_t>(std::floor(fraction * kTicksPerSecond));
 }
 

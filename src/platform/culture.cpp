@@ -190,18 +190,20 @@ std::optional<DateTime> Culture::Parse(std::string_view text) const {
       case 'H': ok = ReadNumber(text, pos, width, t.hour); break;
       case 'm': ok = ReadNumber(text, pos, width, t.minute); break;
       case 's': ok = ReadNumber(text, pos, width, t.second); break;
-      case 't':
+      case 't': {
         // The longer designator first, in case one begins with the other.
-        if (pmDesignator.size() >= amDesignator.size() && StartsWithI(text, pos, pmDesignator)) {
-          meridiem = 1, pos += pmDesignator.size();
-        } else if (StartsWithI(text, pos, amDesignator)) {
-          meridiem = 0, pos += amDesignator.size();
-        } else if (StartsWithI(text, pos, pmDesignator)) {
-          meridiem = 1, pos += pmDesignator.size();
+        const bool pmFirst = pmDesignator.size() >= amDesignator.size();
+        const std::string& first = pmFirst ? pmDesignator : amDesignator;
+        const std::string& second = pmFirst ? amDesignator : pmDesignator;
+        if (StartsWithI(text, pos, first)) {
+          meridiem = pmFirst ? 1 : 0, pos += first.size();
+        } else if (StartsWithI(text, pos, second)) {
+          meridiem = pmFirst ? 0 : 1, pos += second.size();
         } else {
           ok = false;
         }
         break;
+      }
       default:
         ok = text.substr(pos, run.size()) == run;
         pos += run.size();

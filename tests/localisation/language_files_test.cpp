@@ -20,10 +20,8 @@ struct LanguageFile {
 
 LanguageFile Read(const std::string& language) {
   LanguageFile file;
-  const std::string oldRoot = Resources::Root();
-  Resources::SetRoot(Resources::FindDefaultRoot(nullptr));
-  auto text = Resources::LoadText("Localisation/" + language + ".xml");
-  Resources::SetRoot(oldRoot);
+  // The shipped file itself, whatever resource root or data folder another test left set.
+  auto text = ReadFileText(Resources::FindDefaultRoot(nullptr) + "/Localisation/" + language + ".xml");
   EXPECT_TRUE(text.has_value()) << language;
   if (!text) return file;
   XmlDocument doc = ParseXml(*text, {.keepWhitespaceText = true});

@@ -19,7 +19,7 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   // nullopt clears the variable.
-  ScopedEnv& Set(const std::string& name, std::optional<std::string> value) {
+  ScopedEnv& Set(const std::string& name, const std::optional<std::string>& value) {
     const char* old = std::getenv(name.c_str());
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     Apply(name, value);

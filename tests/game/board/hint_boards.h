@@ -80,39 +80,57 @@ struct PlayerMove {
   }
 };
 
-inline std::set<PlayerMove> MovesAPlayerHas(const LevelManager& lm, int colors = 6) {
-  const int C = lm.maxCols, R = lm.maxRows;
-  std::vector<int> color(C * R, -1);
-  std::vector<bool> movable(C * R, false);
-  for (int r = 0; r < R; ++r)
-    for (int c = 0; c < C; ++c) {
-      Square* sq = lm.GetSquare(c, r, false);
-      Item* it = sq ? sq->item.get() : nullptr;
-      if (!it) continue;
-      color[r * C + c] = it->COLOR;
-      movable[r * C + c] = sq->type != SquareTypes::WIREBLOCK && sq->CanGoInto();
-    }
-  auto lineAt = [&](const std::vector<int>& g, int c, int r) {
-    const int k = g[r * C + c];
+// The board's colours as plain numbers (-1: no piece) and which pieces a finger can move.
+struct ColourGrid {
+  explicit ColourGrid(const LevelManager& lm)
+      : cols(lm.maxCols),
+        rows(lm.maxRows),
+        colour(static_cast<size_t>(cols) * static_cast<size_t>(rows), -1),
+        movable(colour.size(), false) {
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        Square* sq = lm.GetSquare(c, r, false);
+        Item* it = sq ? sq->item.get() : nullptr;
+        if (!it) continue;
+        colour[Index(c, r)] = it->COLOR;
+        movable[Index(c, r)] = sq->type != SquareTypes::WIREBLOCK && sq->CanGoInto();
+      }
+  }
+  size_t Index(int c, int r) const {
+    return static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c);
+  }
+  int At(int c, int r) const { return colour[Index(c, r)]; }
+  // Whether the piece at (c, r) stands in a row or column of three of one ordinary colour.
+  bool LineAt(int c, int r, int colors) const {
+    const int k = At(c, r);
     if (k < 0 || k >= colors) return false;
     int h = 1, v = 1;
-    for (int x = c - 1; x >= 0 && g[r * C + x] == k; --x) ++h;
-    for (int x = c + 1; x < C && g[r * C + x] == k; ++x) ++h;
-    for (int y = r - 1; y >= 0 && g[y * C + c] == k; --y) ++v;
-    for (int y = r + 1; y < R && g[y * C + c] == k; ++y) ++v;
+    for (int x = c - 1; x >= 0 && At(x, r) == k; --x) ++h;
+    for (int x = c + 1; x < cols && At(x, r) == k; ++x) ++h;
+    for (int y = r - 1; y >= 0 && At(c, y) == k; --y) ++v;
+    for (int y = r + 1; y < rows && At(c, y) == k; ++y) ++v;
     return h >= 3 || v >= 3;
-  };
+  }
+
+  int cols, rows;
+  std::vector<int> colour;
+  std::vector<bool> movable;
+};
+
+inline std::set<PlayerMove> MovesAPlayerHas(const LevelManager& lm, int colors = 6) {
+  ColourGrid g(lm);
   std::set<PlayerMove> out;
   const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  for (int r = 0; r < R; ++r)
-    for (int c = 0; c < C; ++c)
+  for (int r = 0; r < g.rows; ++r)
+    for (int c = 0; c < g.cols; ++c)
       for (const auto& s : steps) {
         const int tc = c + s[0], tr = r + s[1];
-        if (tc < 0 || tr < 0 || tc >= C || tr >= R) continue;
-        if (!movable[r * C + c] || !movable[tr * C + tc]) continue;
-        std::vector<int> g = color;
-        std::swap(g[r * C + c], g[tr * C + tc]);
-        if (lineAt(g, tc, tr)) out.insert({c, r, tc, tr});
+        if (tc < 0 || tr < 0 || tc >= g.cols || tr >= g.rows) continue;
+        const size_t from = g.Index(c, r), to = g.Index(tc, tr);
+        if (!g.movable[from] || !g.movable[to]) continue;
+        std::swap(g.colour[from], g.colour[to]);
+        if (g.LineAt(tc, tr, colors)) out.insert({c, r, tc, tr});
+        std::swap(g.colour[from], g.colour[to]);
       }
   return out;
 }

@@ -117,7 +117,7 @@ TEST_F(MatchScanTest, SpecialPiecesCountButDestroyedPiecesDoNot) {
 TEST_F(MatchScanTest, OnlyFallingCountsNewPiecesOnly) {
   LevelManager* lm = f.lm();
   Set({"0 0 0 x x x", "x x x x x x", "x 5 5 5 x x", "x x x x 4 x", "x x x x 4 x", "x x x x 4 x"});
-  auto markNew = [&](std::vector<Cell> cells) {
+  auto markNew = [&](const std::vector<Cell>& cells) {
     for (Item* it : Pieces()) it->justCreatedItem = false;
     for (auto [c, r] : cells) f.ItemAt(c, r)->justCreatedItem = true;
   };
