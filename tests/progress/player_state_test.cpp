@@ -14,6 +14,7 @@
 #include "services/ads/ad_layer.h"
 #include "services/backend/game_data_manager.h"
 #include "support/board_fixture.h"
+#include "support/log_lines.h"
 #include "ui/animation_manager.h"
 #include "ui/reward_icon.h"
 
@@ -277,8 +278,8 @@ TEST(PlayerState, AnInterstitialRuleFallsDueOnEveryNthEntryIntoItsState) {
   player->adsEvents = {{GameState::Win, AdType::AdmobInterstitial, 0, 0}};
   player->CheckAdsEvents(GameState::Win);
   player->CheckAdsEvents(GameState::Win);
-  EXPECT_EQ(log.lines().size(), 1u) << "a rule that can never fall due is reported once";
-  EXPECT_TRUE(log.Contains("everyLevel 0"));
+  EXPECT_THAT(log.lines(), ::testing::Contains(ErrorLine("has everyLevel 0; it must be 1 or more")).Times(1))
+      << "a rule that can never fall due is reported once";
 
   player->enableGoogleMobileAds = false;
   ads.latest->loaded = true;
