@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/nrbf/records.h"
 #include "platform/nrbf_fixtures.h"
@@ -15,7 +16,9 @@ using namespace bg::testing;
 using AdMobWrapper::AdMobData;
 using GameBackend::LevelData;
 
-Bytes Slice(const Bytes& b, size_t from, size_t to) { return Bytes(b.begin() + from, b.begin() + to); }
+Bytes Slice(const Bytes& b, size_t from, size_t to) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
+}
 
 // `base` with its one occurrence of `from` replaced by `to`.
 Bytes Replace(const Bytes& base, const Bytes& from, const Bytes& to) {
