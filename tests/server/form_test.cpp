@@ -27,7 +27,7 @@ TEST(FormTest, UrlEncodedFieldsAreDecodedInOrder) {
 }
 
 TEST(FormTest, MultipartFilePartKeepsItsBytes) {
-  const std::string bytes("\0\x01\r\n--not-the-boundary\r\n\xff", 26);
+  const std::string bytes("\0\x01\r\n--not-the-boundary\r\n\xff\0", 26);  // NULs at both ends
   const std::string body =
       "preamble to skip\r\n"
       "--XyZ\r\n"

@@ -1,3 +1,6 @@
 // libpqxx 6.4 drops a result of libpq's when the database ends a connection under it (the
 // reconnect test does that on purpose); the leak is the library's, once per lost connection.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpqxx-6.4.so\n"; }
+// LeakSanitizer looks the suppressions up under this reserved name.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libpqxx-6.4.so\n";
+}

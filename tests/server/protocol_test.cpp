@@ -30,7 +30,7 @@ class ProtocolTest : public ::testing::TestWithParam<StorageKind> {
     bobToken_ = AddAccount(server_->storage(), "1002");
   }
 
-  PostAnswer Send(std::vector<PostField> fields) { return client_.Post(server_->url(), fields); }
+  PostAnswer Send(const std::vector<PostField>& fields) { return client_.Post(server_->url(), fields); }
 
   PostAnswer Push(const std::string& action, const std::string& user, const std::string& token,
                   const std::string& bytes, const std::string& hash, const std::string& bundle = kBundle) {

@@ -68,7 +68,7 @@ RunningServer::RunningServer(const TestDatabase& database, server::BackendSettin
 }
 
 std::string AddAccount(server::Storage& storage, const std::string& id, const std::vector<std::string>& friends) {
-  const std::string token = server::NewToken();
+  std::string token = server::NewToken();
   EXPECT_TRUE(storage.AddAccount(server::Account{id, "", server::DigestNewToken(token), friends}));
   return token;
 }
