@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
   GameSession session(setup);
 
   std::unique_ptr<Backend> backend;
-  HeadlessBackend* headless = nullptr;
 #ifdef BG_HAVE_SDL
   if (!o.headless) {
     backend = SdlBackend::Create(setup.screenWidth, setup.screenHeight, "Berry Grove");
@@ -46,9 +45,7 @@ int main(int argc, char** argv) {
   }
 #endif
   if (!backend) {
-    auto h = std::make_unique<HeadlessBackend>();
-    headless = h.get();
-    backend = std::move(h);
+    backend = std::make_unique<HeadlessBackend>();
   }
   World& world = session.world();
   world.audio = &backend->audio();
@@ -59,7 +56,6 @@ int main(int argc, char** argv) {
   Framebuffer fb(setup.screenWidth, setup.screenHeight);
   RunLoop(world, *backend, fb, o.seconds ? world.time.time + *o.seconds : -1.0);
   world.ApplicationQuit();
-  (void)headless;
   if (o.screenshot) {
     RenderWorld(world, fb);
     if (!WritePng(fb.ToImage(), *o.screenshot)) return 1;

@@ -48,13 +48,11 @@ SpritePtr FrameSprite(const std::string& name, int w, int h, const std::function
       for (int s = 0; s < 4; ++s) a += FrameProfile(distance(x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1)));
       m.at(x, y) = 0.25f * a;
     }
-  c.Fill(m, Paint::Custom([w, h, &distance](float x, float y) {
+  c.Fill(m, Paint::Custom([&distance](float x, float y) {
            // The core is nearly white, the plateau a soft lavender.
            const float d = std::fabs(distance(x, y));
            return Lerp(kFrameColour, Color::white(), std::exp(-(d * d) / 8.0f));
          }));
-  (void)w;
-  (void)h;
   return Finish(name, c);
 }
 
@@ -264,7 +262,6 @@ SpritePtr MakeThriving() {
     bud.Circle(at.x, at.y, 3.2f);
     c.FillPath(bud, Paint::Radial({at.x - 1, at.y - 1}, 4, {{0, Rgb(0xFFF6C0)}, {0.5f, Rgb(0xF8D040)}, {1, Rgb(0xB07A10)}}));
   }
-  (void)flat;
   return Finish("thriving", c);
 }
 

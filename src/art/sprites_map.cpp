@@ -200,7 +200,7 @@ Stamp RoundTree(float r, Color leaf, Color leafLight, Color leafDark, uint32_t s
   return s;
 }
 
-Stamp Fir(float r, uint32_t seed) {
+Stamp Fir(float r) {
   const int w = static_cast<int>(r * 2.4f), h = static_cast<int>(r * 3.6f);
   Stamp s{Canvas(w, h), {w * 0.5f, h - r * 0.3f}};
   Canvas& c = s.picture;
@@ -209,7 +209,6 @@ Stamp Fir(float r, uint32_t seed) {
   Path trunk;
   trunk.RoundRect(foot.x - r * 0.1f, foot.y - r * 0.6f, r * 0.2f, r * 0.6f, r * 0.05f);
   c.FillPath(trunk, Paint(Rgb(0x5A3418)));
-  Rng rng(seed);
   for (int tier = 0; tier < 3; ++tier) {
     const float base = foot.y - r * (0.45f + tier * 0.72f);
     const float half = r * (0.95f - tier * 0.22f);
@@ -224,7 +223,6 @@ Stamp Fir(float r, uint32_t seed) {
     c.Fill(m, Paint::Linear({foot.x - half, 0}, {foot.x + half, 0},
                             {{0, Rgb(0x2E8A50)}, {0.45f, Rgb(0x1E6A40)}, {1, Rgb(0x114A30)}}));
     c.Fill(Subtract(m, Shift(m, 0, r * 0.12f)), Paint(Rgb(0x6AC080)), 0.35f);
-    (void)rng;
   }
   return s;
 }
@@ -355,7 +353,7 @@ const StampSet& Stamps() {
       s.autumnTrees.push_back(i == 1 ? RoundTree(r, Rgb(0xE0842A), Rgb(0xFFD070), Rgb(0x8A3A12), 21 + i)
                                      : RoundTree(r, Rgb(0xD8B42E), Rgb(0xFFF08A), Rgb(0x8A6414), 21 + i));
       s.pinkTrees.push_back(RoundTree(r * 0.9f, Rgb(0xF08AC0), Rgb(0xFFD6EC), Rgb(0xA8407A), 31 + i));
-      s.firs.push_back(Fir(46 + i * 8.0f, 41 + i));
+      s.firs.push_back(Fir(46 + i * 8.0f));
       s.bushes.push_back(Bush(30 + i * 5.0f, 0, Rgb(0xE0203C), 51 + i));
       s.berryBushes.push_back(Bush(32 + i * 5.0f, 6 + i, i == 2 ? Rgb(0x5A3AD0) : Rgb(0xE0203C), 61 + i));
       s.rocks.push_back(Rock(16 + i * 5.0f, 71 + i));

@@ -431,7 +431,6 @@ SpritePtr IngredientSprite(int slot) {
       husk.push_back({cx - kR * 0.82f, cy - kR * 0.02f});
       Path huskPath;
       huskPath.RoundedPolygon(husk, 4);
-      const Mask hm = Subtract(Rasterize(huskPath, S, S), Shrink(sm, 0.0f));
       const Mask all = Union(sm, Rasterize(huskPath, S, S));
       c.Shadow(all, 3, 0, 4, Color(0.06f, 0, 0.1f, 0.5f));
       c.Fill(Grow(all, 1.6f), Paint(Kit::Rgb(0x1E0E04)));
@@ -442,7 +441,6 @@ SpritePtr IngredientSprite(int slot) {
       huskLook.gloss = 0;
       huskLook.bevel = 0.05f;
       Candy(c, Rasterize(huskPath, S, S), husky, kSize * 0.8f, huskLook);
-      (void)hm;
       CandyLook look;
       look.shadow = 0;
       look.outline = 0;
