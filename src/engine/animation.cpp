@@ -111,8 +111,6 @@ void Animator::SetTrigger(const std::string& name) {
   if (it != controller->triggers.end()) Play(it->second);
 }
 
-void Animator::ResetTrigger(const std::string&) {}
-
 void Animator::SetBool(const std::string& name, bool v) {
   bools_[name] = v;
   anyFlag_ = false;
@@ -215,8 +213,6 @@ void Animator::Update() {
   }
   Apply();
 }
-
-void Animator::OnDisable() {}
 
 void Animator::Start() {
   if (controller && controller->entry && !clip_) Play(controller->entry);

@@ -80,7 +80,6 @@ class Animator : public Component {
   std::function<void(const std::string&)> onEvent;
 
   void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name);
   void SetBool(const std::string& name, bool v);
   bool GetBool(const std::string& name) const;
   void SetInteger(const std::string& name, int v);
@@ -94,7 +93,6 @@ class Animator : public Component {
 
   void Start() override;
   void Update() override;
-  void OnDisable() override;
 
  private:
   void Apply();
