@@ -1,5 +1,6 @@
 // Building the board: cells, jelly layers and obstacles, the outline, the slide-in, the first
-// pieces, the explosion pool, and the board queries the mechanics use.
+// pieces, the explosion pool; and the grid of cells (BoardGeometry) with the lookups the
+// mechanics use.
 #include <algorithm>
 
 #include "engine/animation.h"
@@ -52,7 +53,8 @@ void LevelManager::GenerateLevel() {
 
 void LevelManager::CreateSquare(int col, int row, bool chessColor) {
   if (!GameField) return;
-  const Vector3 p(firstSquarePosition.x + squareWidth * col, firstSquarePosition.y - squareHeight * row, 0);
+  const Vector2 origin = firstSquarePosition();
+  const Vector3 p(origin.x + squareWidth * col, origin.y - squareHeight * row, 0);
   GameObject* cell = Instantiate(squarePrefab);
   if (!cell) return;
   cell->name = "Square";
@@ -61,9 +63,7 @@ void LevelManager::CreateSquare(int col, int row, bool chessColor) {
   cell->SetParent(GameField.get());
   cell->transform().localPosition = p;
   Square* sq = cell->GetComponent<Square>();
-  const size_t idx = static_cast<size_t>(row) * maxCols + col;
-  if (squaresArray.size() < static_cast<size_t>(maxCols) * maxRows) squaresArray.resize(static_cast<size_t>(maxCols) * maxRows);
-  squaresArray[idx] = sq;
+  PlaceSquare(col, row, sq);
   sq->row = row;
   sq->col = col;
   sq->type = SquareTypes::EMPTY;
@@ -313,53 +313,63 @@ Routine LevelManager::HideDelayed(Ref<GameObject> gm) {
   if (auto* sr = RendererOf(gm.get())) sr->SetEnabled(false);
 }
 
-// ---- queries
+// ---- the cells
 
-Square* LevelManager::GetSquare(int col, int row, bool safe) const {
-  if (maxCols <= 0 || maxRows <= 0) return nullptr;
+void BoardGeometry::ClearSquares() {
+  squaresArray_.assign(static_cast<size_t>(level_.maxCols) * level_.maxRows, Ref<Square>());
+}
+
+void BoardGeometry::PlaceSquare(int col, int row, Square* square) {
+  const size_t cells = static_cast<size_t>(level_.maxCols) * level_.maxRows;
+  if (squaresArray_.size() < cells) squaresArray_.resize(cells);
+  squaresArray_[static_cast<size_t>(row) * level_.maxCols + col] = square;
+}
+
+Square* BoardGeometry::GetSquare(int col, int row, bool safe) const {
+  if (level_.maxCols <= 0 || level_.maxRows <= 0) return nullptr;
   if (safe) {
-    col = std::clamp(col, 0, maxCols - 1);
-    row = std::clamp(row, 0, maxRows - 1);
-  } else if (col < 0 || row < 0 || col >= maxCols || row >= maxRows) {
+    col = std::clamp(col, 0, level_.maxCols - 1);
+    row = std::clamp(row, 0, level_.maxRows - 1);
+  } else if (col < 0 || row < 0 || col >= level_.maxCols || row >= level_.maxRows) {
     return nullptr;
   }
-  const size_t idx = static_cast<size_t>(row) * maxCols + col;
-  return idx < squaresArray.size() ? squaresArray[idx].get() : nullptr;
+  const size_t idx = static_cast<size_t>(row) * level_.maxCols + col;
+  return idx < squaresArray_.size() ? squaresArray_[idx].get() : nullptr;
 }
 
-std::vector<Item*> LevelManager::GetRow(int row) const {
+std::vector<Item*> BoardGeometry::GetRow(int row) const {
   std::vector<Item*> out;
-  for (int col = 0; col < maxCols; ++col) {
+  for (int col = 0; col < level_.maxCols; ++col) {
     Square* s = GetSquare(col, row, true);
     out.push_back(s ? s->item.get() : nullptr);
   }
   return out;
 }
 
-std::vector<Item*> LevelManager::GetColumn(int col) const {
+std::vector<Item*> BoardGeometry::GetColumn(int col) const {
   std::vector<Item*> out;
-  for (int row = 0; row < maxRows; ++row) {
+  for (int row = 0; row < level_.maxRows; ++row) {
     Square* s = GetSquare(col, row, true);
     out.push_back(s ? s->item.get() : nullptr);
   }
   return out;
 }
 
-std::vector<Square*> LevelManager::GetRowSquaresObstacles(int row) const {
+std::vector<Square*> BoardGeometry::GetRowSquaresObstacles(int row) const {
   std::vector<Square*> out;
-  for (int col = 0; col < maxCols; ++col)
+  for (int col = 0; col < level_.maxCols; ++col)
     if (Square* s = GetSquare(col, row, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
   return out;
 }
 
-std::vector<Square*> LevelManager::GetColumnSquaresObstacles(int col) const {
+std::vector<Square*> BoardGeometry::GetColumnSquaresObstacles(int col) const {
   std::vector<Square*> out;
-  for (int row = 0; row < maxRows; ++row)
+  for (int row = 0; row < level_.maxRows; ++row)
     if (Square* s = GetSquare(col, row, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
   return out;
 }
 
-std::vector<Item*> LevelManager::GetItemsAround(const Square* square) const {
+std::vector<Item*> BoardGeometry::GetItemsAround(const Square* square) const {
   std::vector<Item*> out;
   if (!square) return out;
   for (int r = square->row - 1; r <= square->row + 1; ++r)
@@ -370,13 +380,28 @@ std::vector<Item*> LevelManager::GetItemsAround(const Square* square) const {
   return out;
 }
 
-std::vector<Item*> LevelManager::GetItems() const {
+std::vector<Item*> BoardGeometry::GetItems() const {
   std::vector<Item*> out;
-  for (int row = 0; row < maxRows; ++row)
-    for (int col = 0; col < maxCols; ++col)
+  for (int row = 0; row < level_.maxRows; ++row)
+    for (int col = 0; col < level_.maxCols; ++col)
       if (Square* s = GetSquare(col, row, false)) out.push_back(s->item.get());
   return out;
 }
+
+std::vector<Square*> BoardGeometry::GetBottomRow() const {
+  std::vector<Square*> out;
+  for (int col = 0; col < level_.maxCols; ++col)
+    for (int row = level_.maxRows - 1; row >= 0; --row) {
+      Square* s = GetSquare(col, row, false);
+      if (s && s->type != SquareTypes::NONE) {
+        out.push_back(s);
+        break;
+      }
+    }
+  return out;
+}
+
+// ---- pieces in the scene
 
 std::vector<Item*> LevelManager::AllItemsInScene() const {
   std::vector<Item*> out;
@@ -398,19 +423,6 @@ std::vector<Item*> LevelManager::GetAllExtaItems() const {
   std::vector<Item*> out;
   for (Item* it : AllItemsInScene())
     if (it->currentType != ItemsTypes::NONE) out.push_back(it);
-  return out;
-}
-
-std::vector<Square*> LevelManager::GetBottomRow() const {
-  std::vector<Square*> out;
-  for (int col = 0; col < maxCols; ++col)
-    for (int row = maxRows - 1; row >= 0; --row) {
-      Square* s = GetSquare(col, row, false);
-      if (s && s->type != SquareTypes::NONE) {
-        out.push_back(s);
-        break;
-      }
-    }
   return out;
 }
 

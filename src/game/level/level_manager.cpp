@@ -17,8 +17,10 @@ void GameFieldAnim::EndAnimGamField() {
   if (LevelManager::THIS) LevelManager::THIS->gameStatus(GameState::Playing);
 }
 
+LevelManager::LevelManager() : BoardGeometry(static_cast<const LevelDefinition&>(*this)) {}
+
 void LevelManager::Awake() {
-  if (squaresArray.empty()) squaresArray.resize(static_cast<size_t>(maxCols) * maxRows);
+  if (squaresArray().empty()) ClearSquares();
 }
 
 void LevelManager::Start() {
@@ -46,8 +48,6 @@ void LevelManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void LevelManager::OnBoardResized() {
-  squaresArray.assign(static_cast<size_t>(maxCols) * maxRows, Ref<Square>());
-}
+void LevelManager::OnBoardResized() { ClearSquares(); }
 
 }  // namespace bg

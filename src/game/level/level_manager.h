@@ -15,6 +15,7 @@
 #include "engine/routine.h"
 #include "game/board/combine.h"
 #include "game/board/square.h"
+#include "game/level/board_geometry.h"
 #include "game/level/level_definition.h"
 #include "game/types.h"
 
@@ -34,21 +35,18 @@ class GameFieldAnim : public Component {
   void EndAnimGamField();
 };
 
-class LevelManager : public Component, public LevelDefinition {
+class LevelManager : public Component, public LevelDefinition, public BoardGeometry {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
 
-  // ---- level choice and geometry
+  LevelManager();
+
+  // ---- level choice
   int currentLevel = 1;
   int lastLevelIndex = 0;
-  float squareWidth = 1.2f;
-  float squareHeight = 1.2f;
-  Vector2 firstSquarePosition{};
-  std::vector<Ref<Square>> squaresArray;
 
   // ---- templates and pictures (set by the scene)
-  Ref<GameObject> GameField;
   std::string squarePrefab = "Prefabs/Square";
   std::string itemPrefab = "Prefabs/Item";
   std::string blockPrefab = "Prefabs/Block";
@@ -141,16 +139,8 @@ class LevelManager : public Component, public LevelDefinition {
   Routine HideDelayed(Ref<GameObject> gm);
   void MakeExplosionPool();
 
-  Square* GetSquare(int col, int row, bool safe = false) const;
-  std::vector<Item*> GetRow(int row) const;
-  std::vector<Item*> GetColumn(int col) const;
-  std::vector<Square*> GetRowSquaresObstacles(int row) const;
-  std::vector<Square*> GetColumnSquaresObstacles(int col) const;
-  std::vector<Item*> GetItemsAround(const Square* square) const;
-  std::vector<Item*> GetItems() const;
   std::vector<Item*> GetIngredients(int i) const;
   std::vector<Item*> GetAllExtaItems() const;
-  std::vector<Square*> GetBottomRow() const;
   // Every piece in the scene (objects tagged "Item"), in the order the scene returns them.
   std::vector<Item*> AllItemsInScene() const;
 

@@ -128,9 +128,9 @@ void LevelManager::PrepareGame() {
   ClearGoals();
   EnableMap(false);
   if (GameField) GameField->transform().localPosition = {0, 0, 0};
-  firstSquarePosition = GameField ? Vector2(GameField->transform().localPosition.x, GameField->transform().localPosition.y)
-                                  : Vector2(0, 0);
-  squaresArray.assign(static_cast<size_t>(maxRows) * maxCols, Ref<Square>());
+  firstSquarePosition(GameField ? Vector2(GameField->transform().localPosition.x, GameField->transform().localPosition.y)
+                                : Vector2(0, 0));
+  ClearSquares();
   if (!LoadLevel()) return;  // logged by the loader; the level stays unopened
   CountTargetBlocks();
   ShowLayerChild("Canvas", "PrePlay", true);

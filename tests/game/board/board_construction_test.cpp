@@ -73,7 +73,7 @@ TEST(BoardBuild, CheckerboardStartsByWidthParity) {
 
 TEST(BoardBuild, OneByOneBoardHasOneCellWithFourCorners) {
   BoardFixture f(Level("1/1", {"10"}));
-  EXPECT_EQ(f.lm()->squaresArray.size(), 1u);
+  EXPECT_EQ(f.lm()->squaresArray().size(), 1u);
   // Every pass visits the only position, which is each corner at once.
   EXPECT_EQ(Outlines(f.SquareAt(0, 0), f.lm()->outline3.get()), 4);
 }

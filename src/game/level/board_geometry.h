@@ -1,0 +1,57 @@
+#pragma once
+// The board in play as a grid: its root object, where its cells stand and the cells themselves,
+// with the lookups the board mechanics use. The grid has the size of the level's definition.
+// Owned by the board construction (level_board.cpp): only the controller writes the cells and the
+// origin, through the protected operations; everything else reads them.
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace bg {
+
+class GameObject;
+class Item;
+class LevelDefinition;
+class Square;
+
+class BoardGeometry {
+ public:
+  explicit BoardGeometry(const LevelDefinition& level) : level_(level) {}
+  BoardGeometry(const BoardGeometry&) = delete;
+  BoardGeometry& operator=(const BoardGeometry&) = delete;
+
+  // ---- set by the scene
+  Ref<GameObject> GameField;  // the board root: every cell is its child
+  float squareWidth = 1.2f;   // distance between neighbouring cell centres, in the root's units
+  float squareHeight = 1.2f;
+
+  // Centre of cell (0, 0) relative to the board root.
+  Vector2 firstSquarePosition() const { return firstSquarePosition_; }
+  // Cell (col, row) is entry row * maxCols + col.
+  const std::vector<Ref<Square>>& squaresArray() const { return squaresArray_; }
+
+  // With `safe` false a position off the grid gives no cell; with `safe` true the coordinates
+  // are clamped into the grid.
+  Square* GetSquare(int col, int row, bool safe = false) const;
+  std::vector<Item*> GetRow(int row) const;
+  std::vector<Item*> GetColumn(int col) const;
+  std::vector<Square*> GetRowSquaresObstacles(int row) const;
+  std::vector<Square*> GetColumnSquaresObstacles(int col) const;
+  std::vector<Item*> GetItemsAround(const Square* square) const;
+  std::vector<Item*> GetItems() const;
+  std::vector<Square*> GetBottomRow() const;
+
+ protected:
+  // Every position of the level's grid, without cells.
+  void ClearSquares();
+  void firstSquarePosition(Vector2 at) { firstSquarePosition_ = at; }
+  void PlaceSquare(int col, int row, Square* square);
+
+ private:
+  const LevelDefinition& level_;  // maxCols and maxRows
+  Vector2 firstSquarePosition_{};
+  std::vector<Ref<Square>> squaresArray_;
+};
+
+}  // namespace bg
