@@ -280,17 +280,18 @@ Routine LevelManager::RegenMatches(bool onlyFallingPass) {
 }
 
 void LevelManager::MakeExplosionPool() {
-  itemExplPool.clear();
+  std::vector<Ref<GameObject>> pool;
   for (int i = 0; i < kExplosionPoolSize; ++i) {
     GameObject* e = Instantiate("Prefabs/Effects/ItemExpl", transform().position());
     if (!e) break;
     if (auto* sr = RendererOf(e)) sr->SetEnabled(false);
-    itemExplPool.push_back(e);
+    pool.push_back(e);
   }
+  itemExplPool(std::move(pool));
 }
 
 GameObject* LevelManager::GetExplFromPool() {
-  for (auto& r : itemExplPool) {
+  for (const Ref<GameObject>& r : itemExplPool()) {
     GameObject* e = r.get();
     if (!e) continue;
     auto* sr = RendererOf(e);

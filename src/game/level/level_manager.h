@@ -17,6 +17,7 @@
 #include "game/board/square.h"
 #include "game/level/board_geometry.h"
 #include "game/level/level_definition.h"
+#include "game/level/level_templates.h"
 #include "game/types.h"
 
 namespace bg {
@@ -35,7 +36,9 @@ class GameFieldAnim : public Component {
   void EndAnimGamField();
 };
 
-class LevelManager : public Component, public LevelDefinition, public BoardGeometry {
+class LevelManager : public Component, public LevelDefinition,
+                     public BoardGeometry,
+                     public LevelTemplates {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
@@ -45,21 +48,6 @@ class LevelManager : public Component, public LevelDefinition, public BoardGeome
   // ---- level choice
   int currentLevel = 1;
   int lastLevelIndex = 0;
-
-  // ---- templates and pictures (set by the scene)
-  std::string squarePrefab = "Prefabs/Square";
-  std::string itemPrefab = "Prefabs/Item";
-  std::string blockPrefab = "Prefabs/Block";
-  std::string wireBlockPrefab = "Prefabs/WireBlock";
-  std::string solidBlockPrefab = "Prefabs/SolidBlock";
-  std::string undesroyableBlockPrefab = "Prefabs/UndestroyableBlock";
-  std::string thrivingBlockPrefab = "Prefabs/ThrivingBlock";
-  std::string popupScore = "Prefabs/PopupScore";
-  std::string stripesEffect = "Prefabs/Effects/Stripes";
-  SpritePtr squareSprite1;
-  SpritePtr doubleBlock;
-  SpritePtr outline1, outline2, outline3;
-  std::vector<Ref<GameObject>> itemExplPool;
 
   // ---- game state
   GameState GameStatus = GameState::Map;

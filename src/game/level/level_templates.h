@@ -1,0 +1,44 @@
+#pragma once
+// What the board is built from: the templates of cells, layers, obstacles, pieces and effects,
+// the pictures the scene gives for cells and the outline, and the pool of explosion effects lent
+// to destroyed pieces. The scene sets the templates and pictures; the pool is made by the board
+// construction (level_board.cpp) and only read elsewhere.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/object.h"
+
+namespace bg {
+
+class GameObject;
+
+class LevelTemplates {
+ public:
+  // ---- templates, by path
+  std::string squarePrefab = "Prefabs/Square";
+  std::string itemPrefab = "Prefabs/Item";
+  std::string blockPrefab = "Prefabs/Block";
+  std::string wireBlockPrefab = "Prefabs/WireBlock";
+  std::string solidBlockPrefab = "Prefabs/SolidBlock";
+  std::string undesroyableBlockPrefab = "Prefabs/UndestroyableBlock";
+  std::string thrivingBlockPrefab = "Prefabs/ThrivingBlock";
+  std::string popupScore = "Prefabs/PopupScore";
+  std::string stripesEffect = "Prefabs/Effects/Stripes";
+
+  // ---- pictures
+  SpritePtr squareSprite1;  // the second cell of the checkerboard
+  SpritePtr doubleBlock;    // the upper layer of a double jelly
+  SpritePtr outline1, outline2, outline3;
+
+  const std::vector<Ref<GameObject>>& itemExplPool() const { return itemExplPool_; }
+
+ protected:
+  void itemExplPool(std::vector<Ref<GameObject>> pool) { itemExplPool_ = std::move(pool); }
+
+ private:
+  std::vector<Ref<GameObject>> itemExplPool_;
+};
+
+}  // namespace bg
