@@ -117,6 +117,8 @@ SpritePtr PictureOf(const GameObject* g) {
 
 }  // namespace
 
+int ScoreAndGoals::Score = 0;
+
 void LevelManager::PopupScore(int value, Vector3 pos, int color) {
   Score += value;
   UpdateBar();
@@ -190,7 +192,7 @@ void LevelManager::CheckCollectedTarget(GameObject* _item) {
 Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
   if (i < 0 || i > 1) co_return;
   if (ingrCountTarget[i] > 0) --ingrCountTarget[i];
-  ingredientFly = true;
+  ingredientFly(true);
 
   World& world = *gameObject()->world();
   Ref<GameObject> destination;
@@ -221,7 +223,7 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
   if (destination)
     if (auto* anim = destination->GetComponent<Animator>()) anim->SetTrigger(kFlightLandedTrigger);
   if (gameStatus() == GameState::Playing && !IsIngredientFalling()) CheckWinLose();
-  ingredientFly = false;
+  ingredientFly(false);
 }
 
 void MergeEqualGoalSlots(LevelManager& lm) {

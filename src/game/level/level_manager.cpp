@@ -8,7 +8,6 @@ namespace bg {
 
 LevelManager* LevelManager::THIS = nullptr;
 LevelManager* LevelManager::Instance = nullptr;
-int LevelManager::Score = 0;
 GameStateEvents LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded,
     LevelManager::OnMenuPlay, LevelManager::OnMenuComplete, LevelManager::OnStartPlay, LevelManager::OnWin,
     LevelManager::OnLose;

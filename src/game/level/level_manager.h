@@ -18,6 +18,7 @@
 #include "game/level/board_geometry.h"
 #include "game/level/level_definition.h"
 #include "game/level/level_templates.h"
+#include "game/level/score_and_goals.h"
 #include "game/types.h"
 
 namespace bg {
@@ -38,7 +39,8 @@ class GameFieldAnim : public Component {
 
 class LevelManager : public Component, public LevelDefinition,
                      public BoardGeometry,
-                     public LevelTemplates {
+                     public LevelTemplates,
+                     public ScoreAndGoals {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
@@ -63,25 +65,10 @@ class LevelManager : public Component, public LevelDefinition,
   static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
       OnLose;
 
-  // ---- score and goals
-  static int Score;
-  int stars = 0;
-  int scoreForItem = 10;
-  int scoreForBlock = 100;
-  int scoreForWireBlock = 100;
-  int scoreForSolidBlock = 100;
-  int scoreForThrivingBlock = 100;
-  bool showPopupScores = true;
-  std::vector<Color> scoresColors;
-  std::vector<Color> scoresColorsOutline;
-  Ref<GameObject> star1Anim, star2Anim, star3Anim;
-  Ref<GameObject> ingrObject, blocksObject, scoreTargetObject;
-  std::vector<SpritePtr> ingrediendSprites;
+  // ---- resolution cycle
   int moveID = 0;
   int lastRandColor = 0;
   bool itemsHided = false;
-
-  // ---- resolution cycle
   CombineManager* combineManager = nullptr;
   std::vector<std::vector<Ref<Item>>> combinedItems;
   std::vector<Ref<Item>> destroyAnyway;
@@ -90,7 +77,6 @@ class LevelManager : public Component, public LevelDefinition,
   Ref<Item> lastDraggedItem;
   Ref<Item> lastSwitchedItem;
   bool thrivingBlockDestroyed = false;
-  bool ingredientFly = false;
   bool onlyFalling = false;
   std::vector<Ref<GameObject>> gratzWords;
 

@@ -139,7 +139,7 @@ void Settling::AfterStill() {
   lm_.thrivingBlockDestroyed = false;
 
   const bool playing = lm_.gameStatus() == GameState::Playing;
-  if (playing && !lm_.ingredientFly) lm_.CheckWinLose();
+  if (playing && !lm_.ingredientFly()) lm_.CheckWinLose();
   PraiseLongChain();
 
   lm_.CheckItemsPositions();

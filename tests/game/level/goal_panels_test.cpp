@@ -116,7 +116,7 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
   EXPECT_GT(landings, 0);
   EXPECT_EQ(bounces, landings);
   EXPECT_EQ(lm->ingrCountTarget[0], 2);
-  EXPECT_FALSE(lm->ingredientFly);
+  EXPECT_FALSE(lm->ingredientFly());
   const Vector2 counter = ScreenCentre(w, lm->ingrObject->Find("Ingr1"));
   for (size_t k = 0; k < seen.size(); ++k) {
     EXPECT_FALSE(seen[k]) << "flight " << k << " still there";
@@ -159,7 +159,7 @@ TEST(GoalPanels, PiecesStillFlyingWhenTheLevelIsLeftGoWithIt) {
   f.game().RunFrames(2);
   EXPECT_TRUE(Flights(w).empty());
   f.game().RunSeconds(2);
-  EXPECT_FALSE(lm->ingredientFly);
+  EXPECT_FALSE(lm->ingredientFly());
   EXPECT_EQ(lm->gameStatus(), GameState::Map);
 }
 
@@ -168,10 +168,10 @@ TEST(GoalPanels, AFlightForAFinishedSlotLowersNothing) {
   LevelManager* lm = f.lm();
   Ref<GameObject> copy = f.world().CreateGameObject("CollectedFlight");
   lm->StartCoroutine(lm->StartAnimateIngredient(copy, 1));
-  EXPECT_TRUE(lm->ingredientFly);
+  EXPECT_TRUE(lm->ingredientFly());
   f.game().RunSeconds(2);
   EXPECT_EQ(lm->ingrCountTarget, (std::array<int, 2>{3, 0}));
-  EXPECT_FALSE(lm->ingredientFly);
+  EXPECT_FALSE(lm->ingredientFly());
   EXPECT_FALSE(copy);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }

@@ -101,7 +101,7 @@ TEST(GoalsDecision, CollectedPiecesFinishTheLevelWhenTheirFlightsLand) {
   EXPECT_EQ(f.lm()->ingrCountTarget[0], 0);  // counted as each flight starts
   f.game().RunSeconds(2);
   EXPECT_EQ(f.lm()->ingrCountTarget[0], 0);  // and never below, however many more fall in
-  EXPECT_FALSE(f.lm()->ingredientFly);
+  EXPECT_FALSE(f.lm()->ingredientFly());
   EXPECT_NE(f.lm()->gameStatus(), GameState::Playing);
   EXPECT_NE(f.lm()->gameStatus(), GameState::PreFailed);
 }
