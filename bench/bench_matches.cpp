@@ -43,7 +43,7 @@ BENCHMARK_CAPTURE(BM_GetMatches, busy_board, &kBusy);
 
 void BM_GetCombine(benchmark::State& state, const std::vector<std::string>* rows) {
   auto f = bg::bench::OpenBoard(*rows);
-  bg::CombineManager* cm = f->lm()->combineManager;
+  bg::CombineManager* cm = f->lm()->combineManager();
   size_t groups = 0;
   for (auto _ : state) {
     auto found = cm->GetCombine();

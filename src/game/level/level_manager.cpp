@@ -23,8 +23,7 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::Start() {
-  combineOwner_ = std::make_unique<CombineManager>();
-  combineManager = combineOwner_.get();
+  MakeCombineManager();
   THIS = Instance = this;
   gameStatus(GameState::Map);
   MakeExplosionPool();

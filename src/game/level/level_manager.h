@@ -18,6 +18,7 @@
 #include "game/level/board_geometry.h"
 #include "game/level/level_definition.h"
 #include "game/level/level_templates.h"
+#include "game/level/resolution_state.h"
 #include "game/level/score_and_goals.h"
 #include "game/types.h"
 
@@ -40,7 +41,8 @@ class GameFieldAnim : public Component {
 class LevelManager : public Component, public LevelDefinition,
                      public BoardGeometry,
                      public LevelTemplates,
-                     public ScoreAndGoals {
+                     public ScoreAndGoals,
+                     public ResolutionState {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
@@ -64,21 +66,6 @@ class LevelManager : public Component, public LevelDefinition,
 
   static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
       OnLose;
-
-  // ---- resolution cycle
-  int moveID = 0;
-  int lastRandColor = 0;
-  bool itemsHided = false;
-  CombineManager* combineManager = nullptr;
-  std::vector<std::vector<Ref<Item>>> combinedItems;
-  std::vector<Ref<Item>> destroyAnyway;
-  std::vector<std::vector<Item*>> newCombines;
-  RunTable countedSquares;
-  Ref<Item> lastDraggedItem;
-  Ref<Item> lastSwitchedItem;
-  bool thrivingBlockDestroyed = false;
-  bool onlyFalling = false;
-  std::vector<Ref<GameObject>> gratzWords;
 
   // ---- boosts
   Ref<BoostIcon> emptyBoostIcon;
@@ -193,7 +180,6 @@ class LevelManager : public Component, public LevelDefinition,
   int timeTickRun_ = 0;  // which countdown is the live one
   int resolving_ = 0;
   Ref<BoardSettling> boardSettling_;  // made with each board (level_board.cpp)
-  std::unique_ptr<CombineManager> combineOwner_;
 };
 
 }  // namespace bg

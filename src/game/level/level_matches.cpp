@@ -8,8 +8,7 @@ namespace bg {
 std::vector<std::vector<Item*>> LevelManager::GetMatches(FindSeparating separating, int matches) {
   // Both are refilled in place: this runs after every pass of every move and in the recolouring
   // loop, and keeping their storage saves the allocations.
-  newCombines.clear();
-  countedSquares.clear();
+  std::vector<std::vector<Item*>>& found = StartMatchScan();
   for (int col = 0; col < maxCols; ++col)
     for (int row = 0; row < maxRows; ++row) {
       Square* sq = GetSquare(col, row, false);
@@ -17,9 +16,9 @@ std::vector<std::vector<Item*>> LevelManager::GetMatches(FindSeparating separati
       // A piece some earlier scan has seen lies on a line that scan already judged.
       if (!it || countedSquares.Contains(it)) continue;
       std::vector<Item*> group = sq->FindMatchesAround(separating, matches, &countedSquares);
-      if (!group.empty() && static_cast<int>(group.size()) >= matches) newCombines.push_back(std::move(group));
+      if (!group.empty() && static_cast<int>(group.size()) >= matches) found.push_back(std::move(group));
     }
-  return newCombines;
+  return found;
 }
 
 }  // namespace bg

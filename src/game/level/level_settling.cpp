@@ -43,13 +43,13 @@ void Settling::Begin() {
 
 Routine Settling::DestroyMatched() {
   const auto self = shared_from_this();
-  lm_.combinedItems.clear();
-  for (auto& group : lm_.combineManager->GetCombine()) lm_.combinedItems.emplace_back(group.begin(), group.end());
-  if (!lm_.combinedItems.empty()) ++combo_;
+  lm_.combinedItems_.clear();
+  for (auto& group : lm_.combineManager()->GetCombine()) lm_.combinedItems_.emplace_back(group.begin(), group.end());
+  if (!lm_.combinedItems_.empty()) ++combo_;
   destroyedAny_ = false;
 
   // Chain reactions may add groups or clear the list while we wait; walk a copy.
-  const auto groups = lm_.combinedItems;
+  const auto groups = lm_.combinedItems_;
   for (const auto& group : groups)
     for (const Ref<Item>& ref : group) {
       if (!ref) continue;

@@ -167,7 +167,7 @@ TEST_F(MatchScanTest, GetMatchesFindsEveryLineAndCountsEveryPiece) {
       {{5, 1}, {5, 2}, {5, 3}},
   };
   EXPECT_EQ(found, expected);
-  EXPECT_EQ(lm->newCombines.size(), groups.size());
+  EXPECT_EQ(lm->newCombines().size(), groups.size());
   for (Item* it : Pieces()) {
     if (it->currentType == ItemsTypes::BOMB) continue;
     EXPECT_TRUE(lm->countedSquares.Contains(it)) << it->square->col << "," << it->square->row;
@@ -176,7 +176,7 @@ TEST_F(MatchScanTest, GetMatchesFindsEveryLineAndCountsEveryPiece) {
   // A second search starts afresh.
   Set({"x x x x x x", "x x x x x x", "x x x x x x", "x x x x x x", "x x x x x x", "x x x x x x"});
   EXPECT_TRUE(lm->GetMatches(FindSeparating::NONE, 3).empty());
-  EXPECT_TRUE(lm->newCombines.empty());
+  EXPECT_TRUE(lm->newCombines().empty());
 }
 
 // The search must see a line however the board is coloured, or the settling would stop with
