@@ -43,17 +43,31 @@ Item* ItemUnderPointer() {
 
 }  // namespace
 
-BoostIcon* LevelManager::ActivatedBoost() const {
-  return activatedBoost ? activatedBoost.get() : emptyBoostIcon.get();
+BoostIcon* BoostState::activatedBoost() const { return activatedBoost_.get(); }
+
+void BoostState::activatedBoost(BoostIcon* boost) { activatedBoost_ = boost; }
+
+BoostIcon* BoostState::ActivatedBoost() const {
+  return activatedBoost_ ? activatedBoost_.get() : emptyBoostIcon.get();
+}
+
+void BoostState::LockBoosts() {
+  for (auto& b : InGameBoosts)
+    if (b && !(activatedBoost_ && b == activatedBoost_)) b->LockBoost();
+}
+
+void BoostState::UnLockBoosts() {
+  for (auto& b : InGameBoosts)
+    if (b) b->UnLockBoost();
 }
 
 void LevelManager::ActivatedBoost(BoostIcon* value) {
   if (!value) {
     // Only a boost put away during play was used; one disarmed by preparing a level was not.
-    if (activatedBoost && gameStatus() == GameState::Playing) Spend(activatedBoost->type);
+    if (BoostIcon* armed = activatedBoost(); armed && gameStatus() == GameState::Playing) Spend(armed->type);
     UnLockBoosts();
   }
-  activatedBoost = value;
+  activatedBoost(value);
   if (!value) return;
   LockBoosts();
   if (value->type == BoostType::ExtraMoves || value->type == BoostType::ExtraTime) {
@@ -61,16 +75,6 @@ void LevelManager::ActivatedBoost(BoostIcon* value) {
     Limit += limitType == LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
     ActivatedBoost(nullptr);
   }
-}
-
-void LevelManager::LockBoosts() {
-  for (auto& b : InGameBoosts)
-    if (b && !(activatedBoost && b == activatedBoost)) b->LockBoost();
-}
-
-void LevelManager::UnLockBoosts() {
-  for (auto& b : InGameBoosts)
-    if (b) b->UnLockBoost();
 }
 
 void LevelManager::SetPreBoosts() {

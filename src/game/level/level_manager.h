@@ -16,6 +16,7 @@
 #include "game/board/combine.h"
 #include "game/board/square.h"
 #include "game/level/board_geometry.h"
+#include "game/level/boost_state.h"
 #include "game/level/level_definition.h"
 #include "game/level/level_templates.h"
 #include "game/level/resolution_state.h"
@@ -42,7 +43,8 @@ class LevelManager : public Component, public LevelDefinition,
                      public BoardGeometry,
                      public LevelTemplates,
                      public ScoreAndGoals,
-                     public ResolutionState {
+                     public ResolutionState,
+                     public BoostState {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
@@ -61,18 +63,10 @@ class LevelManager : public Component, public LevelDefinition,
   int ExtraFailedSecs = 30;
   Ref<GameObject> Level;
   Ref<GameObject> LevelsMap;
-  std::vector<Ref<BoostIcon>> InGameBoosts;
   Ref<Camera> ownCamera;  // the controller's own camera (often the main one)
 
   static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
       OnLose;
-
-  // ---- boosts
-  Ref<BoostIcon> emptyBoostIcon;
-  bool enableInApps = true;  // the shops and the continue buttons that take gems are offered
-  int BoostPackage = 0;
-  int BoostColorfullBomb = 0;
-  int BoostStriped = 0;
 
   // ---- idle blinking
   float blinkFequancyMin = 0.5f;
@@ -145,7 +139,9 @@ class LevelManager : public Component, public LevelDefinition,
   void RestartHints();
 
   // ==== boosts on the board and touches (level_boosts.cpp)
-  BoostIcon* ActivatedBoost() const;
+  using BoostState::ActivatedBoost;  // the getter
+  // Arms a boost (none disarms, spending the one put away during play); an extra-moves or
+  // extra-time boost is used at once.
   void ActivatedBoost(BoostIcon* value);
   void SetPreBoosts();
   void SetTypeByColor(int p, ItemsTypes nextType);
@@ -155,8 +151,6 @@ class LevelManager : public Component, public LevelDefinition,
   void DestroyColumnWithEffects(int col);  // one column step of the double colour bomb
   void StrippedShow(GameObject* obj, bool horrizontal);
   void HandleTouches();
-  void LockBoosts();
-  void UnLockBoosts();
 
   // ==== reshuffle, random pieces, blinking (level_reshuffle.cpp)
   void NoMatches();
@@ -175,7 +169,6 @@ class LevelManager : public Component, public LevelDefinition,
 
  private:
   bool dragBlocked = false;
-  Ref<BoostIcon> activatedBoost;
   Coroutine timeTick_;
   int timeTickRun_ = 0;  // which countdown is the live one
   int resolving_ = 0;
