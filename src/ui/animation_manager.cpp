@@ -192,7 +192,7 @@ void AnimationManager::Close(bool click) {
   LevelManager* lm = LevelManager::THIS;
   const PopupKind kind = facts_.kind;
   if (kind == PopupKind::MenuComplete && lm) {
-    if (lm->currentLevel >= lm->lastLevelIndex) {
+    if (lm->currentLevel >= lm->lastLevelIndex()) {
       ShowPopup("GameComplete");
     } else {
       const int next = lm->currentLevel + 1;

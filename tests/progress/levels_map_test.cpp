@@ -182,7 +182,7 @@ TEST(LevelsMap, ALevelWithoutItsFileIsShownButCannotBeChosen) {
   EXPECT_TRUE(log.Contains("Level 13 is on the map but has no level file yet"));
   EXPECT_FALSE(PopupOpen("MenuPlay"));
   // The last level to be played is the last one with a file.
-  EXPECT_EQ(g.game().level()->lastLevelIndex, 12);
+  EXPECT_EQ(g.game().level()->lastLevelIndex(), 12);
 }
 
 // ---- group signs and their places

@@ -8,9 +8,9 @@ namespace bg {
 
 LevelManager* LevelManager::THIS = nullptr;
 LevelManager* LevelManager::Instance = nullptr;
-GameStateEvents LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded,
-    LevelManager::OnMenuPlay, LevelManager::OnMenuComplete, LevelManager::OnStartPlay, LevelManager::OnWin,
-    LevelManager::OnLose;
+GameStateEvents GameFlowState::OnMapState, GameFlowState::OnEnterGame, GameFlowState::OnLevelLoaded,
+    GameFlowState::OnMenuPlay, GameFlowState::OnMenuComplete, GameFlowState::OnStartPlay, GameFlowState::OnWin,
+    GameFlowState::OnLose;
 
 void GameFieldAnim::EndAnimGamField() {
   if (LevelManager::THIS) LevelManager::THIS->gameStatus(GameState::Playing);
@@ -27,8 +27,8 @@ void LevelManager::Start() {
   THIS = Instance = this;
   gameStatus(GameState::Map);
   MakeExplosionPool();
-  passLevelCounter = 0;
-  lastLevelIndex = getLastLevelIndex();
+  passLevelCounter(0);
+  lastLevelIndex(getLastLevelIndex());
 }
 
 void LevelManager::Update() {

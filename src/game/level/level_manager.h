@@ -17,6 +17,7 @@
 #include "game/board/square.h"
 #include "game/level/board_geometry.h"
 #include "game/level/boost_state.h"
+#include "game/level/game_flow_state.h"
 #include "game/level/level_definition.h"
 #include "game/level/level_templates.h"
 #include "game/level/resolution_state.h"
@@ -31,8 +32,6 @@ class BoostIcon;
 class BoardSettling;
 class Camera;
 
-using GameStateEvents = Event<>;
-
 // On the board root: the end of its slide-in starts play.
 class GameFieldAnim : public Component {
  public:
@@ -44,29 +43,13 @@ class LevelManager : public Component, public LevelDefinition,
                      public LevelTemplates,
                      public ScoreAndGoals,
                      public ResolutionState,
-                     public BoostState {
+                     public BoostState,
+                     public GameFlowState {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
 
   LevelManager();
-
-  // ---- level choice
-  int currentLevel = 1;
-  int lastLevelIndex = 0;
-
-  // ---- game state
-  GameState GameStatus = GameState::Map;
-  int passLevelCounter = 0;
-  int FailedCost = 12;
-  int ExtraFailedMoves = 5;
-  int ExtraFailedSecs = 30;
-  Ref<GameObject> Level;
-  Ref<GameObject> LevelsMap;
-  Ref<Camera> ownCamera;  // the controller's own camera (often the main one)
-
-  static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
-      OnLose;
 
   // ---- idle blinking
   float blinkFequancyMin = 0.5f;

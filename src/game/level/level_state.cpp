@@ -84,13 +84,14 @@ void LevelManager::gameStatus(GameState value) {
         OnMapState.Invoke();
       }
       const InitScript* player = InitScript::Instance;
-      if (player && passLevelCounter >= 1 && player->ShowRateEvery >= 1 && passLevelCounter % player->ShowRateEvery == 0 &&
+      const int started = passLevelCounter();
+      if (player && started >= 1 && player->ShowRateEvery >= 1 && started % player->ShowRateEvery == 0 &&
           PlayerPrefs::GetInt("Rated", 0) == 0)
         InitScript::Instance->ShowRate();
       break;
     }
     case GameState::PrepareGame:
-      ++passLevelCounter;
+      passLevelCounter(passLevelCounter() + 1);
       PlayMusic(kLevelMusic);
       PrepareGame();
       break;

@@ -479,7 +479,7 @@ TEST(GameFlow, TheCompletionWindowLeadsToTheNextLevelOrToTheEndOfTheGame) {
 
   Window(w, "MenuPlay")->SetActive(false);
   Window(w, "MiniMap")->SetActive(false);
-  lm->currentLevel = lm->lastLevelIndex;
+  lm->currentLevel = lm->lastLevelIndex();
   lm->gameStatus(GameState::Win);
   Press(f.game(), done, "Next");
   f.game().RunSeconds(1);

@@ -1,0 +1,50 @@
+#pragma once
+// Where the game stands: the state of the state machine, the level chosen and the last one that
+// exists, the levels started since the controller started, the price and the extra moves or
+// seconds of a continue, the screens switched between, and the eight game-flow events. Owned by
+// the state machine (level_state.cpp): it alone counts the levels started; the last level is
+// found once when the controller starts. Tests and tools may put the game in a state directly.
+#include "engine/event.h"
+#include "engine/object.h"
+#include "game/types.h"
+
+namespace bg {
+
+class Camera;
+class GameObject;
+
+using GameStateEvents = Event<>;
+
+class GameFlowState {
+ public:
+  GameState GameStatus = GameState::Map;  // set through gameStatus(value), which acts on it
+  int currentLevel = 1;                   // the level shown or played
+
+  // ---- continuing a failed level
+  int FailedCost = 12;  // gems
+  int ExtraFailedMoves = 5;
+  int ExtraFailedSecs = 30;
+
+  // ---- screens (set by the scene)
+  Ref<GameObject> Level;      // the level screen: board and in-game interface
+  Ref<GameObject> LevelsMap;  // the level map
+  Ref<Camera> ownCamera;      // the controller's own camera (often the main one)
+
+  static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
+      OnLose;
+
+  // The highest level number there is.
+  int lastLevelIndex() const { return lastLevelIndex_; }
+  // Levels started since the controller started; drives the rate prompt.
+  int passLevelCounter() const { return passLevelCounter_; }
+
+ protected:
+  void lastLevelIndex(int level) { lastLevelIndex_ = level; }
+  void passLevelCounter(int count) { passLevelCounter_ = count; }
+
+ private:
+  int lastLevelIndex_ = 0;
+  int passLevelCounter_ = 0;
+};
+
+}  // namespace bg
