@@ -1,23 +1,39 @@
 #pragma once
 // The level controller: the level being shown or played, its board, the game state, score and
 // goals, the resolution of moves, boosts on the board and reshuffles. One per game scene, reached
-// through LevelManager::THIS. Its work is split over level_*.cpp files by concern.
-#include <array>
-#include <memory>
-#include <string>
+// through LevelManager::THIS. Its operations are split over level_*.cpp files by concern.
+//
+// Its state is made of named parts, each in its own header and each with one owner, the file
+// that writes it. The controller inherits them, so every field keeps the name the game uses
+// (lm->Limit, lm->destroyAnyway). State that only its owner writes is private to the part: read
+// through an accessor of the field's name, written by the controller through a protected setter.
+//   LevelDefinition  level_definition.h  the level file (parsed in level_definition.cpp, loaded by
+//                                        level_loading.cpp); the limit and the goals count down in play
+//   BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells and their
+//                                        lookups (level_board.cpp)
+//   LevelTemplates   level_templates.h   templates, cell and outline pictures, explosion pool
+//                                        (level_board.cpp)
+//   ScoreAndGoals    score_and_goals.h   score, stars, points per thing, star marks, goal panels, the
+//                                        flight of collected pieces (level_goals.cpp)
+//   ResolutionState  resolution_state.h  the last move, the pieces queued to go, the match scan, the
+//                                        combine builder (level_settling.cpp, level_resolution.cpp,
+//                                        level_matches.cpp)
+//   BoostState       boost_state.h       boost buttons, the armed boost, pre-level counts (level_boosts.cpp)
+//   GameFlowState    game_flow_state.h   the state, the level chosen, continues, screens, the events
+//                                        (level_state.cpp)
+//   IdleBlinking     idle_blinking.h     the pauses between idle blinks (level_reshuffle.cpp)
+// The controller itself keeps the drag block and the bookkeeping of its countdown and settlings.
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/event.h"
-#include "engine/image.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "game/board/combine.h"
 #include "game/board/square.h"
 #include "game/level/board_geometry.h"
 #include "game/level/boost_state.h"
 #include "game/level/game_flow_state.h"
+#include "game/level/idle_blinking.h"
 #include "game/level/level_definition.h"
 #include "game/level/level_templates.h"
 #include "game/level/resolution_state.h"
@@ -30,7 +46,6 @@ class Item;
 class GameObject;
 class BoostIcon;
 class BoardSettling;
-class Camera;
 
 // On the board root: the end of its slide-in starts play.
 class GameFieldAnim : public Component {
@@ -38,30 +53,28 @@ class GameFieldAnim : public Component {
   void EndAnimGamField();
 };
 
-class LevelManager : public Component, public LevelDefinition,
+class LevelManager : public Component,
+                     public LevelDefinition,
                      public BoardGeometry,
                      public LevelTemplates,
                      public ScoreAndGoals,
                      public ResolutionState,
                      public BoostState,
-                     public GameFlowState {
+                     public GameFlowState,
+                     public IdleBlinking {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
 
+  // The board's lookups follow the level's size.
   LevelManager();
-
-  // ---- idle blinking
-  float blinkFequancyMin = 0.5f;
-  float blinkFequancyMax = 2.0f;
-  float blinkTimer = 0;
 
   // ==== level file and loading (level_loading.cpp)
   bool LoadLevel();
   int getLastLevelIndex();
   void MenuPlayEvent();
 
-  // ==== board construction and queries (level_board.cpp)
+  // ==== board construction (level_board.cpp)
   void InitLevel();
   void GenerateLevel();
   void CreateSquare(int col, int row, bool chessColor);
@@ -82,6 +95,7 @@ class LevelManager : public Component, public LevelDefinition,
   // Every piece in the scene (objects tagged "Item"), in the order the scene returns them.
   std::vector<Item*> AllItemsInScene() const;
 
+  // While set the player cannot start a swap: a swap, a settling or a refill is under way.
   bool DragBlocked() const { return dragBlocked; }
   void DragBlocked(bool v) { dragBlocked = v; }
 
