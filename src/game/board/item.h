@@ -31,32 +31,39 @@ class Item : public Component {
   std::vector<SpritePtr> packageItems;
   std::vector<SpritePtr> bombItems;
   std::vector<SpritePtr> ingredientItems;
-  SpriteRenderer* sprRenderer = nullptr;  // on the piece's own object
   // Blink frames: blinkFrames[colour][frame - 1] stands for Color<colour+1>_<frame>.
   std::vector<std::vector<SpritePtr>> blinkFrames;
+  SpriteRenderer* sprRenderer = nullptr;  // on the piece's own object
+  Animator* anim = nullptr;               // on the piece's own object
 
-  // ---- state
+  // ---- what the piece is and where
+  int COLOR = 0;
+  ItemsTypes currentType = ItemsTypes::NONE;
+  ItemsTypes nextType = ItemsTypes::NONE;   // the kind it turns into, or leaves behind when destroyed
+  ItemsTypes debugType = ItemsTypes::NONE;  // a kind set from outside, which the piece turns into
   Ref<Square> square;
+
+  // ---- drag and swap: the touch handling starts and ends a drag, the swap follows it
   bool dragThis = false;
-  float animSpeed = 0.1f;
-  bool stopBlink = false;
   Vector3 mousePos{};
   Vector3 deltaPos{};
   Vector3 switchDirection{};
-  Ref<Square> neighborSquare;
-  Ref<Item> switchItem;
+  Vector2 moveDirection{};  // the drag that made this piece striped
+  // The cell the drag points at, while a swap is being tried.
+  const Ref<Square>& neighborSquare() const { return neighborSquare_; }
+
+  // ---- falling
   bool falling = false;
-  ItemsTypes nextType = ItemsTypes::NONE;
-  ItemsTypes currentType = ItemsTypes::NONE;
-  ItemsTypes debugType = ItemsTypes::NONE;
-  int COLOR = 0;
-  Animator* anim = nullptr;  // on the piece's own object
+  bool justCreatedItem = false;  // dropped in by the refill under way
+
+  // ---- leaving the board
   bool destroying = false;
-  bool appeared = false;
-  bool animationFinished = false;
-  bool justCreatedItem = false;
-  float xScale = 0, yScale = 0;
-  Vector2 moveDirection{};
+  bool animationFinished() const { return animationFinished_; }
+
+  // ---- idle: the entry, the breathing and the blinking
+  float animSpeed = 0.1f;  // seconds per blink frame
+  bool stopBlink = false;
+  bool appeared() const { return appeared_; }
 
   int color() const { return COLOR; }
   void color(int c) {
@@ -122,6 +129,13 @@ class Item : public Component {
   static Vector3 RestPosition(const Square* sq);
 
  private:
+  bool appeared_ = false;           // its entry animation has ended (SetAppeared)
+  bool animationFinished_ = false;  // its destroy animation has ended
+  // The swap being tried: the cell pointed at and the piece in it (cleared by ResetDrag).
+  Ref<Square> neighborSquare_;
+  Ref<Item> switchItem_;
+  float xScale_ = 0, yScale_ = 0;  // the breathing's present scale
+
   // Values the exchange routine keeps while it runs.
   bool backMove = false;
   int matchesHere = 0;

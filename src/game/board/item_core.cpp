@@ -45,21 +45,21 @@ void Item::ShowSprite(ItemsTypes kind) {
 }
 
 void Item::SetAppeared() {
-  appeared = true;
+  appeared_ = true;
   StartIdleAnim();
   if (currentType == ItemsTypes::PACKAGE && anim) anim->SetBool("package_idle", true);
 }
 
 void Item::SetAnimationDestroyingFinished() {
-  animationFinished = true;
+  animationFinished_ = true;
   if (LevelManager::THIS) LevelManager::THIS->itemsHided = true;
 }
 
 void Item::ResetDrag() {
   dragThis = false;
   switchDirection = {};
-  neighborSquare.reset();
-  switchItem.reset();
+  neighborSquare_.reset();
+  switchItem_.reset();
 }
 
 void Item::Start() {
@@ -80,8 +80,8 @@ void Item::Start() {
       badge->transform().localScale = {2, 2, 1};
     }
   }
-  xScale = transform().localScale.x;
-  yScale = transform().localScale.y;
+  xScale_ = transform().localScale.x;
+  yScale_ = transform().localScale.y;
   stopBlink = false;
 }
 

@@ -94,7 +94,7 @@ Routine Item::ChangeTypeCor() {
       break;
     default: break;
   }
-  while (!appeared) co_await WaitForFixedUpdate();
+  while (!appeared_) co_await WaitForFixedUpdate();
   if (nextType == ItemsTypes::NONE) co_return;
   ShowSprite(nextType);
   currentType = debugType = nextType;
@@ -162,11 +162,11 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
   if (showScore) lm->PopupScore(lm->scoreForItem, transform().position(), COLOR);
   lm->CheckCollectedTarget(gameObject());
 
-  if (currentType == ItemsTypes::NONE && !animationFinished) {
+  if (currentType == ItemsTypes::NONE && !animationFinished_) {
     // A condition wait resumes right after the frame's animations, before the settling polls
     // again, so a replacement piece is in its cell before anything can fall into it.
     const double giveUp = Time::time() + kDestroyAnimationTimeout;
-    co_await WaitUntil([this, giveUp] { return animationFinished || Time::time() >= giveUp; });
+    co_await WaitUntil([this, giveUp] { return animationFinished_ || Time::time() >= giveUp; });
     lm = LevelManager::THIS;
     if (!lm) co_return;
   }

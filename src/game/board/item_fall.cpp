@@ -243,7 +243,7 @@ void Item::StartIdleAnim() { AnimIdleStart(); }
 // each takes about a third off an idle frame.
 void Item::AnimIdleStart() {
   if (gameObject()->destroyed() || !gameObject()->activeInHierarchy()) return;
-  Breath b{xScale - 0.05f, xScale, Random::Range(0.02f, 0.07f), false};
+  Breath b{xScale_ - 0.05f, xScale_, Random::Range(0.02f, 0.07f), false};
   Breathe(b);
   breaths_.push_back(b);
 }
@@ -251,21 +251,21 @@ void Item::AnimIdleStart() {
 void Item::Breathe(Breath& b) {
   const float step = Time::deltaTime() * b.speed;
   if (!b.trigger) {
-    if (xScale > b.xScaleDest1) {
-      xScale -= step;
-      yScale += step;
+    if (xScale_ > b.xScaleDest1) {
+      xScale_ -= step;
+      yScale_ += step;
     } else {
       b.trigger = true;
     }
   } else {
-    if (xScale < b.xScaleDest2) {
-      xScale += step;
-      yScale -= step;
+    if (xScale_ < b.xScaleDest2) {
+      xScale_ += step;
+      yScale_ -= step;
     } else {
       b.trigger = false;
     }
   }
-  transform().localScale = {xScale, yScale, 1};
+  transform().localScale = {xScale_, yScale_, 1};
 }
 
 void Item::FixedUpdate() {

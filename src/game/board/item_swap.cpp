@@ -104,9 +104,9 @@ void Item::SwitchDirection(Vector3 delta) {
     else if (switchDirection.y < 0)
       partner = square->GetNeighborTop();
   }
-  neighborSquare = partner;
-  switchItem = partner ? partner->item.get() : nullptr;
-  if (partner && switchItem && partner->type != SquareTypes::WIREBLOCK)
+  neighborSquare_ = partner;
+  switchItem_ = partner ? partner->item.get() : nullptr;
+  if (partner && switchItem_ && partner->type != SquareTypes::WIREBLOCK)
     StartCoroutine(Switching());
   else
     ResetDrag();
@@ -114,7 +114,7 @@ void Item::SwitchDirection(Vector3 delta) {
 
 Routine Item::Switching() {
   LevelManager* lm = LevelManager::THIS;
-  if (!lm || switchDirection == Vector3{} || !neighborSquare || !square || !switchItem) {
+  if (!lm || switchDirection == Vector3{} || !neighborSquare_ || !square || !switchItem_) {
     ResetDrag();
     co_return;
   }
@@ -125,9 +125,9 @@ Routine Item::Switching() {
   // and the controller lives apart from the board.
   Ref<LevelManager> level = lm;
   Ref<Item> a = this;
-  Ref<Item> b = switchItem;
+  Ref<Item> b = switchItem_;
   Ref<Square> from = square;
-  Ref<Square> to = neighborSquare;
+  Ref<Square> to = neighborSquare_;
 
   // Try the exchange in the model and measure the runs it would make.
   to->item = a;

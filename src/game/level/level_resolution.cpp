@@ -61,7 +61,7 @@ bool LevelManager::IsAllDestoyFinished() const {
   for (GameObject* g : gameObject()->world()->FindGameObjectsWithTag("Item")) {
     const Item* it = g->GetComponent<Item>();
     if (!it) return false;
-    if (it->destroying && !it->animationFinished) return false;
+    if (it->destroying && !it->animationFinished()) return false;
   }
   return true;
 }

@@ -37,7 +37,7 @@ void Settling::Begin() {
     if (!it || !it->anim) continue;
     it->anim->StopPlayback();
     // Cutting a piece's entry short must not leave it waiting for an "appeared" that never comes.
-    if (!it->appeared) it->SetAppeared();
+    if (!it->appeared()) it->SetAppeared();
   }
 }
 

@@ -203,7 +203,7 @@ TEST_F(SwapMoveTest, DragThresholdAndDirection) {
     f.game().MoveTo(p + Vector3(c.dx, c.dy, 0));
     f.game().RunFrame();
     EXPECT_EQ(a->switchDirection, c.direction);
-    EXPECT_EQ(a->neighborSquare.get(), f.SquareAt(c.partnerCol, c.partnerRow));
+    EXPECT_EQ(a->neighborSquare().get(), f.SquareAt(c.partnerCol, c.partnerRow));
     EXPECT_TRUE(f.lm()->DragBlocked());
     f.game().ReleaseAt(p + Vector3(c.dx, c.dy, 0));
     f.game().Settle();
