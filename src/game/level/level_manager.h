@@ -3,10 +3,13 @@
 // goals, the resolution of moves, boosts on the board and reshuffles. One per game scene, reached
 // through LevelManager::THIS. Its operations are split over level_*.cpp files by concern.
 //
-// Its state is made of named parts, each in its own header and each with one owner, the file
-// that writes it. The controller inherits them, so every field keeps the name the game uses
-// (lm->Limit, lm->destroyAnyway). State that only its owner writes is private to the part: read
-// through an accessor of the field's name, written by the controller through a protected setter.
+// Its state is made of named parts, each in its own header and owned by the file named below.
+// The controller inherits them, so every field keeps the name the game uses (lm->Limit,
+// lm->destroyAnyway). State that only its owner writes is private to the part: others read it
+// through an accessor of the field's name, and it changes only through the part's protected
+// setters and operations, called from the owning file (the settling, a friend of its part, fills
+// the groups of a pass). Public fields are written from outside too: by the scene that sets them
+// up, the board mechanics that report into them, or tests that put the game in a state.
 //   LevelDefinition  level_definition.h  the level file (parsed in level_definition.cpp, loaded by
 //                                        level_loading.cpp); the limit and the goals count down in play
 //   BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells and their
