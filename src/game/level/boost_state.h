@@ -16,7 +16,8 @@ class BoostState {
   // ---- set by the scene
   std::vector<Ref<BoostIcon>> InGameBoosts;  // entry 0 extra moves, entry 1 extra time
   Ref<BoostIcon> emptyBoostIcon;             // what ActivatedBoost() gives when none is armed
-  bool enableInApps = true;  // the shops and the continue buttons that take gems are offered
+  // The shops and the continue buttons that take gems are offered.
+  bool enableInApps = true;
 
   // ---- pieces the pre-level boosts convert on the next fresh board
   int BoostPackage = 0;

@@ -30,8 +30,7 @@ class GameFlowState {
   Ref<GameObject> LevelsMap;  // the level map
   Ref<Camera> ownCamera;      // the controller's own camera (often the main one)
 
-  static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
-      OnLose;
+  static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
 
   // The highest level number there is.
   int lastLevelIndex() const { return lastLevelIndex_; }

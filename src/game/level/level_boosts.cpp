@@ -47,9 +47,7 @@ BoostIcon* BoostState::activatedBoost() const { return activatedBoost_.get(); }
 
 void BoostState::activatedBoost(BoostIcon* boost) { activatedBoost_ = boost; }
 
-BoostIcon* BoostState::ActivatedBoost() const {
-  return activatedBoost_ ? activatedBoost_.get() : emptyBoostIcon.get();
-}
+BoostIcon* BoostState::ActivatedBoost() const { return activatedBoost_ ? activatedBoost_.get() : emptyBoostIcon.get(); }
 
 void BoostState::LockBoosts() {
   for (auto& b : InGameBoosts)

@@ -129,8 +129,7 @@ void LevelManager::PrepareGame() {
   ClearGoals();
   EnableMap(false);
   if (GameField) GameField->transform().localPosition = {0, 0, 0};
-  firstSquarePosition(GameField ? Vector2(GameField->transform().localPosition.x, GameField->transform().localPosition.y)
-                                : Vector2(0, 0));
+  firstSquarePosition(GameField ? GameField->transform().localPosition.xy() : Vector2(0, 0));
   ClearSquares();
   if (!LoadLevel()) return;  // logged by the loader; the level stays unopened
   CountTargetBlocks();
