@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "platform/analytics.h"
 #include "platform/random.h"
 #ifdef BG_HAVE_SDL
 #include "engine/sdl/sdl_backend.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   setup.seed = o.seed ? *o.seed : Random::EntropySeed();
   setup.prefsPath = o.prefsPath ? *o.prefsPath : (std::filesystem::path(Application::dataPath()) / "prefs.db").string();
   setup.language = o.language;
+  // What a real analytics service would receive, one JSON line per event, beside the preferences.
+  setup.analytics = std::make_shared<AnalyticsFile>((std::filesystem::path(DataFolderOf(setup.prefsPath)) / "analytics.jsonl").string());
   GameSession session(setup);
 
   std::unique_ptr<Backend> backend;
@@ -49,9 +52,14 @@ int main(int argc, char** argv) {
   }
   World& world = session.world();
   world.audio = &backend->audio();
-  session.StartGameScene();
-  world.RunFrame(HeadlessBackend::kFrameTime);  // the scene's objects start
-  if (o.level) session.OpenLevelDirect(*o.level);
+  if (o.level) {
+    // The development entry: straight onto the board, past the start-up screens.
+    session.StartGameScene();
+    world.RunFrame(HeadlessBackend::kFrameTime);  // the scene's objects start
+    session.OpenLevelDirect(*o.level);
+  } else {
+    session.StartAtConsent();
+  }
 
   Framebuffer fb(setup.screenWidth, setup.screenHeight);
   RunLoop(world, *backend, fb, o.seconds ? world.time.time + *o.seconds : -1.0);

@@ -403,6 +403,16 @@ Buffer GameOver(int i) {
   return b;
 }
 
+// The splash: a warm rising chime under a little glitter, as the title comes up.
+Buffer SplashChime() {
+  Buffer b = Arpeggio({"G4", "C5", "E5", "G5", "C6"}, 0.09f, 1.4f, 0.32f, 0.9f);
+  Mix(b, Bell(Note("E6"), 1.6f, 1.1f, 0.5f), 0.5f, 0.22f);
+  Mix(b, Sparkle(0.7f, 0.18f, 83), 0.42f);
+  Reverb(b, 0.75f, 0.3f);
+  Normalize(b, 0.7f);
+  return b;
+}
+
 // ---- The catalogue
 
 struct Entry {
@@ -442,6 +452,7 @@ const std::vector<Entry>& Catalogue() {
     one("getStarIngr", GetStarIngr);
     one("timeOut", TimeOut);
     one("alert", Alert);
+    one("splash", SplashChime);
     return e;
   }();
   return kEntries;

@@ -9,7 +9,8 @@
 //           [1] a shorter cheer), "gameOver" (2: [0] the failure offer opens, [1] game over)
 //   single: "click", "wrongMatch", "strippedExplosion", "destroyPackage", "explosion",
 //           "colorBombExpl", "appearStipedColorBomb", "appearPackage", "block_destroy", "cash",
-//           "noMatch", "boostBomb", "boostColorReplace", "getStarIngr", "timeOut", "alert"
+//           "noMatch", "boostBomb", "boostColorReplace", "getStarIngr", "timeOut", "alert",
+//           "splash" (the splash screen's chime)
 #include <string>
 #include <vector>
 

@@ -60,7 +60,9 @@ SpritePtr StarSprite(bool filled);
 SpritePtr HintGlowSprite();
 
 // ---- Screens
-SpritePtr BackgroundSprite();     // 540 x 960
+// 540 x 960 backdrops of the levels: 0 berry dusk (the first levels), 1 blue night, 2 amber evening.
+constexpr int kBackgroundKinds = 3;
+SpritePtr BackgroundSprite(int kind = 0);
 SpritePtr PanelSprite();          // popup panel, nine-slice
 SpritePtr RibbonSprite();         // popup title ribbon, nine-slice across
 enum class ButtonColor { Green, Orange, Blue, Red };
@@ -83,6 +85,12 @@ SpritePtr LevelButtonSprite(LevelButtonState state);
 SpritePtr CounterPillSprite();    // dark pill behind the lives and gems counters, nine-slice
 SpritePtr AvatarFrameSprite();    // round frame for a friend's picture on the map
 SpritePtr MapMarkerSprite();      // the player's pin on the map
+
+// ---- Start-up and the first-move lesson
+SpritePtr SplashBerrySprite();     // the splash's big raspberry, 360 x 400
+SpritePtr LoadingSpinnerSprite();  // a ring of fading dots, to be turned
+SpritePtr PointingHandSprite();    // a pointing glove; pivot at the fingertip
+SpritePtr VeilSprite();            // plain white, to be tinted and stretched
 
 // ---- The level map: the grove, a long portrait picture in world units, cut into tiles one
 // screen high. Its layout says where the road runs, where each level lies on it and where each

@@ -62,7 +62,11 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("counter pill", CounterPillSprite());
   add("avatar frame", AvatarFrameSprite());
   add("map marker", MapMarkerSprite());
-  add("background", BackgroundSprite());
+  for (int k = 0; k < kBackgroundKinds; ++k) add("background " + std::to_string(k), BackgroundSprite(k));
+  add("splash berry", SplashBerrySprite());
+  add("loading spinner", LoadingSpinnerSprite());
+  add("pointing hand", PointingHandSprite());
+  add("veil", VeilSprite());
   add("spot locked", MapSpotSprite(MapSpot::Locked));
   add("spot open", MapSpotSprite(MapSpot::Open));
   add("spot completed", MapSpotSprite(MapSpot::Completed));

@@ -53,33 +53,48 @@ void TileOver(Canvas& c, const Canvas& tile, float opacity) {
     for (int x = 0; x < c.width(); x += tile.width()) c.DrawCanvas(tile, static_cast<float>(x), static_cast<float>(y), opacity);
 }
 
-SpritePtr MakeBackground() {
+// The colours of one backdrop: the sky from top to bottom, the glow the board sits in, and the
+// three tints of the soft lights.
+struct Backdrop {
+  uint32_t top, middle, bottom;
+  uint32_t glow, glowEdge;
+  uint32_t lights[3];
+  uint32_t seed, patternSeed;
+};
+
+constexpr Backdrop kBackdrops[kBackgroundKinds] = {
+    {0x4C1458, 0x2E0B40, 0x150420, 0xB0308C, 0x7A1C78, {0xFF8AD8, 0xC89AFF, 0xFFC8E8}, 31, 77},  // berry dusk
+    {0x173A6E, 0x0E2148, 0x060C22, 0x3A6ED0, 0x24488E, {0x8AD0FF, 0xA8A0FF, 0xD0F0FF}, 47, 91},  // blue night
+    {0x6A2A12, 0x42140E, 0x1E0806, 0xE0702A, 0x9A3A1A, {0xFFC070, 0xFF8A60, 0xFFE0A8}, 59, 113},  // amber evening
+};
+
+SpritePtr MakeBackground(int kind) {
+  const Backdrop& b = kBackdrops[kind];
   // Everything here is soft, so it is painted at half size and scaled up.
   const int w = kScreenW / 2, h = kScreenH / 2;
   Canvas c(w, h);
-  // One pass: the berry gradient, the glow the board sits in, and darker corners.
-  const Paint sky = Paint::Linear({0, 0}, {0, static_cast<float>(h)}, {{0, Rgb(0x4C1458)}, {0.45f, Rgb(0x2E0B40)}, {1, Rgb(0x150420)}});
+  // One pass: the gradient, the glow the board sits in, and darker corners.
+  const Paint sky = Paint::Linear({0, 0}, {0, static_cast<float>(h)}, {{0, Rgb(b.top)}, {0.45f, Rgb(b.middle)}, {1, Rgb(b.bottom)}});
   const Paint glow = Paint::Radial({w * 0.5f, h * 0.52f}, w * 0.85f, h * 0.55f,
-                                   {{0, Rgb(0xB0308C, 0.45f)}, {0.5f, Rgb(0x7A1C78, 0.18f)}, {1, Rgb(0x7A1C78, 0)}});
+                                   {{0, Rgb(b.glow, 0.45f)}, {0.5f, Rgb(b.glowEdge, 0.18f)}, {1, Rgb(b.glowEdge, 0)}});
   const Paint corners = Paint::Radial({w * 0.5f, h * 0.5f}, w * 0.9f, h * 0.75f,
                                       {{0.55f, Color(0, 0, 0, 0)}, {1, Color(0.03f, 0, 0.06f, 0.55f)}});
   c.Shade([&](int x, int y) {
     const float px = x + 0.5f, py = y + 0.5f;
     const Color base = sky.At(px, py), g = glow.At(px, py), v = corners.At(px, py);
-    auto screen = [](float a, float b, float k) { return a + b * k - a * b * k; };
+    auto screen = [](float a, float bb, float k) { return a + bb * k - a * bb * k; };
     Color out{screen(base.r, g.r, g.a), screen(base.g, g.g, g.a), screen(base.b, g.b, g.a), 1};
     return Lerp(out, Color(v.r, v.g, v.b, 1), v.a);
   });
-  TileOver(c, BackdropPattern(90, 77), 0.05f);
+  TileOver(c, BackdropPattern(90, b.patternSeed), 0.05f);
   // Soft bokeh lights.
-  Rng rng(31);
+  Rng rng(b.seed);
   for (int i = 0; i < 18; ++i) {
     const Vector2 at{rng.Uniform(0, static_cast<float>(w)), rng.Uniform(0, static_cast<float>(h))};
     const float r = rng.Uniform(7, 23);
-    const Color col = (i % 3 == 0) ? Rgb(0xFF8AD8) : (i % 3 == 1) ? Rgb(0xC89AFF) : Rgb(0xFFC8E8);
-    Glow(c, at, r, WithAlpha(col, rng.Uniform(0.05f, 0.12f)), Blend::Screen);
+    Glow(c, at, r, WithAlpha(Rgb(b.lights[i % 3]), rng.Uniform(0.05f, 0.12f)), Blend::Screen);
   }
-  return Finish("background", c.Resized(kScreenW, kScreenH));
+  return Finish("background" + std::to_string(kind), c.Resized(kScreenW, kScreenH));
 }
 
 SpritePtr MakePanel() {
@@ -289,7 +304,10 @@ SpritePtr MakeMapMarker() {
 
 }  // namespace
 
-SpritePtr BackgroundSprite() { return Cached("background", MakeBackground); }
+SpritePtr BackgroundSprite(int kind) {
+  kind = std::clamp(kind, 0, kBackgroundKinds - 1);
+  return Cached("background" + std::to_string(kind), [kind] { return MakeBackground(kind); });
+}
 SpritePtr PanelSprite() { return Cached("panel", MakePanel); }
 SpritePtr RibbonSprite() { return Cached("ribbon", MakeRibbon); }
 SpritePtr ButtonSprite(ButtonColor color) {

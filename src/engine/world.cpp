@@ -237,8 +237,11 @@ void World::LoadSceneNow(int buildIndex) {
   for (GameObject* r : roots) DestroyNow(r);
   activeScene_ = it->second.name;
   activeSceneIndex_ = buildIndex;
-  BuildScope scope(this);
-  it->second.builder();
+  {
+    BuildScope scope(this);
+    it->second.builder();
+  }
+  sceneLoaded.Invoke(buildIndex);
 }
 
 void World::RunPendingStarts() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/scheduler.h"
@@ -62,6 +63,8 @@ class World {
   void LoadSceneNow(int buildIndex);
   const std::string& activeSceneName() const { return activeScene_; }
   int activeSceneIndex() const { return activeSceneIndex_; }
+  // Raised with the build index once a scene's objects are awake and enabled (before they start).
+  Event<int> sceneLoaded;
 
   // --- the frame
   void RunFrame(double realDelta);

@@ -1,5 +1,6 @@
-// The "game" scene: camera, background, the level controller with its board root, the sound and
-// music players, and the interface layers the rest of the game hangs its windows on.
+// The "game" scene: camera, the level controller with its board root and the level screen's
+// backdrop, the sound and music players, the interface layers the rest of the game hangs its
+// windows on, the first-move lesson and the analytics of the game flow.
 #include "art/sprites.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -9,20 +10,18 @@
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
+#include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
+#include "ui/background.h"
+#include "ui/consent.h"
+#include "ui/events_listener.h"
 
 namespace bg::Scenes {
 namespace {
 
-constexpr float kBoardScale = 0.68f;  // 1.2 units between cell centres become 0.82 on screen
+using SceneKit::MakeCanvas;
 
-GameObject* MakeCanvas(const char* name, int order, bool worldSpace = false) {
-  GameObject* g = NewGameObject(name);
-  auto* c = g->AddComponent<Canvas>();
-  c->sortingOrder = order;
-  c->worldSpace = worldSpace;
-  return g;
-}
+constexpr float kBoardScale = 0.68f;  // 1.2 units between cell centres become 0.82 on screen
 
 std::vector<Color> PieceColors() {
   return {Color::FromRGB(0xff4b5c), Color::FromRGB(0xff9f1c), Color::FromRGB(0xffe14d),
@@ -31,29 +30,17 @@ std::vector<Color> PieceColors() {
 
 }  // namespace
 
-void BuildGameScene() {
-  World* w = World::Current();
-
-  GameObject* cam = NewGameObject("Main Camera");
-  cam->tag = "MainCamera";
-  cam->transform().localPosition = {0, 0, -10};
-  auto* camera = cam->AddComponent<Camera>();
-  camera->orthographicSize = 7;
-
-  GameObject* bg = MakeCanvas("Background", -100);
-  GameObject* bgImage = NewGameObject("Image", bg);
-  bgImage->AddComponent<RectTransform>()->size = {static_cast<float>(w->screenWidth), static_cast<float>(w->screenHeight)};
-  auto* bgImg = bgImage->AddComponent<UIImage>();
-  bgImg->sprite = Art::BackgroundSprite();
-  bgImg->raycastTarget = false;
-
-  GameObject* sound = NewGameObject("SoundBase", cam);
-  sound->AddComponent<SoundBase>();
-  GameObject* music = NewGameObject("MusicBase", cam);
-  auto* mb = music->AddComponent<MusicBase>();
-  RegisterSounds(sound->GetComponent<SoundBase>(), mb);
+void BuildGameScene(const StartupSettings& settings) {
+  Camera* camera = SceneKit::MakeCamera(7);
+  SceneKit::MakeAudioPlayers();
 
   GameObject* level = NewGameObject("Level");
+  // The level screen's backdrop, shown with the level screen and chosen by the level's number;
+  // the map covers the whole screen with its own picture.
+  GameObject* backdrop = SceneKit::MakeBackdrop(Art::BackgroundSprite(0));
+  backdrop->SetParent(level);
+  auto* pictures = backdrop->Find("Image")->AddComponent<Background>();
+  for (int k = 0; k < Art::kBackgroundKinds; ++k) pictures->pictures.push_back(Art::BackgroundSprite(k));
   GameObject* field = NewGameObject("GameField", level);
   field->transform().localScale = {kBoardScale, kBoardScale, 1};
   field->SetActive(false);
@@ -85,14 +72,22 @@ void BuildGameScene() {
   BuildHud(canvas, lm);
   BuildMapScreen(mapCanvas, lm, BuildMiniMap(canvasGlobal));
   BuildPopups(canvasGlobal, canvas, lm);
+  BuildFirstMoveTutorial(level);
+  NewGameObject("EventsListener")->AddComponent<EventsListener>();
   // The player state comes last: it closes every window of "CanvasGlobal" when it wakes.
-  NewGameObject("InitScript")->AddComponent<InitScript>();
+  auto* player = NewGameObject("InitScript")->AddComponent<InitScript>();
+  player->RateURL = settings.storePageUrl;
 }
 
-void RegisterAll(World& world) {
+void RegisterAll(World& world, const StartupSettings& settings) {
   RegisterBoardPrefabs(world);
   RegisterEffectPrefabs(world);
-  world.RegisterScene(kGame, "game", [] { BuildGameScene(); });
+  RegisterStartupPrefabs(world);
+  world.RegisterScene(kConsent, "consent", [settings] { BuildConsentScene(settings); });
+  world.RegisterScene(kSplash, "splash", [] { BuildSplashScene(); });
+  world.RegisterScene(kMainMenu, "mainmenu", [settings] { BuildMainMenuScene(settings); });
+  world.RegisterScene(kGame, "game", [settings] { BuildGameScene(settings); });
+  static_assert(kSplash == kSceneAfterConsent, "the consent screen leads to the splash");
 }
 
 }  // namespace bg::Scenes

@@ -1,6 +1,8 @@
 #pragma once
 // The composition root: every scene's object tree and the templates it instantiates, built the
 // way a scene file would describe them.
+#include <string>
+
 namespace bg {
 
 class World;
@@ -16,8 +18,22 @@ constexpr int kSplash = 1;
 constexpr int kMainMenu = 2;
 constexpr int kGame = 3;
 
+// The addresses and ids the scenes hand to their components, as a scene file's settings would.
+struct StartupSettings {
+  std::string privacyPolicyUrl = "https://berrygrove.example/privacy-policy";
+  // The privacy notice of the ad network's partners, the consent screen's second link.
+  std::string partnersPrivacyUrl = "https://policies.google.com/technologies/partner-sites";
+  std::string storePageUrl = "https://play.google.com/store/apps/details?id=games.berrygrove";
+  std::string interstitialUnitId;
+};
+
 // Registers all scenes and templates with the world.
-void RegisterAll(World& world);
+void RegisterAll(World& world, const StartupSettings& settings = {});
+// The scenes before the game, in build order, and the loading screen's template.
+void BuildConsentScene(const StartupSettings& settings);
+void BuildSplashScene();
+void BuildMainMenuScene(const StartupSettings& settings);
+void RegisterStartupPrefabs(World& world);
 // Templates of the board: cells, layers, obstacles, pieces and the pooled explosion.
 void RegisterBoardPrefabs(World& world);
 // Templates of the effects that destroyed and special pieces show.
@@ -25,7 +41,9 @@ void RegisterEffectPrefabs(World& world);
 // Fills the sound player's named clips and the music player's tunes.
 void RegisterSounds(SoundBase* sounds, MusicBase* music);
 // Builds the "game" scene (the map and the levels).
-void BuildGameScene();
+void BuildGameScene(const StartupSettings& settings = {});
+// The first-move lesson's overlay under the level screen `level`, and its TutorialManager.
+void BuildFirstMoveTutorial(GameObject* level);
 // The windows and banners of the game flow, under "CanvasGlobal" and "Canvas" (the praise words
 // are handed to the level controller).
 void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm);

@@ -6,9 +6,12 @@
 
 #include "engine/game_object.h"
 #include "engine/render.h"
+#include <filesystem>
+
 #include "engine/ui.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "platform/analytics.h"
 #include "platform/device.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
@@ -18,7 +21,17 @@
 
 namespace bg {
 
+std::string DataFolderOf(const std::string& prefsPath) {
+  const std::filesystem::path folder = std::filesystem::path(prefsPath).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
 GameSession::GameSession(const GameSetup& setup) : random_(setup.seed) {
+  if (setup.analytics) {
+    previousAnalytics_ = AnalyticsService::InUse();
+    AnalyticsService::Use(setup.analytics);
+    analyticsInstalled_ = true;
+  }
   if (setup.language) Device::SetSystemLanguageOverride(*setup.language);
   prefs_ = setup.prefsPath.empty() ? PreferencesStore::InMemory() : PreferencesStore::OpenFile(setup.prefsPath);
   PlayerPrefs::Use(prefs_);
@@ -32,11 +45,17 @@ GameSession::GameSession(const GameSetup& setup) : random_(setup.seed) {
 GameSession::~GameSession() {
   world_.reset();
   PlayerPrefs::Use(nullptr);
+  if (analyticsInstalled_) {
+    AnalyticsService::Current().Flush();
+    AnalyticsService::Use(previousAnalytics_);
+  }
 }
 
 LevelManager* GameSession::level() const { return LevelManager::THIS; }
 
 void GameSession::StartGameScene() { world_->LoadSceneNow(Scenes::kGame); }
+
+void GameSession::StartAtConsent() { world_->LoadSceneNow(Scenes::kConsent); }
 
 void GameSession::OpenLevelDirect(int n) {
   PlayerPrefs::SetInt("OpenLevel", n);
@@ -205,6 +224,11 @@ bool HeadlessGame::OpenMap(std::string& error, double maxSeconds) {
   error = lm ? std::string("the game did not reach the map (state ") + ToString(lm->gameStatus()) + ")"
              : std::string("the game scene has no level controller");
   return false;
+}
+
+void HeadlessGame::OpenStart() {
+  session_.StartAtConsent();
+  RunFrame();
 }
 
 Vector2 HeadlessGame::ToScreen(Vector3 p) const {

@@ -13,6 +13,7 @@
 
 namespace bg {
 
+class AnalyticsService;
 class GameObject;
 class LevelManager;
 class PreferencesStore;
@@ -25,7 +26,12 @@ struct GameSetup {
   std::optional<std::string> language;
   int screenWidth = 540;
   int screenHeight = 960;
+  // Where the game's analytics events go while the session lives; none keeps what is in place.
+  std::shared_ptr<AnalyticsService> analytics;
 };
+
+// The game's data folder for a preferences file: the folder the file is in.
+std::string DataFolderOf(const std::string& prefsPath);
 
 class GameSession {
  public:
@@ -38,11 +44,15 @@ class GameSession {
 
   // Opens the "game" scene at once.
   void StartGameScene();
+  // Opens the first scene of the game at once, the consent screen, as a launch does.
+  void StartAtConsent();
   // Development entry: the board of level n, straight from the map state.
   void OpenLevelDirect(int n);
 
  private:
   Random::Scope random_;
+  std::shared_ptr<AnalyticsService> previousAnalytics_;
+  bool analyticsInstalled_ = false;
   std::shared_ptr<PreferencesStore> prefs_;
   std::unique_ptr<World> world_;
 };
@@ -81,6 +91,9 @@ class HeadlessGame {
   // Opens the "game" scene and runs until it stands on the map, as a launch of the game lands
   // there with the stored progress. False, with the reason, when it does not get there.
   bool OpenMap(std::string& error, double maxSeconds = 10);
+  // Starts the game as a launch does, at the consent screen (which passes straight on to the
+  // splash once the policy was accepted), and runs its first frame.
+  void OpenStart();
 
   // Input as a player gives it, in world coordinates.
   void PressAt(Vector3 worldPoint);

@@ -18,6 +18,7 @@
 #include "engine/resources.h"
 #include "game/board/item.h"
 #include "game/level/level_manager.h"
+#include "platform/analytics.h"
 #include "platform/clock.h"
 
 namespace bg {
@@ -89,6 +90,8 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
+constexpr const char* kStartAlone = "'open start' starts the script on its own, without 'level' or 'open map'";
+
 bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
   out = {};
   std::istringstream in(text);
@@ -107,14 +110,22 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     auto w = Words(line);
     const std::string& cmd = w[0];
     if (!haveLevel && cmd != "level" && cmd != "open")
-      return fail("the script must start with 'level PATH', 'level N' or 'open map'");
+      return fail("the script must start with 'level PATH', 'level N', 'open map' or 'open start'");
     if (cmd == "open") {
-      if (w.size() != 2 || w[1] != "map") return fail("usage: open map");
-      if (haveLevel) return fail(out.openMap ? "'open map' given twice" : "the script starts in a level or on the map, not both");
-      out.openMap = true;
+      if (w.size() != 2 || (w[1] != "map" && w[1] != "start")) return fail("usage: open map | open start");
+      const bool start = w[1] == "start";
+      if (haveLevel) {
+        if (start ? out.openStart : out.openMap) return fail("'open " + w[1] + "' given twice");
+        if (start || out.openStart) return fail(kStartAlone);
+        return fail("the script starts in a level or on the map, not both");
+      }
+      (start ? out.openStart : out.openMap) = true;
       haveLevel = true;
     } else if (cmd == "level") {
-      if (haveLevel) return fail(out.openMap ? "the script starts in a level or on the map, not both" : "'level' given twice");
+      if (haveLevel) {
+        if (out.openStart) return fail(kStartAlone);
+        return fail(out.openMap ? "the script starts in a level or on the map, not both" : "'level' given twice");
+      }
       if (w.size() < 2 || w.size() > 3) return fail("usage: level PATH [N] | level N");
       int n = 0;
       if (w.size() == 2 && ParseInt(w[1], n)) {
@@ -226,7 +237,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
   }
   if (!haveLevel) {
     lineNo = 0;
-    return fail("the script has no 'level' or 'open map' line");
+    return fail("the script has no 'level' or 'open map' line (nor 'open start')");
   }
   return true;
 }
@@ -300,11 +311,21 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   // Without a file of the player's, the run keeps its preferences in a file of its own, so that a
   // restart reads back what was flushed, and only that, as a phone would.
   setup.prefsPath = options.prefsPath.empty() ? (data / "prefs.db").string() : options.prefsPath;
+  // The events go where the game writes them, beside the preferences, and to the dumps.
+  auto analytics = std::make_shared<AnalyticsRecorder>(
+      std::make_shared<AnalyticsFile>((fs::path(DataFolderOf(setup.prefsPath)) / "analytics.jsonl").string()));
+  setup.analytics = analytics;
   DeviceClock clock;
   auto game = std::make_unique<HeadlessGame>(setup);
   clock.Follow(game->world());
-  ScenarioDumper dumper(*game, game->world().time.unscaledTime);
-  const bool started = s.openMap ? game->OpenMap(error) : game->StartLevel(s.playAs, error);
+  ScenarioDumper dumper(*game, game->world().time.unscaledTime, *analytics);
+  // A run from the start starts again from the start after a restart; any other run on the map.
+  const auto reopen = [&s](HeadlessGame& g, std::string& e) {
+    if (!s.openStart) return g.OpenMap(e);
+    g.OpenStart();
+    return true;
+  };
+  const bool started = s.openMap || s.openStart ? reopen(*game, error) : game->StartLevel(s.playAs, error);
   if (!started) {
     for (const auto& l : log.lines()) error += "\n  " + l.text;
     return 2;
@@ -312,8 +333,10 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   for (const ScenarioStep& st : s.steps) {
     const std::string where = "line " + std::to_string(st.line) + ": ";
     LevelManager* lm = game->level();
-    if (!lm) {
-      error = where + "the level controller is gone";
+    const bool onBoard =
+        st.kind == ScenarioStep::Kind::Board || st.kind == ScenarioStep::Kind::Swap || st.kind == ScenarioStep::Kind::Tap;
+    if (onBoard && !lm) {
+      error = where + "there is no board here (the open scene is \"" + game->world().activeSceneName() + "\")";
       return 2;
     }
     Square* sq = nullptr;
@@ -402,7 +425,7 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         clock.Follow(game->world());
         dumper.Join(*game);
         std::string e;
-        if (!game->OpenMap(e)) {
+        if (!reopen(*game, e)) {
           error = where + "after the restart " + e;
           return 2;
         }

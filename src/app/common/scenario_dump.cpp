@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "game/level/level_manager.h"
 #include "engine/ui.h"
+#include "platform/analytics.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
@@ -142,6 +143,9 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["character"] = map && map->CharacterLevel ? map->CharacterLevel->Number : 0;
   j["miniMap"] = MiniMapShown();
   j["prefs"] = EveryPreference();
+  ordered_json events = ordered_json::array();
+  for (const AnalyticsEventRecord& e : analytics_->TakeNew()) events.push_back({{"event", e.name}, {"params", ParamsJson(e.params)}});
+  j["analytics"] = events;
   return j;
 }
 

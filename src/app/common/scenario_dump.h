@@ -8,13 +8,16 @@
 
 namespace bg {
 
+class AnalyticsRecorder;
 class HeadlessGame;
 
 class ScenarioDumper {
  public:
-  // `startTime`: the run's clock (real time of the frames run) when the run began.
-  ScenarioDumper(HeadlessGame& game, double startTime) : game_(&game), start_(startTime) {}
-  // Sounds and log lines are those since the previous dump.
+  // `startTime`: the run's clock (real time of the frames run) when the run began; `analytics`:
+  // what the game's analytics events were sent to.
+  ScenarioDumper(HeadlessGame& game, double startTime, AnalyticsRecorder& analytics)
+      : game_(&game), start_(startTime), analytics_(&analytics) {}
+  // Sounds, log lines and analytics events are those since the previous dump.
   nlohmann::ordered_json Dump(const LogCapture& log);
 
   // The game is about to go (a restart): its time so far and the sounds not yet dumped are kept.
@@ -27,6 +30,7 @@ class ScenarioDumper {
 
   HeadlessGame* game_;
   double start_;
+  AnalyticsRecorder* analytics_;
   double earlier_ = 0;  // run time of the games before a restart
   std::vector<std::string> heldSounds_;
   size_t logSeen_ = 0;

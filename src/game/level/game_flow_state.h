@@ -29,6 +29,7 @@ class GameFlowState {
   Ref<GameObject> Level;      // the level screen: board and in-game interface
   Ref<GameObject> LevelsMap;  // the level map
   Ref<Camera> ownCamera;      // the controller's own camera (often the main one)
+  bool FacebookEnable = false;  // the social login is offered (its global buttons show)
 
   static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
 

@@ -1,0 +1,243 @@
+// The scenes before the "game" scene, in build order: the privacy-policy consent, the splash with
+// the game's name and its berry, and the main menu with its big Play button over the grove. Also
+// the loading screen the advertising sequence shows over a change of scene.
+#include <memory>
+#include <string>
+
+#include "art/sprites.h"
+#include "engine/animation.h"
+#include "engine/game_object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "scenes/popup_kit.h"
+#include "scenes/scene_kit.h"
+#include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
+#include "services/ads/manager_advertising.h"
+#include "ui/animation_manager.h"
+#include "ui/consent.h"
+#include "ui/gui_events.h"
+#include "ui/main_menu.h"
+#include "ui/scene_helpers.h"
+#include "ui/splash.h"
+
+namespace bg::Scenes {
+namespace {
+
+using PopupKit::Window;
+using SceneKit::MakeCanvas;
+using UiKit::Image;
+using UiKit::Label;
+
+constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
+constexpr int kLoadingScreenOrder = 200;  // over every layer of every scene
+
+Text* Title(GameObject* parent, Vector2 pos, float size) {
+  Text* t = Label(parent, "Title", "GameTitle", pos, {500, size * 1.4f}, size, Color::white(), true);
+  t->style.outline = size / 14;
+  t->style.outlineColor = Color(0.42f, 0.05f, 0.24f, 1);
+  return t;
+}
+
+Text* DarkText(GameObject* parent, const std::string& name, const std::string& key, Vector2 pos, Vector2 size, float fontSize) {
+  Text* t = Label(parent, name, key, pos, size, fontSize, UiKit::kTextDark, true);
+  t->style.outline = 0;
+  t->style.wrap = true;
+  return t;
+}
+
+// A link: words in the link colour, pressable like a button.
+Button* TextLink(GameObject* parent, const std::string& name, const std::string& key, Vector2 pos, Vector2 size,
+                 float fontSize, Color color) {
+  GameObject* g = UiKit::Element(parent, name, pos, size);
+  auto* hit = g->AddComponent<UIImage>();
+  hit->color = Color(1, 1, 1, 0);  // takes the press where the words are
+  Text* t = Label(g, "Text", key, {0, 0}, size, fontSize, color, true);
+  t->style.outline = 0;
+  return g->AddComponent<Button>();
+}
+
+// What a waiting screen shows: the turning dots and "Loading…".
+void LoadingContent(GameObject* parent) {
+  UIImage* spinner = Image(parent, "Spinner", Art::LoadingSpinnerSprite(), {0, 40}, {96, 96});
+  spinner->raycastTarget = false;
+  spinner->gameObject()->AddComponent<Rotator>()->speed = -6;
+  Label(parent, "Text", "Loading", {0, -50}, {400, 50}, 34, Color::white(), true);
+}
+
+// The window a press of Play opens while the sequence runs.
+void BuildLoadingWindow(GameObject* layer) {
+  GameObject* w = Window(layer, "Loading", PopupKit::WindowAnimations());
+  w->GetComponent<AnimationManager>()->PlayOnEnable = false;
+  LoadingContent(w);
+}
+
+// A window of a title, a text and two buttons, the way the exit and rate prompts are made.
+GameObject* PromptWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey) {
+  GameObject* w = Window(layer, name, PopupKit::WindowAnimations());
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {440, 430}, titleKey);
+  DarkText(panel, "Text", textKey, {0, 50}, {370, 130}, 24);
+  return panel;
+}
+
+// The splash's berry and title come up with a little bounce.
+AnimatorControllerPtr AppearAnimations(float delay) {
+  auto c = std::make_shared<AnimatorController>();
+  c->entry = ClipBuilder("appear")
+                 .Scale({{0, {0.6f, 0.6f}}, {delay, {0.6f, 0.6f}}, {delay + 0.3f, {1.06f, 1.06f}}, {delay + 0.45f, {1, 1}}})
+                 .Tint({{0, {1, 1, 1, 0}}, {delay, {1, 1, 1, 0}}, {delay + 0.2f, {1, 1, 1, 1}}})
+                 .Build();
+  return c;
+}
+
+// The Play button breathes while the menu waits.
+AnimatorControllerPtr BreathingAnimations() {
+  static const AnimatorControllerPtr c = [] {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->idle = ClipBuilder("breathe").Scale({{0, {1, 1}}, {0.7f, {1.05f, 1.05f}}, {1.4f, {1, 1}}}).Loop().Build();
+    return ctl;
+  }();
+  return c;
+}
+
+}  // namespace
+
+void RegisterStartupPrefabs(World& world) {
+  // It covers the change of scene, so it hides both scenes whole.
+  world.RegisterPrefab("Prefabs/LoadingScreen", [] {
+    const World* w = World::Current();
+    GameObject* screen = MakeCanvas("LoadingScreen", kLoadingScreenOrder);
+    Image(screen, "Backdrop", Art::BackgroundSprite(0), {0, 0},
+          {static_cast<float>(w->screenWidth), static_cast<float>(w->screenHeight)});
+    LoadingContent(screen);
+    return screen;
+  });
+}
+
+void BuildConsentScene(const StartupSettings& settings) {
+  SceneKit::MakeCamera(7);
+  SceneKit::MakeBackdrop(Art::BackgroundSprite(0));
+  SceneKit::MakeAudioPlayers();
+  GameObject* canvas = MakeCanvas("Canvas", 20);
+  Title(canvas, {0, 380}, 56);
+  GameObject* layer = MakeCanvas("CanvasGlobal", 30);
+
+  GameObject* pp = Window(layer, "PP", PopupKit::WindowAnimations(), false);
+  GameObject* panel = UiKit::Panel(pp, "Image", {0, -20}, {470, 640}, "PrivacyTitle");
+  UIImage* berry = Image(panel, "Berry", Art::SplashBerrySprite(), {0, 190}, {110, 122});
+  berry->preserveAspect = true;
+  berry->raycastTarget = false;
+  DarkText(panel, "Text", "PrivacyText", {0, 30}, {400, 200}, 22);
+  const Color link = Color::FromRGB(0x2A6FD0);
+  Button* policy = TextLink(panel, "PrivacyPolicy", "PrivacyPolicy", {0, -100}, {360, 40}, 24, link);
+  auto* policyLink = policy->gameObject()->AddComponent<PrivacyPolicy>();
+  policyLink->_urlPrivacyPolicy = settings.privacyPolicyUrl;
+  Button* partners = TextLink(panel, "PartnersPrivacy", "PartnersPrivacy", {0, -146}, {360, 36}, 20, link);
+  auto* partnersLink = partners->gameObject()->AddComponent<OpenURLPPScript>();
+  partnersLink->url = settings.partnersPrivacyUrl;
+  Button* accept = UiKit::TextButton(panel, "Accept", "Accept", Art::ButtonColor::Green, {0, -236}, {280, 96}, nullptr);
+  auto* okay = accept->gameObject()->AddComponent<LoadGameAfterPP>();
+  okay->ppB = accept;
+
+  const Ref<PrivacyPolicy> policyRef = policyLink;
+  policy->onClick.Subscribe([policyRef] {
+    if (policyRef) policyRef->OpenUrlPrivacyPolicy();
+  });
+  const Ref<OpenURLPPScript> partnersRef = partnersLink;
+  partners->onClick.Subscribe([partnersRef] {
+    if (partnersRef) partnersRef->OpenURL();
+  });
+  const Ref<LoadGameAfterPP> okayRef = okay;
+  accept->onClick.Subscribe([okayRef] {
+    if (okayRef) okayRef->Okay();
+  });
+
+  GameObject* check = NewGameObject("PrivacyPolicyCheck");
+  auto* accepted = check->AddComponent<isPrivacyPolicyAccepted>();
+  accepted->PP = pp;
+  accepted->loadGameAfterPP = okay;
+  // Before the policy is accepted there is nowhere to go back to: the back key leaves the game.
+  check->AddComponent<MainMenuExite>();
+}
+
+void BuildSplashScene() {
+  SceneKit::MakeCamera(7);
+  SceneKit::MakeBackdrop(Art::BackgroundSprite(0));
+  SceneKit::MakeAudioPlayers();
+  GameObject* canvas = MakeCanvas("Canvas", 20);
+  UIImage* berry = Image(canvas, "Berry", Art::SplashBerrySprite(), {0, 90}, {324, 360});
+  berry->preserveAspect = true;
+  berry->gameObject()->AddComponent<Animator>()->controller = AppearAnimations(0.1f);
+  Text* title = Title(canvas, {0, -190}, 72);
+  title->gameObject()->AddComponent<Animator>()->controller = AppearAnimations(0.45f);
+  NewGameObject("Splash")->AddComponent<Splash>();
+}
+
+void BuildMainMenuScene(const StartupSettings& settings) {
+  SceneKit::MakeCamera(7);
+  // The grove the map begins with, the road running off towards the levels.
+  SceneKit::MakeBackdrop(Art::GroveTileSprite(0));
+  SceneKit::MakeAudioPlayers();
+  GameObject* canvas = MakeCanvas("Canvas", 20);
+  UIImage* berry = Image(canvas, "Berry", Art::SplashBerrySprite(), {0, 250}, {190, 210});
+  berry->preserveAspect = true;
+  berry->raycastTarget = false;
+  Title(canvas, {0, 390}, 64);
+
+  Button* play = UiKit::TextButton(canvas, "Play", "Play", Art::ButtonColor::Green, {0, -40}, {340, 132}, nullptr);
+  play->gameObject()->AddComponent<Animator>()->controller = BreathingAnimations();
+  auto* playEvents = play->gameObject()->AddComponent<GUIEvents>();
+  Button* settingsButton = UiKit::IconButton(canvas, "Settings", Art::UiIcon::Settings, {-80, -230}, 104, nullptr);
+  auto* settingsEvents = settingsButton->gameObject()->AddComponent<GUIEvents>();
+  Button* help = UiKit::IconButton(canvas, "Help", Art::UiIcon::Info, {80, -230}, 104, nullptr);
+  Button* policy = TextLink(canvas, "PrivacyPolicy", "PrivacyPolicy", {0, -420}, {320, 36}, 20, Color::white());
+  policy->gameObject()->Find("Text")->GetComponent<Text>()->style.outline = 1.5f;
+  auto* policyLink = policy->gameObject()->AddComponent<PrivacyPolicy>();
+  policyLink->_urlPrivacyPolicy = settings.privacyPolicyUrl;
+
+  GameObject* layer = MakeCanvas("CanvasGlobal", 30);
+  GameObject* exitPanel = PromptWindow(layer, "Exit", "ExitTitle", "ExitText");
+  GameObject* ratePanel = PromptWindow(layer, "RateMessage", "RateTitle", "RateText");
+  BuildLoadingWindow(layer);
+
+  GameObject* menuObject = NewGameObject("MainMenu");
+  auto* menu = menuObject->AddComponent<MainMenu>();
+  menu->rateLink = settings.storePageUrl;
+  menu->Exit = exitPanel->parent();
+  menu->RateMessage = ratePanel->parent();
+
+  const Ref<MainMenu> m = menu;
+  auto on = [m](void (MainMenu::*action)()) {
+    return [m, action] {
+      if (m) (m.get()->*action)();
+    };
+  };
+  UiKit::TextButton(exitPanel, "Yes", "Yes", Art::ButtonColor::Red, {-100, -120}, {170, 84}, on(&MainMenu::OnExitYes));
+  UiKit::TextButton(exitPanel, "No", "No", Art::ButtonColor::Green, {100, -120}, {170, 84}, on(&MainMenu::OnExitNo));
+  for (int k = 0; k < 5; ++k)
+    Image(ratePanel, "Star" + std::to_string(k + 1), Art::StarSprite(true), {-120.0f + 60 * k, 120}, {54, 54})
+        ->preserveAspect = true;
+  ratePanel->Find("Text")->transform().localPosition = {0, 30, 0};
+  UiKit::TextButton(ratePanel, "RateNow", "RateNow", Art::ButtonColor::Green, {0, -84}, {260, 84}, on(&MainMenu::OnRateOk));
+  UiKit::TextButton(ratePanel, "Later", "Later", Art::ButtonColor::Blue, {0, -170}, {200, 64}, on(&MainMenu::OnRateNo));
+
+  const Ref<GUIEvents> playRef = playEvents, settingsRef = settingsEvents;
+  play->onClick.Subscribe([playRef] {
+    if (playRef) playRef->Play();
+  });
+  settingsButton->onClick.Subscribe([settingsRef] {
+    if (settingsRef) settingsRef->Settings();
+  });
+  help->onClick.Subscribe([m] {
+    if (m) m->ShowHelp();
+  });
+  const Ref<PrivacyPolicy> policyRef = policyLink;
+  policy->onClick.Subscribe([policyRef] {
+    if (policyRef) policyRef->OpenUrlPrivacyPolicy();
+  });
+
+  auto* ads = NewGameObject("ManagerAdvertising")->AddComponent<ManagerAdvertising>();
+  ads->interstitialUnitId = settings.interstitialUnitId;
+}
+
+}  // namespace bg::Scenes
