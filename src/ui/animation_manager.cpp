@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
+#include "platform/links.h"
 #include "platform/player_prefs.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
@@ -355,8 +356,10 @@ void AnimationManager::MusicOff(GameObject* Off) {
 
 void AnimationManager::GoRate() {
   const InitScript* player = InitScript::Instance;
-  // The game has no store client on this platform: the page it would open goes to the log.
-  Debug::Log("rate page: " + (player && !player->RateURL.empty() ? player->RateURL : std::string("(none set)")));
+  if (player && !player->RateURL.empty())
+    Links::OpenURL(player->RateURL);
+  else
+    Debug::LogError("no store page set to rate the game on");
   PlayerPrefs::SetInt("Rated", 1);
   PlayerPrefs::Save();
   Close(false);

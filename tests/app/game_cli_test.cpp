@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "platform/prefs_store.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -67,6 +71,29 @@ TEST(GameCli, HeadlessLevelWritesAPortraitScreenshot) {
   const unsigned h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
   EXPECT_EQ(w, 540u);
   EXPECT_EQ(h, 960u);
+}
+
+// Without --level a start begins at the consent screen, which creates "Accepted"; with --level the
+// board opens at once, and entering it is written to analytics.jsonl beside the preferences.
+TEST(GameCli, AStartBeginsAtTheConsentScreenAndALevelsEventsGoBesideThePreferences) {
+  bg::testing::TempDir dir("bg_cli_start");
+  const std::string prefs = dir.Path("p.db");
+  RunResult r = RunGame("--headless --seconds 1 --prefs " + prefs);
+  ASSERT_EQ(r.status, 0) << r.out;
+  {
+    auto store = bg::PreferencesStore::OpenFile(prefs);
+    EXPECT_TRUE(store->HasKey("Accepted"));
+    EXPECT_EQ(store->GetInt("Accepted"), 0);
+    EXPECT_FALSE(store->HasKey("Lauched")) << "the game scene was not reached";
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("analytics.jsonl")));
+
+  r = RunGame("--headless --level 3 --seconds 1 --prefs " + prefs);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::ifstream in(dir.Path("analytics.jsonl"));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(R"("event":"OnEnterGame","params":{"OnEnterGame":3}})"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 }  // namespace

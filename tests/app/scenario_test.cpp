@@ -16,6 +16,7 @@
 #include "game/level/level_manager.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
+#include "scenes/scenes.h"
 
 namespace bg {
 namespace {
@@ -72,6 +73,9 @@ TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
       {"open the map\n", "line 1: usage: open map"},
       {"open map\nlevel 1\n", "line 2: the script starts in a level or on the map, not both"},
       {"level 1\nopen map\n", "line 2: the script starts in a level or on the map, not both"},
+      {"open start\nopen start\n", "line 2: 'open start' given twice"},
+      {"open start\nlevel 2\n", "line 2: 'open start' starts the script on its own"},
+      {"open map\nopen start\n", "line 2: 'open start' starts the script on its own"},
       {"open map\nclick\n", "line 2: usage: click PATH"},
       {"open map\ndrag 1 2 3\n", "line 2: usage: drag X1 Y1 X2 Y2"},
       {"open map\ndrag 1 2 3 -4\n", "line 2: usage: drag X1 Y1 X2 Y2"},
@@ -118,6 +122,7 @@ TEST(ScenarioParse, ReadsEveryCommand) {
                             s, error))
       << error;
   EXPECT_TRUE(s.openMap);
+  EXPECT_FALSE(s.openStart);
   ASSERT_EQ(s.steps.size(), 5u);
   EXPECT_EQ(s.steps[0].path, "CanvasGlobal/Main Menu/Play");
   EXPECT_EQ(std::vector<float>({s.steps[1].x1, s.steps[1].y1, s.steps[1].x2, s.steps[1].y2}),
@@ -125,6 +130,10 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   EXPECT_DOUBLE_EQ(s.steps[2].seconds, 600.5);
   EXPECT_DOUBLE_EQ(s.steps[3].seconds, 0);
   EXPECT_DOUBLE_EQ(s.steps[4].seconds, 1800);
+
+  ASSERT_TRUE(ParseScenario("open start\ndump\n", s, error)) << error;
+  EXPECT_TRUE(s.openStart);
+  EXPECT_FALSE(s.openMap);
 }
 
 // The run starts its level as a player does: the play window's button spends a life.
@@ -171,6 +180,7 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
       {"level " + dir_.Path("missing.txt") + "\n", "cannot read level file"},
       {"open map\nclick CanvasGlobal/MenuPlay/Image/Play\n", "line 2: nothing visible is named CanvasGlobal/MenuPlay/Image/Play"},
       {"open map\n\ndrag 10 10 541 10\n", "line 3: the drag leaves the 540 x 960 frame"},
+      {"open start\nswap 1 1 left\n", "line 2: there is no board here (the open scene is \"consent\")"},
   };
   for (const auto& c : cases) {
     const auto r = Run(c.script);
@@ -436,6 +446,55 @@ TEST_F(ScenarioRun, ClosingTheGameForAWhileGivesLivesBack) {
   EXPECT_EQ(timer(5), 0);
   EXPECT_EQ(d[5]["lifeLabel"], "Full");
   EXPECT_EQ(d[5]["prefs"]["Lifes"], 5);
+}
+
+// A first start from the consent screen through the splash and the menu onto the map, and the
+// start after it, which passes the consent screen by.
+TEST_F(ScenarioRun, OpenStartWalksThroughConsentSplashAndMenuAndARestartPassesTheConsentBy) {
+  const auto r = Run("open start\ndump\nclick CanvasGlobal/PP/Image/PrivacyPolicy\nclick CanvasGlobal/PP/Image/Accept\n"
+                     "wait 1.1\ndump\nwait 2.1\ndump\nclick Canvas/Play\nwait 2.5\ndump\nrestart\nwait 0.1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_EQ(d[0]["scene"], "consent");
+  EXPECT_EQ(d[0]["popups"], json({"PP"}));
+  EXPECT_EQ(d[0]["prefs"], json({{"Accepted", 0}}));
+
+  EXPECT_EQ(d[1]["scene"], "splash");
+  EXPECT_EQ(d[1]["prefs"]["Accepted"], 1);
+  EXPECT_EQ(d[1]["prefs"]["GameLaunch"], 1);
+  EXPECT_EQ(d[1]["prefs"]["Sound"], 1);
+  const auto& log = d[1]["log"];
+  EXPECT_NE(std::find(log.begin(), log.end(), "link opened: " + Scenes::StartupSettings().privacyPolicyUrl), log.end()) << log;
+
+  EXPECT_EQ(d[2]["scene"], "mainmenu");
+  EXPECT_EQ(d[3]["scene"], "game");
+  EXPECT_EQ(d[3]["state"], "Map");
+  EXPECT_EQ(d[3]["lives"], 5);
+
+  EXPECT_EQ(d[4]["scene"], "splash");
+  EXPECT_EQ(d[4]["prefs"]["GameLaunch"], 2);
+}
+
+// What a played level sends: in the dumps, and in analytics.jsonl beside the preferences.
+TEST_F(ScenarioRun, APlayedLevelsAnalyticsEventsAreDumpedAndWrittenBesideThePreferences) {
+  const std::string prefs = dir_.Path("prefs.db");
+  const auto r = Run("level " + level_ + " 4\ndump\nkey w\nwait 40\ndump\ndump\n", {"--prefs", prefs});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["analytics"], json::parse(R"([{"event":"OnEnterGame","params":{"OnEnterGame":4}}])"));
+  EXPECT_EQ(d[1]["state"], "Win");
+  EXPECT_EQ(d[1]["analytics"], json::parse(R"([{"event":"OnWin","params":{"OnWin":4}}])"));
+  EXPECT_EQ(d[2]["analytics"], json::array());
+
+  std::vector<json> lines;
+  for (const auto& l : Lines(ReadFileText(dir_.Path("analytics.jsonl")).value_or(""))) lines.push_back(json::parse(l));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["event"], "OnEnterGame");
+  EXPECT_EQ(lines[1]["event"], "OnWin");
+  EXPECT_EQ(lines[1]["params"], json({{"OnWin", 4}}));
+  EXPECT_TRUE(lines[1]["time"].is_string());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/level/level_manager.h"
 #include "platform/analytics.h"
 #include "platform/clock.h"
+#include "platform/links.h"
 
 namespace bg {
 namespace {
@@ -289,12 +290,18 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
     fs::path dir;
     std::string prev;
     ~Cleanup() {
+      Links::SetLauncher(nullptr);
       Application::SetDataPath(prev);
       std::error_code e;
       fs::remove_all(dir, e);
     }
   } cleanup{dirTemplate, previousData};
   const fs::path data = cleanup.dir;
+  // A script that presses a link says so in the log rather than opening a browser.
+  Links::SetLauncher([](const std::string& url) {
+    Debug::Log("link opened: " + url);
+    return true;
+  });
   Application::SetDataPath(data.string());
   if (!s.levelPath.empty()) {
     auto text = ReadFileText(s.levelPath);
