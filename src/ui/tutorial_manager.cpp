@@ -23,10 +23,12 @@ void SetOrder(Component* c, int order) {
   if (auto* sr = c->GetComponent<SpriteRenderer>()) sr->sortingOrder = order;
 }
 
-// The hint's move as it stands on this board: every piece still there, the moving one too.
+// The hint's move on the board in play: every piece still there, the moving one too. (A board
+// being replaced keeps its pieces to the end of the frame, and the search names none before play.)
 bool HintReady() {
   const AI* ai = AI::THIS;
-  if (!ai || !ai->tipItem || ai->GetCombine().empty()) return false;
+  const LevelManager* lm = LevelManager::THIS;
+  if (!ai || !lm || lm->gameStatus() != GameState::Playing || !ai->tipItem || ai->GetCombine().empty()) return false;
   return std::all_of(ai->GetCombine().begin(), ai->GetCombine().end(), [](const Ref<Item>& it) { return bool(it); });
 }
 
@@ -49,7 +51,9 @@ void TutorialManager::CheckNewTarget() {
 }
 
 Routine TutorialManager::WaitForCombine() {
-  co_await WaitUntil(HintReady);
+  // A player who leaves level 1 before the move is found gets no lesson from another level's board.
+  co_await WaitUntil([] { return !OnLessonLevel() || HintReady(); });
+  if (!OnLessonLevel()) co_return;
   items = AI::THIS->GetCombine();
   if (items.empty()) co_return;
   sortFrom_ = items.front()->transform().position();

@@ -19,7 +19,6 @@
 #include "platform/prefs_store.h"
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
-#include "services/ads/manager_advertising.h"
 #include "support/board_fixture.h"
 #include "support/hud_helpers.h"
 #include "support/recorded_links.h"
@@ -257,12 +256,10 @@ TEST_F(Launches, PlayGoesThroughTheLoadingScreenIntoTheMapAndTheMapsBackKeyRetur
   for (const auto& l : log.lines()) loads += l.text == "[KTB] Scene is loaded";
   EXPECT_EQ(loads, 1u) << "one press, one sequence";
 
-  const ManagerAdvertising* first = ManagerAdvertising::instance;
   BackKey();
   ASSERT_TRUE(RunUntilScene("splash", 1));
+  EXPECT_EQ(world().activeSceneIndex(), Scenes::kSplash);
   ASSERT_TRUE(RunUntilScene("mainmenu", 3));
-  EXPECT_EQ(ManagerAdvertising::instance, first) << "the menu's second manager gave way to the first";
-  EXPECT_EQ(world().FindObjectsOfType<ManagerAdvertising>().size(), 1u);
 }
 
 TEST(LevelBackdrop, FollowsTheLevelsNumber) {

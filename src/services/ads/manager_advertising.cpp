@@ -8,19 +8,6 @@ namespace bg {
 
 ManagerAdvertising* ManagerAdvertising::instance = nullptr;
 
-namespace {
-
-// Counts a sequence as under way for as long as its routine lives, however it ends.
-struct BusyMark {
-  Ref<ManagerAdvertising> owner;
-  int* count;
-  ~BusyMark() {
-    if (owner) --*count;
-  }
-};
-
-}  // namespace
-
 void ManagerAdvertising::Awake() {
   if (instance && instance != this) {
     Destroy(gameObject());  // the first one keeps its subscriptions and its loaded ad
@@ -68,8 +55,6 @@ GameObject* ManagerAdvertising::CreateLoadingScreen() {
 
 Routine ManagerAdvertising::ShowAdvertising(TypeAdvertising typeAdvertising, std::string nameLevel) {
   const Ref<ManagerAdvertising> self(this);
-  ++busy_;
-  BusyMark mark{self, &busy_};
   const Ref<GameObject> loading = CreateLoadingScreen();
   co_await WaitForSeconds(1);
   if (!self) co_return;
@@ -78,6 +63,7 @@ Routine ManagerAdvertising::ShowAdvertising(TypeAdvertising typeAdvertising, std
     interstitial_->Show();
     RequestInterstitial();
     co_await WaitForSeconds(1);
+    if (!self) co_return;
   }
 
   // A scene that loaded before this request (the one the sequence started in) must not count.

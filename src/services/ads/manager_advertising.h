@@ -29,8 +29,6 @@ class ManagerAdvertising : public Component {
   // loaded the loading screen goes. An interstitial that is not loaded is not waited for: the
   // player goes on at once rather than staring at the loading screen while the network decides.
   Routine ShowAdvertising(TypeAdvertising typeAdvertising, std::string nameLevel);
-  // Whether a sequence is under way.
-  bool busy() const { return busy_ > 0; }
 
   void Awake() override;
   void OnEnable() override;
@@ -43,7 +41,6 @@ class ManagerAdvertising : public Component {
 
   std::unique_ptr<InterstitialAd> interstitial_;
   std::unique_ptr<InterstitialAd> shown_;  // kept while it may still be on the screen
-  int busy_ = 0;
 };
 
 }  // namespace bg
