@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   setup.prefsPath = o.prefsPath ? *o.prefsPath : (std::filesystem::path(Application::dataPath()) / "prefs.db").string();
   setup.language = o.language;
   // What a real analytics service would receive, one JSON line per event, beside the preferences.
-  setup.analytics = std::make_shared<AnalyticsFile>((std::filesystem::path(DataFolderOf(setup.prefsPath)) / "analytics.jsonl").string());
+  setup.analytics = std::make_shared<AnalyticsFile>(
+      (std::filesystem::path(DataFolderOf(setup.prefsPath)) / "analytics.jsonl").string());
   GameSession session(setup);
 
   std::unique_ptr<Backend> backend;

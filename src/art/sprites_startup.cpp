@@ -44,16 +44,18 @@ SpritePtr MakeSplashBerry() {
     for (float x = cx - 6 * r + shift; x <= cx + 6 * r; x += 2 * r) {
       const Vector2 p{x, y};
       // Only whole drupelets: one that would hang over the edge is left to the body's rim.
-      if (bm.Sample(p.x, p.y) < 0.99f || bm.Sample(p.x - r * 0.6f, p.y) < 0.5f || bm.Sample(p.x + r * 0.6f, p.y) < 0.5f ||
-          bm.Sample(p.x, p.y + r * 0.6f) < 0.5f)
+      if (bm.Sample(p.x, p.y) < 0.99f || bm.Sample(p.x - r * 0.6f, p.y) < 0.5f ||
+          bm.Sample(p.x + r * 0.6f, p.y) < 0.5f || bm.Sample(p.x, p.y + r * 0.6f) < 0.5f)
         continue;
       Path probe;
       probe.Circle(p.x, p.y, r * 0.95f);
       const Mask dm = Multiply(Rasterize(probe, w, h), bm);
       c.Fill(Shift(dm, 2, 4), Paint(Rgb(0x4A021C)), 0.35f);
-      c.Fill(dm, Paint::Radial({p.x - r * 0.3f, p.y - r * 0.35f}, r * 1.2f,
-                               {{0, WithAlpha(Rgb(0xFFC0D4), 0.55f)}, {0.6f, WithAlpha(Rgb(0xFF6A98), 0.12f)},
-                                {1, WithAlpha(Rgb(0xFF6A98), 0)}}),
+      c.Fill(dm,
+             Paint::Radial({p.x - r * 0.3f, p.y - r * 0.35f}, r * 1.2f,
+                           {{0, WithAlpha(Rgb(0xFFC0D4), 0.55f)},
+                            {0.6f, WithAlpha(Rgb(0xFF6A98), 0.12f)},
+                            {1, WithAlpha(Rgb(0xFF6A98), 0)}}),
              1, Blend::Screen);
       c.FillDisc({p.x - r * 0.35f, p.y - r * 0.4f}, r * 0.14f, Paint(WithAlpha(Color::white(), 0.6f)));
     }
@@ -92,11 +94,12 @@ SpritePtr MakeSplashBerry() {
 SpritePtr MakePointingHand() {
   const int w = 120, h = 150;
   Canvas c(w, h);
-  const Affine tilt = Affine::Translate(w * 0.5f, h * 0.5f) * Affine::Rotate(-0.3f) * Affine::Translate(-w * 0.5f, -h * 0.5f);
+  const Affine tilt =
+      Affine::Translate(w * 0.5f, h * 0.5f) * Affine::Rotate(-0.3f) * Affine::Translate(-w * 0.5f, -h * 0.5f);
   Path hand;
-  hand.RoundRect(44, 10, 26, 74, 13);   // the index finger
-  hand.RoundRect(30, 62, 62, 62, 22);   // the palm with the curled fingers
-  hand.RoundRect(16, 74, 30, 20, 10);   // the thumb
+  hand.RoundRect(44, 10, 26, 74, 13);  // the index finger
+  hand.RoundRect(30, 62, 62, 62, 22);  // the palm with the curled fingers
+  hand.RoundRect(16, 74, 30, 20, 10);  // the thumb
   const Path placed = hand.Transformed(tilt);
   const Mask m = Rasterize(placed, w, h);
   c.Shadow(m, 4, 3, 5, Color(0.05f, 0, 0.08f, 0.45f));

@@ -63,8 +63,8 @@ struct Backdrop {
 };
 
 constexpr Backdrop kBackdrops[kBackgroundKinds] = {
-    {0x4C1458, 0x2E0B40, 0x150420, 0xB0308C, 0x7A1C78, {0xFF8AD8, 0xC89AFF, 0xFFC8E8}, 31, 77},  // berry dusk
-    {0x173A6E, 0x0E2148, 0x060C22, 0x3A6ED0, 0x24488E, {0x8AD0FF, 0xA8A0FF, 0xD0F0FF}, 47, 91},  // blue night
+    {0x4C1458, 0x2E0B40, 0x150420, 0xB0308C, 0x7A1C78, {0xFF8AD8, 0xC89AFF, 0xFFC8E8}, 31, 77},   // berry dusk
+    {0x173A6E, 0x0E2148, 0x060C22, 0x3A6ED0, 0x24488E, {0x8AD0FF, 0xA8A0FF, 0xD0F0FF}, 47, 91},   // blue night
     {0x6A2A12, 0x42140E, 0x1E0806, 0xE0702A, 0x9A3A1A, {0xFFC070, 0xFF8A60, 0xFFE0A8}, 59, 113},  // amber evening
 };
 
@@ -74,7 +74,8 @@ SpritePtr MakeBackground(int kind) {
   const int w = kScreenW / 2, h = kScreenH / 2;
   Canvas c(w, h);
   // One pass: the gradient, the glow the board sits in, and darker corners.
-  const Paint sky = Paint::Linear({0, 0}, {0, static_cast<float>(h)}, {{0, Rgb(b.top)}, {0.45f, Rgb(b.middle)}, {1, Rgb(b.bottom)}});
+  const Paint sky =
+      Paint::Linear({0, 0}, {0, static_cast<float>(h)}, {{0, Rgb(b.top)}, {0.45f, Rgb(b.middle)}, {1, Rgb(b.bottom)}});
   const Paint glow = Paint::Radial({w * 0.5f, h * 0.52f}, w * 0.85f, h * 0.55f,
                                    {{0, Rgb(b.glow, 0.45f)}, {0.5f, Rgb(b.glowEdge, 0.18f)}, {1, Rgb(b.glowEdge, 0)}});
   const Paint corners = Paint::Radial({w * 0.5f, h * 0.5f}, w * 0.9f, h * 0.75f,

@@ -39,7 +39,8 @@ Text* Title(GameObject* parent, Vector2 pos, float size) {
   return t;
 }
 
-Text* DarkText(GameObject* parent, const std::string& name, const std::string& key, Vector2 pos, Vector2 size, float fontSize) {
+Text* DarkText(GameObject* parent, const std::string& name, const std::string& key, Vector2 pos, Vector2 size,
+               float fontSize) {
   Text* t = Label(parent, name, key, pos, size, fontSize, UiKit::kTextDark, true);
   t->style.outline = 0;
   t->style.wrap = true;
@@ -83,10 +84,11 @@ GameObject* PromptWindow(GameObject* layer, const char* name, const char* titleK
 // The splash's berry and title come up with a little bounce.
 AnimatorControllerPtr AppearAnimations(float delay) {
   auto c = std::make_shared<AnimatorController>();
-  c->entry = ClipBuilder("appear")
-                 .Scale({{0, {0.6f, 0.6f}}, {delay, {0.6f, 0.6f}}, {delay + 0.3f, {1.06f, 1.06f}}, {delay + 0.45f, {1, 1}}})
-                 .Tint({{0, {1, 1, 1, 0}}, {delay, {1, 1, 1, 0}}, {delay + 0.2f, {1, 1, 1, 1}}})
-                 .Build();
+  c->entry =
+      ClipBuilder("appear")
+          .Scale({{0, {0.6f, 0.6f}}, {delay, {0.6f, 0.6f}}, {delay + 0.3f, {1.06f, 1.06f}}, {delay + 0.45f, {1, 1}}})
+          .Tint({{0, {1, 1, 1, 0}}, {delay, {1, 1, 1, 0}}, {delay + 0.2f, {1, 1, 1, 1}}})
+          .Build();
   return c;
 }
 
@@ -218,7 +220,8 @@ void BuildMainMenuScene(const StartupSettings& settings) {
     Image(ratePanel, "Star" + std::to_string(k + 1), Art::StarSprite(true), {-120.0f + 60 * k, 120}, {54, 54})
         ->preserveAspect = true;
   ratePanel->Find("Text")->transform().localPosition = {0, 30, 0};
-  UiKit::TextButton(ratePanel, "RateNow", "RateNow", Art::ButtonColor::Green, {0, -84}, {260, 84}, on(&MainMenu::OnRateOk));
+  UiKit::TextButton(ratePanel, "RateNow", "RateNow", Art::ButtonColor::Green, {0, -84}, {260, 84},
+                    on(&MainMenu::OnRateOk));
   UiKit::TextButton(ratePanel, "Later", "Later", Art::ButtonColor::Blue, {0, -170}, {200, 64}, on(&MainMenu::OnRateNo));
 
   const Ref<GUIEvents> playRef = playEvents, settingsRef = settingsEvents;

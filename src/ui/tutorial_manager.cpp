@@ -57,9 +57,8 @@ Routine TutorialManager::WaitForCombine() {
   items = AI::THIS->GetCombine();
   if (items.empty()) co_return;
   sortFrom_ = items.front()->transform().position();
-  std::stable_sort(items.begin(), items.end(), [this](const Ref<Item>& a, const Ref<Item>& b) {
-    return a && b && SortByDistance(*a, *b) < 0;
-  });
+  std::stable_sort(items.begin(), items.end(),
+                   [this](const Ref<Item>& a, const Ref<Item>& b) { return a && b && SortByDistance(*a, *b) < 0; });
   if (OnLessonLevel() && !showed) ShowStarsTutorial();
 }
 

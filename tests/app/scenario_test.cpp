@@ -176,9 +176,11 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
            "\nend\n",
        "line 4: board row has 3 tokens, the level has 5 columns"},
       {"level " + level_ + "\n\nswap 5 0 left\n", "line 3: no cell at 5 0"},
-      {"level " + level_ + "\nkey escape\nwait 1\n" + BoardLines(), "line 4: the board is set while the level is played"},
+      {"level " + level_ + "\nkey escape\nwait 1\n" + BoardLines(),
+       "line 4: the board is set while the level is played"},
       {"level " + dir_.Path("missing.txt") + "\n", "cannot read level file"},
-      {"open map\nclick CanvasGlobal/MenuPlay/Image/Play\n", "line 2: nothing visible is named CanvasGlobal/MenuPlay/Image/Play"},
+      {"open map\nclick CanvasGlobal/MenuPlay/Image/Play\n",
+       "line 2: nothing visible is named CanvasGlobal/MenuPlay/Image/Play"},
       {"open map\n\ndrag 10 10 541 10\n", "line 3: the drag leaves the 540 x 960 frame"},
       {"open start\nswap 1 1 left\n", "line 2: there is no board here (the open scene is \"consent\")"},
   };
@@ -451,8 +453,9 @@ TEST_F(ScenarioRun, ClosingTheGameForAWhileGivesLivesBack) {
 // A first start from the consent screen through the splash and the menu onto the map, and the
 // start after it, which passes the consent screen by.
 TEST_F(ScenarioRun, OpenStartWalksThroughConsentSplashAndMenuAndARestartPassesTheConsentBy) {
-  const auto r = Run("open start\ndump\nclick CanvasGlobal/PP/Image/PrivacyPolicy\nclick CanvasGlobal/PP/Image/Accept\n"
-                     "wait 1.1\ndump\nwait 2.1\ndump\nclick Canvas/Play\nwait 2.5\ndump\nrestart\nwait 0.1\ndump\n");
+  const auto r =
+      Run("open start\ndump\nclick CanvasGlobal/PP/Image/PrivacyPolicy\nclick CanvasGlobal/PP/Image/Accept\n"
+          "wait 1.1\ndump\nwait 2.1\ndump\nclick Canvas/Play\nwait 2.5\ndump\nrestart\nwait 0.1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 5u);
@@ -465,7 +468,8 @@ TEST_F(ScenarioRun, OpenStartWalksThroughConsentSplashAndMenuAndARestartPassesTh
   EXPECT_EQ(d[1]["prefs"]["GameLaunch"], 1);
   EXPECT_EQ(d[1]["prefs"]["Sound"], 1);
   const auto& log = d[1]["log"];
-  EXPECT_NE(std::find(log.begin(), log.end(), "link opened: " + Scenes::StartupSettings().privacyPolicyUrl), log.end()) << log;
+  EXPECT_NE(std::find(log.begin(), log.end(), "link opened: " + Scenes::StartupSettings().privacyPolicyUrl), log.end())
+      << log;
 
   EXPECT_EQ(d[2]["scene"], "mainmenu");
   EXPECT_EQ(d[3]["scene"], "game");

@@ -39,7 +39,8 @@ TEST_F(AnalyticsClock, EachEventIsOneJsonLineAppendedAtTheFlushAndKeptAcrossStar
     EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before the frame's end";
     file.Flush();
     ASSERT_EQ(FileLines(path).size(), 1u);
-    file.CustomEvent("OnWin", {{"OnWin", 7LL}, {"stars", 2.5}, {"who", std::string("a \"quoted\"\nname")}, {"first", true}});
+    file.CustomEvent("OnWin",
+                     {{"OnWin", 7LL}, {"stars", 2.5}, {"who", std::string("a \"quoted\"\nname")}, {"first", true}});
   }  // going away flushes what is left
   {
     AnalyticsFile again(path);  // the next start adds to the file
@@ -50,7 +51,8 @@ TEST_F(AnalyticsClock, EachEventIsOneJsonLineAppendedAtTheFlushAndKeptAcrossStar
   EXPECT_EQ(lines[0], R"({"time":"2026-05-01T12:00:00.250Z","event":"OnEnterGame","params":{"OnEnterGame":7}})");
   const auto win = nlohmann::json::parse(lines[1]);
   EXPECT_EQ(win["event"], "OnWin");
-  EXPECT_EQ(win["params"], nlohmann::json({{"OnWin", 7}, {"stars", 2.5}, {"who", "a \"quoted\"\nname"}, {"first", true}}));
+  EXPECT_EQ(win["params"],
+            nlohmann::json({{"OnWin", 7}, {"stars", 2.5}, {"who", "a \"quoted\"\nname"}, {"first", true}}));
   EXPECT_EQ(nlohmann::json::parse(lines[2])["params"]["OnLose"], 8);
 }
 

@@ -71,7 +71,8 @@ TEST(Links, TheOpenerGetsTheAddressAsItsOneArgumentWithoutAShell) {
   const std::string got = dir.Path("arguments");
   {
     std::ofstream script(dir.Path("xdg-open"));
-    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$BG_LINK_OUT.part\"\nmv \"$BG_LINK_OUT.part\" \"$BG_LINK_OUT\"\n";
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$BG_LINK_OUT.part\"\nmv \"$BG_LINK_OUT.part\" "
+              "\"$BG_LINK_OUT\"\n";
   }
   std::filesystem::permissions(dir.Path("xdg-open"), std::filesystem::perms::owner_all);
   testing::ScopedEnv env;
@@ -80,7 +81,8 @@ TEST(Links, TheOpenerGetsTheAddressAsItsOneArgumentWithoutAShell) {
   const std::string url = "https://berrygrove.example/a;b&c|d$(touch${IFS}" + (dir.Path("ran")) + ")`id`'q'\"r\"";
   ASSERT_TRUE(Links::IsOpenable(url));
   ASSERT_TRUE(Links::SpawnOpener(url));
-  for (int i = 0; i < 500 && !std::filesystem::exists(got); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !std::filesystem::exists(got); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::ifstream in(got);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "1\n" + url + "\n");

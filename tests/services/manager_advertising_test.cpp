@@ -34,7 +34,9 @@ class ReadyAds : public AdLayer {
     ReadyAds& owner_;
     bool loaded_ = false;
   };
-  std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string&) override { return std::make_unique<Ad>(*this); }
+  std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string&) override {
+    return std::make_unique<Ad>(*this);
+  }
   Routine ShowRewardedVideo(KTBReward::Reward, KTBReward::NoReward noReward) override {
     if (noReward) noReward();
     co_return;

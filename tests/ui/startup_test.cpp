@@ -68,7 +68,9 @@ class Launches : public ::testing::Test {
     }
     ASSERT_TRUE(RunUntilScene("mainmenu"));
   }
-  bool Press(const std::string& canvas, const std::string& name) { return TapUI(*game_, FindUI(world(), canvas, name)); }
+  bool Press(const std::string& canvas, const std::string& name) {
+    return TapUI(*game_, FindUI(world(), canvas, name));
+  }
   GameObject* Popup(const char* name) { return FindPopup("CanvasGlobal", name); }
   bool Open(const char* name) {
     GameObject* g = Popup(name);
@@ -325,9 +327,9 @@ TEST(GameFlowAnalytics, EnteringWinningAndLosingALevelAreSentWithItsNumber) {
   std::vector<std::pair<std::string, std::string>> sent;
   for (const AnalyticsEventRecord& e : recorder->events()) sent.emplace_back(e.name, ParamsJson(e.params).dump());
   const std::vector<std::pair<std::string, std::string>> expected = {{"OnEnterGame", R"({"OnEnterGame":3})"},
-                                                                      {"OnWin", R"({"OnWin":3})"},
-                                                                      {"OnEnterGame", R"({"OnEnterGame":4})"},
-                                                                      {"OnLose", R"({"OnLose":4})"}};
+                                                                     {"OnWin", R"({"OnWin":3})"},
+                                                                     {"OnEnterGame", R"({"OnEnterGame":4})"},
+                                                                     {"OnLose", R"({"OnLose":4})"}};
   EXPECT_EQ(sent, expected);
 }
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/game_object.h"
 #include "engine/render.h"
-#include <filesystem>
-
 #include "engine/ui.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"

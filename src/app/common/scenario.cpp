@@ -340,8 +340,8 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   for (const ScenarioStep& st : s.steps) {
     const std::string where = "line " + std::to_string(st.line) + ": ";
     LevelManager* lm = game->level();
-    const bool onBoard =
-        st.kind == ScenarioStep::Kind::Board || st.kind == ScenarioStep::Kind::Swap || st.kind == ScenarioStep::Kind::Tap;
+    const bool onBoard = st.kind == ScenarioStep::Kind::Board || st.kind == ScenarioStep::Kind::Swap ||
+                         st.kind == ScenarioStep::Kind::Tap;
     if (onBoard && !lm) {
       error = where + "there is no board here (the open scene is \"" + game->world().activeSceneName() + "\")";
       return 2;

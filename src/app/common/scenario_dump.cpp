@@ -7,9 +7,9 @@
 #include "app/common/board_notation.h"
 #include "app/common/game_session.h"
 #include "engine/game_object.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
-#include "engine/ui.h"
 #include "platform/analytics.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
@@ -144,7 +144,8 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["miniMap"] = MiniMapShown();
   j["prefs"] = EveryPreference();
   ordered_json events = ordered_json::array();
-  for (const AnalyticsEventRecord& e : analytics_->TakeNew()) events.push_back({{"event", e.name}, {"params", ParamsJson(e.params)}});
+  for (const AnalyticsEventRecord& e : analytics_->TakeNew())
+    events.push_back({{"event", e.name}, {"params", ParamsJson(e.params)}});
   j["analytics"] = events;
   return j;
 }
