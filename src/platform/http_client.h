@@ -1,0 +1,127 @@
+#pragma once
+// The game's HTTP client: requests run on libcurl's multi interface and are stepped once per frame
+// from the frame loop, so no request ever holds up a frame. A routine starts a call and waits for
+// it frame by frame (`co_await WaitUntil([call] { return call.done(); })`).
+//
+// What the client allows, whatever the caller asks:
+// - https to any host, with the peer's certificate and host name checked; plain http only to this
+//   machine (127.0.0.1, ::1 or localhost), since anything else would carry tokens in clear;
+// - no redirects followed (a redirect is an answer like any other), no other protocols;
+// - answers no longer than the call's limit, and no call longer than its time-out.
+// It never logs what a request carries: form fields hold access tokens.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace bg {
+
+struct HttpFormField {
+  std::string name;
+  std::string value;        // the text, or the bytes of a file part
+  std::string fileName;     // not empty: a file part of a multipart form
+  std::string contentType;  // of a file part
+
+  static HttpFormField Text(std::string name, std::string value) { return {std::move(name), std::move(value), {}, {}}; }
+  static HttpFormField File(std::string name, std::string bytes, std::string fileName, std::string contentType) {
+    return {std::move(name), std::move(bytes), std::move(fileName), std::move(contentType)};
+  }
+};
+
+struct HttpRequest {
+  enum class Method { Get, Post };
+  Method method = Method::Get;
+  std::string url;
+  // Post: the form fields, in the order they are sent.
+  std::vector<HttpFormField> fields;
+  // Post: multipart/form-data instead of application/x-www-form-urlencoded (file parts need it).
+  bool multipart = false;
+  // An answer body longer than this ends the call as too large.
+  size_t maxResponseBytes = 1 << 20;
+  // Seconds of real time the whole call may take, from its start to the last byte of the answer.
+  double timeoutSeconds = 30;
+};
+
+// Why a call ended without an answer.
+enum class HttpFailure {
+  None,               // an answer arrived (any status)
+  Refused,            // the address is not one the client will talk to; nothing was sent
+  CannotResolveHost,  // the host name could not be resolved
+  CannotConnect,
+  Timeout,
+  TooLarge,           // the answer passed the call's size limit
+  Other,              // reset connections, malformed answers, TLS failures and the like
+};
+
+const char* ToString(HttpFailure failure);
+
+struct HttpResponse {
+  HttpFailure failure = HttpFailure::None;
+  std::string errorText;  // what went wrong, for the log (never the request's fields)
+  long status = 0;        // the HTTP status when an answer arrived
+  std::vector<uint8_t> body;
+  std::string contentType;
+
+  std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
+};
+
+// The policy above, for one address: empty when the client would send to it, else why not.
+std::string CheckHttpUrl(std::string_view url);
+
+// Form fields as application/x-www-form-urlencoded text, in their order.
+std::string UrlEncodeForm(const std::vector<HttpFormField>& fields);
+
+struct HttpCallState;
+
+// A call under way or finished. Copies share the one call; when the last copy goes before the
+// answer has come, the call is dropped and its connection closed.
+class HttpCall {
+ public:
+  HttpCall() = default;
+  bool valid() const { return state_ != nullptr; }
+  bool done() const;
+  // The outcome; meaningful once done().
+  const HttpResponse& response() const;
+
+ private:
+  friend class HttpClient;
+  explicit HttpCall(std::shared_ptr<HttpCallState> s) : state_(std::move(s)) {}
+  std::shared_ptr<HttpCallState> state_;
+};
+
+class HttpClient {
+ public:
+  // The one client of the process.
+  static HttpClient& Instance();
+
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts a call. A refused address ends it at once (done, HttpFailure::Refused). The client is
+  // stepped by every frame of the world that runs when the call starts.
+  HttpCall Start(HttpRequest request);
+
+  // Moves every call on as far as it can go without waiting, and finishes those that ended.
+  void Poll();
+  // Calls not yet finished.
+  size_t InFlight() const;
+  // Sleeps until a call has something to do or `maxMilliseconds` have passed (only for programs
+  // without a screen to keep fed, such as the tools running the game headless).
+  void WaitForActivity(int maxMilliseconds);
+
+ private:
+  friend struct HttpCallState;
+  HttpClient();
+  void Finish(HttpCallState& call, int curlCode);
+  void Drop(HttpCallState& call);
+  void HookIntoFrameLoop();
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bg
