@@ -24,6 +24,7 @@ float InitScript::RestLifeTimer = 0;
 std::string InitScript::DateOfExit;
 int InitScript::openLevel = 0;
 int InitScript::waitedPurchaseGems = 0;
+SpritePtr InitScript::profilePic;
 
 namespace {
 

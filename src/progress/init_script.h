@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/image.h"
 #include "engine/object.h"
 #include "game/types.h"
 #include "services/ads/ad_layer.h"
@@ -68,6 +69,8 @@ class InitScript : public Component {
   static int openLevel;
   static constexpr float musicOnValue = 0.4f;
   static int waitedPurchaseGems;
+  // The player's picture from the social login; null while logged out or not yet loaded.
+  static SpritePtr profilePic;
 
   int lifes() const { return Lifes; }
   void lifes(int v) { Lifes = v; }

@@ -14,6 +14,8 @@
 #include "services/ads/ad_layer.h"
 #include "services/backend/game_data_manager.h"
 #include "support/board_fixture.h"
+#include "support/fake_http_server.h"
+#include "support/online_fixture.h"
 #include "support/log_lines.h"
 #include "ui/animation_manager.h"
 #include "ui/reward_icon.h"
@@ -109,11 +111,16 @@ TEST(PlayerState, TheFirstLaunchGivesFullLivesAndTheWelcomeGemsOnce) {
 
 TEST(PlayerState, LivesGemsAndBoostsChangeByTheirOperations) {
   LogCapture log;
+  test::FakeHttpServer backend([](const test::FakeRequest&) { return test::FakeReply::Status(200); });
+  BackendInPlace settings(backend.url());
   auto game = StartGame(GameSetup{});
+  GameDataManager::key = GameBackend::AccessKey("1001", "token", "bundle");
   InitScript& p = *InitScript::Instance;
+  // Save uploads the backend received.
   const auto uploads = [&] {
+    EXPECT_TRUE(RunUntilAnswered(*game));
     int n = 0;
-    for (const auto& l : log.lines()) n += l.text.find("save upload") != std::string::npos;
+    for (const auto& r : backend.requests()) n += r.body.find("PushSave") != std::string::npos;
     return n;
   };
 

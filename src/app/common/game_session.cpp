@@ -15,6 +15,7 @@
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
+#include "services/backend/game_data_manager.h"
 #include "scenes/scenes.h"
 #include "ui/animation_manager.h"
 
@@ -34,6 +35,8 @@ GameSession::GameSession(const GameSetup& setup) : random_(setup.seed) {
   if (setup.language) Device::SetSystemLanguageOverride(*setup.language);
   prefs_ = setup.prefsPath.empty() ? PreferencesStore::InMemory() : PreferencesStore::OpenFile(setup.prefsPath);
   PlayerPrefs::Use(prefs_);
+  // Every game starts as a new run of the program would: no login, the online save's statics fresh.
+  GameDataManager::ClassStart();
   world_ = std::make_unique<World>();
   world_->screenWidth = setup.screenWidth;
   world_->screenHeight = setup.screenHeight;

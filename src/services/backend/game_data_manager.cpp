@@ -1,31 +1,429 @@
 #include "services/backend/game_data_manager.h"
 
-#include <string>
+#include <algorithm>
+#include <charconv>
 
 #include "engine/log.h"
+#include "engine/world.h"
+#include "game/types.h"
+#include "platform/player_prefs.h"
+#include "platform/prefs_store.h"
+#include "progress/init_script.h"
+#include "services/backend/backend_settings.h"
+#include "services/backend/facebook_manager.h"
+#include "services/backend/level_map_link.h"
+#include "services/backend/network_manager.h"
 
 namespace bg {
-namespace {
 
-// Until the social login signs a player in there is no account to sync with: every request stops
-// here, and says so, so a missing upload is never a silent one.
-bool RequirePlayer(const char* what) {
-  if (GameDataManager::LoggedIn()) return true;
-  Debug::Log(std::string("GameDataManager: no logged-in player, ") + what + " skipped");
-  return false;
-}
+using GameBackend::AccessKey;
+using GameBackend::Data;
+using GameBackend::LevelData;
+using GameBackend::UserProgress;
+using GameBackend::UserSave;
 
-}  // namespace
-
+std::optional<AccessKey> GameDataManager::key;
+std::optional<std::string> GameDataManager::facebookID;
+std::string GameDataManager::saveHashFromServer;
+std::string GameDataManager::progressHashFromServer;
 Event<> GameDataManager::DataConflict;
 Event<> GameDataManager::ContinueOrBeginFromStart;
 
-bool GameDataManager::LoggedIn() { return false; }
+namespace {
 
-void GameDataManager::SaveUserProgress() { RequirePlayer("progress upload"); }
+constexpr int kMaxLevels = 999;
+constexpr int kFreshStartGems = 5;
 
-void GameDataManager::SaveUserSave() { RequirePlayer("save upload"); }
+std::string ScoreKey(int level) { return "Score" + std::to_string(level); }
 
-void GameDataManager::GetLeadboardOnLevel() { RequirePlayer("leaderboard request"); }
+const char* Name(GameBackend::LoadingError e) { return GameBackend::ToString(e); }
+
+// The level a stored score or stars key is about; 0 when the key is neither.
+int LevelOfKey(std::string_view k) {
+  int n = 0;
+  auto number = [&n](std::string_view digits) {
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return ec == std::errc() && p == digits.data() + digits.size() && n > 0 ? n : 0;
+  };
+  if (k.size() > 5 && k.substr(0, 5) == "Score") return number(k.substr(5));
+  constexpr std::string_view kStars = ".StarsCount";
+  if (k.size() > 6 + kStars.size() && k.substr(0, 6) == "Level." && k.substr(k.size() - kStars.size()) == kStars)
+    return number(k.substr(6, k.size() - 6 - kStars.size()));
+  return 0;
+}
+
+// The highest level of any stored score or stars.
+int HighestStoredLevel() {
+  int highest = 0;
+  for (const std::string& k : PlayerPrefs::Store()->Keys()) highest = std::max(highest, LevelOfKey(k));
+  return highest;
+}
+
+void SetGemBalance(int gems) {
+  if (InitScript::Instance) {
+    InitScript::Instance->SetGems(gems);
+  } else {
+    InitScript::Gems = gems;
+    PlayerPrefs::SetInt("Gems", gems);
+    PlayerPrefs::Save();
+  }
+}
+
+Data* Backend() { return Data::Instance(); }
+
+}  // namespace
+
+// ---- the last login's id
+
+std::string GameDataManager::FacebookId() {
+  if (!facebookID) facebookID = PlayerPrefs::GetString("FacebookId", "");
+  return *facebookID;
+}
+
+void GameDataManager::FacebookId(const std::string& id) {
+  facebookID = id;
+  PlayerPrefs::SetString("FacebookId", id);
+  PlayerPrefs::Save();
+}
+
+void GameDataManager::ClassStart() {
+  key.reset();
+  facebookID.reset();
+  saveHashFromServer.clear();
+  progressHashFromServer.clear();
+  NetworkManager::ClassStart();
+  FacebookManager::ClassStart();
+}
+
+// ---- the login decision
+
+void GameDataManager::LoginWithFB(const std::string& facebookId, const std::string& accessToken) {
+  if (NetworkManager::THIS) NetworkManager::THIS->IsLoggedIn(true);
+  key = AccessKey(facebookId, accessToken, BackendSettings::kGameBundleId);
+  const std::string stored = FacebookId();
+  Data* backend = Backend();
+  if (stored == facebookId) {
+    Debug::Log("Another login with same account");
+    progressHashFromServer.clear();
+    saveHashFromServer.clear();
+    if (backend) {
+      backend->DownloadProgressHash(key, &GetProgressHashCallback);
+      backend->DownloadSaveHash(key, &GetSaveHashCallback);
+    }
+  } else if (!stored.empty()) {
+    Debug::Log("Change account login");
+    if (backend) backend->DownloadSaveHash(key, &ChangeAccountCallback);
+  } else {
+    Debug::Log("First login with FB");
+    if (backend) backend->DownloadSaveHash(key, &FirstLoginFBCallback);
+  }
+  // Stored before any answer arrives, so that every answer works with the new account.
+  FacebookId(facebookId);
+}
+
+void GameDataManager::GetProgressHashCallback(LoadingError error) {
+  if (error != LoadingError::none) {
+    Debug::Log(std::string("GetProgressHash Error: ") + Name(error));
+    return;
+  }
+  if (Data* backend = Backend()) progressHashFromServer = backend->userProgressHash;
+  CheckDataSync();
+}
+
+void GameDataManager::GetSaveHashCallback(LoadingError error) {
+  if (error != LoadingError::none) {
+    Debug::Log(std::string("GetSaveHash Error: ") + Name(error));
+    return;
+  }
+  if (Data* backend = Backend()) saveHashFromServer = backend->userSaveHash;
+  CheckDataSync();
+}
+
+void GameDataManager::CheckDataSync() {
+  if (progressHashFromServer.empty() || saveHashFromServer.empty()) return;
+  const std::string id = FacebookId();
+  if (progressHashFromServer != GetUserProgressHash(id) || saveHashFromServer != GetUserSaveHash(id)) {
+    Debug::Log("Diferebt saves on the server and on the client. Raise data conflict");
+    OnDataConflict();
+    return;
+  }
+  Debug::Log("Another login with same account. Save progress to server");
+  SaveUserProgress();
+  SaveUserSave();
+}
+
+void GameDataManager::ChangeAccountCallback(LoadingError error) {
+  if (error == LoadingError::noUserExist) {
+    BeginGameFromStart();
+  } else if (error != LoadingError::none) {
+    Debug::Log("Error download save hashes");
+  } else {
+    Debug::Log("User exist. Get user data from srver");
+    GetUserSaveFromServer();
+    GetUserProgressFromServer();
+  }
+}
+
+void GameDataManager::FirstLoginFBCallback(LoadingError error) {
+  if (error == LoadingError::noUserExist) {
+    Debug::Log("User not exist. Save current progress to server");
+    SaveUserProgress();
+    SaveUserSave();
+  } else if (error != LoadingError::none) {
+    Debug::Log("Error download save hashes");
+  } else if (PlayerPrefs::HasKey(ScoreKey(1)) || InitScript::Gems > kFreshStartGems) {
+    Debug::Log("User exist. Raise data conflict");
+    OnDataConflict();
+  } else {
+    Debug::Log("User save exist on server and have no progress in current game. Load data from server");
+    GetUserSaveFromServer();
+    GetUserProgressFromServer();
+  }
+}
+
+// ---- records from the preferences
+
+UserProgress GameDataManager::CreatUserProgressObject() {
+  UserProgress progress;
+  int last = 0;
+  for (int n = 1; n <= kMaxLevels && PlayerPrefs::HasKey(ScoreKey(n)); ++n) {
+    progress.levels.Add(LevelData{n, PlayerPrefs::GetInt(ScoreKey(n), 0), PlayerPrefs::GetInt(InitScript::GetLevelKey(n), 0)});
+    last = n;
+  }
+  progress.lastOpenLevel = last > 0 ? last : 1;
+  return progress;
+}
+
+UserSave GameDataManager::CreateUserSaveObject() {
+  UserSave save;
+  for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
+    save.*GameBackend::kUserSaveFields[b].field = PlayerPrefs::GetInt(ToString(static_cast<BoostType>(b)), 0);
+  save.gemsCount = PlayerPrefs::GetInt("Gems", 0);
+  return save;
+}
+
+// ---- uploads
+
+void GameDataManager::SaveUserProgress() {
+  if (!key) return;
+  Data* backend = Backend();
+  if (!backend) return;
+  UserProgress progress = CreatUserProgressObject();
+  // The hash kept on success is that of the bytes sent now, not of whatever the preferences hold
+  // when the answer comes.
+  const std::string hash = Data::GetProgressHash(progress);
+  const std::string id = key->facebookUserId;
+  backend->UploadProgress(std::move(progress), key,
+                          [id, hash](LoadingError error) { SaveUserProgressCallback(error, id, hash); });
+}
+
+void GameDataManager::SaveUserSave() {
+  if (!key) return;
+  Data* backend = Backend();
+  if (!backend) return;
+  UserSave save = CreateUserSaveObject();
+  const std::string hash = Data::GetSaveHash(save);
+  const std::string id = key->facebookUserId;
+  backend->UploadSave(save, key, [id, hash](LoadingError error) { SaveUserSaveCallback(error, id, hash); });
+}
+
+void GameDataManager::SaveUserProgressCallback(LoadingError error, const std::string& userId, const std::string& sentHash) {
+  if (error == LoadingError::none)
+    SetUserProgressHash(userId, sentHash);
+  else
+    Debug::Log(std::string(" SaveUserProgress error: ") + Name(error));
+}
+
+void GameDataManager::SaveUserSaveCallback(LoadingError error, const std::string& userId, const std::string& sentHash) {
+  if (error == LoadingError::none)
+    SetUserSaveHash(userId, sentHash);
+  else
+    LogoutFacebook();
+}
+
+// ---- downloads
+
+void GameDataManager::GetUserSaveFromServer() {
+  if (!key) return;
+  if (Data* backend = Backend()) backend->DownloadSave(key, &DownloadSaveCallback);
+}
+
+void GameDataManager::GetUserProgressFromServer() {
+  if (!key) return;
+  if (Data* backend = Backend()) backend->DownloadProgress(key, &GetUserProgressCallback);
+}
+
+void GameDataManager::GetUserProgressCallback(LoadingError error) {
+  Data* backend = Backend();
+  if (error != LoadingError::none || !backend) {
+    Debug::Log("Get progress failed");
+    return;
+  }
+  const UserProgress progress = backend->userProgress;
+  DeleteLocalProgress();
+  // The place in the list gives the level, whatever the entry's number says.
+  int level = 0;
+  for (const LevelData& entry : progress.levels) {
+    if (++level > kMaxLevels) break;
+    PlayerPrefs::SetInt(InitScript::GetLevelKey(level), entry.stars);
+    PlayerPrefs::SetInt(ScoreKey(level), entry.score);
+  }
+  PlayerPrefs::Save();
+  SetUserProgressHash(FacebookId(), Data::GetProgressHash(progress));
+  LevelMapLink::Reset();
+  Debug::Log("Get progress success. Levels count: " + std::to_string(progress.levels.size()));
+}
+
+void GameDataManager::DownloadSaveCallback(LoadingError error) {
+  Data* backend = Backend();
+  if (error != LoadingError::none || !backend) {
+    Debug::Log("Get save failed");
+    return;
+  }
+  const UserSave save = backend->userSave;
+  DeleteLocalSave();
+  for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
+    PlayerPrefs::SetInt(ToString(static_cast<BoostType>(b)), save.*GameBackend::kUserSaveFields[b].field);
+  SetGemBalance(save.gemsCount);
+  SetUserSaveHash(FacebookId(), Data::GetSaveHash(save));
+  Debug::Log("Get save success");
+}
+
+// ---- wiping
+
+void GameDataManager::DeleteLocalProgress() {
+  // Up to the last level the map has open, and past it to any level that still holds a score or
+  // stars (a gap in the progress would otherwise leave the old account's later levels behind).
+  const int last = std::min(kMaxLevels, std::max(LevelMapLink::LastestReachedLevel(), HighestStoredLevel()));
+  for (int n = 1; n <= last; ++n) {
+    PlayerPrefs::DeleteKey(InitScript::GetLevelKey(n));
+    PlayerPrefs::DeleteKey(ScoreKey(n));
+  }
+  PlayerPrefs::Save();
+}
+
+void GameDataManager::DeleteLocalSave() {
+  for (int b = 0; b <= static_cast<int>(BoostType::None); ++b) PlayerPrefs::DeleteKey(ToString(static_cast<BoostType>(b)));
+  PlayerPrefs::DeleteKey("Gems");
+  PlayerPrefs::Save();
+}
+
+void GameDataManager::BeginGameFromStart() {
+  DeleteLocalProgress();
+  DeleteLocalSave();
+  SetGemBalance(kFreshStartGems);
+  LevelMapLink::Reset();
+  SaveUserProgress();
+  SaveUserSave();
+}
+
+// ---- stored hashes
+
+std::string GameDataManager::GetUserSaveHash(const std::string& id) { return PlayerPrefs::GetString("UserSaveHash." + id, ""); }
+
+std::string GameDataManager::GetUserProgressHash(const std::string& id) {
+  return PlayerPrefs::GetString("UserProgressHash." + id, "");
+}
+
+void GameDataManager::SetUserSaveHash(const std::string& id, const std::string& hash) {
+  PlayerPrefs::SetString("UserSaveHash." + id, hash);
+  PlayerPrefs::Save();
+}
+
+void GameDataManager::SetUserProgressHash(const std::string& id, const std::string& hash) {
+  Debug::Log("Save user progress hash: " + hash);
+  PlayerPrefs::SetString("UserProgressHash." + id, hash);
+  PlayerPrefs::Save();
+}
+
+// ---- notifications and logout
+
+void GameDataManager::OnDataConflict() {
+  if (!DataConflict.empty()) DataConflict.Invoke();
+}
+
+void GameDataManager::OnContinueOrBeginFromStart() {
+  if (!ContinueOrBeginFromStart.empty()) ContinueOrBeginFromStart.Invoke();
+}
+
+void GameDataManager::LogoutFacebook() {
+  if (FacebookManager::THIS) FacebookManager::THIS->CallFBLogout();
+}
+
+// ---- friends and the leaderboard
+
+void GameDataManager::GetFriends(std::vector<std::string> ids) {
+  if (!key) return;
+  if (Data* backend = Backend()) backend->DownloadFriendsProgress(key, std::move(ids), &GetFriendsCallback);
+}
+
+void GameDataManager::GetFriendsCallback(LoadingError error) {
+  Data* backend = Backend();
+  if (error != LoadingError::none || !backend) {
+    Debug::Log(std::string("Get friends Error: ") + Name(error));
+    return;
+  }
+  Debug::Log("Get friends progress callback");
+  FacebookManager::Friends.push_back(FacebookManager::GetCurrentUserAsFriend());
+  for (const auto& [id, progress] : backend->friendsProgress) {
+    auto f = std::make_shared<FriendData>();
+    f->FacebookID = id;
+    f->userID = id;
+    f->level = progress.lastOpenLevel;
+    if (auto name = FacebookManager::FriendNames.find(id); name != FacebookManager::FriendNames.end()) f->Name = name->second;
+    FacebookManager::Friends.push_back(std::move(f));
+  }
+  NetworkManager::FriendsOnMapLoaded();
+}
+
+void GameDataManager::GetLeadboardOnLevel() {
+  if (!key) return;
+  std::vector<std::string> ids;
+  for (const auto& f : FacebookManager::Friends) ids.push_back(f->FacebookID);
+  Debug::Log("Get leaderboard friends count: " + std::to_string(ids.size()));
+  if (Data* backend = Backend()) backend->DownloadFriendsProgress(key, std::move(ids), &GetLeadboardCallback);
+}
+
+void GameDataManager::GetLeadboardCallback(LoadingError error) {
+  Data* backend = Backend();
+  if (error != LoadingError::none || !backend) {
+    Debug::Log(std::string("Load Leadboard Error: ") + Name(error));
+    return;
+  }
+  const int level = PlayerPrefs::GetInt("OpenLevel", 0);
+  auto& rows = NetworkManager::leadboardList;
+  rows.clear();
+  Debug::Log("Get leaderboard callback friends count: " + std::to_string(backend->friendsProgress.size()));
+  auto friendWithId = [](const std::string& id) -> std::shared_ptr<FriendData> {
+    for (const auto& f : FacebookManager::Friends)
+      if (f->FacebookID == id) return f;
+    return nullptr;
+  };
+  for (const auto& [id, progress] : backend->friendsProgress) {
+    auto row = std::make_shared<LeadboardPlayerData>();
+    auto f = friendWithId(id);
+    if (f && level >= 1 && progress.levels.size() >= static_cast<size_t>(level)) {
+      row->friendData = f;
+      row->picture = f->picture;
+      row->userID = id;
+      row->score = progress.levels[static_cast<size_t>(level) - 1].score;
+      row->Name = f->Name;
+    }
+    rows.push_back(std::move(row));
+  }
+  const std::string me = FacebookId();
+  if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r->userID == me; })) {
+    Debug::Log("Plyer not in leaderboard list");
+    auto row = std::make_shared<LeadboardPlayerData>();
+    if (auto self = friendWithId(me)) {
+      row->friendData = self;
+      row->picture = self->picture;
+      row->Name = self->Name;
+      row->userID = me;
+      row->score = PlayerPrefs::GetInt(ScoreKey(level), 0);
+    }
+    rows.push_back(std::move(row));
+  }
+}
 
 }  // namespace bg

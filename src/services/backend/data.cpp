@@ -1,0 +1,249 @@
+#include "services/backend/data.h"
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "platform/hash.h"
+#include "platform/http_client.h"
+#include "platform/xml.h"
+#include "services/backend/backend_settings.h"
+
+namespace bg::GameBackend {
+
+const char* ToString(LoadingError error) {
+  switch (error) {
+    case LoadingError::none: return "none";
+    case LoadingError::timeout: return "timeout";
+    case LoadingError::noUserExist: return "noUserExist";
+    case LoadingError::cannotResolveHost: return "cannotResolveHost";
+    case LoadingError::unauthorized: return "unauthorized";
+    case LoadingError::serverError: return "serverError";
+    case LoadingError::noFriendsExist: return "noFriendsExist";
+  }
+  return "none";
+}
+
+namespace Serializer {
+std::vector<uint8_t> SerializeData(const UserSave& save) { return nrbf::Write(save); }
+std::vector<uint8_t> SerializeData(const UserProgress& progress) { return nrbf::Write(progress); }
+nrbf::Result<nrbf::AnyRecord> BytesToObject(std::span<const uint8_t> bytes) { return nrbf::ReadAnyRecord(bytes); }
+}  // namespace Serializer
+
+std::string ReadFriendsDocument(std::string_view text, std::map<std::string, UserProgress>& into) {
+  XmlDocument doc = ParseXml(text);
+  if (!doc) return "not XML: " + doc.error;
+  pugi::xml_node root = doc.root();
+  if (std::string_view(root.name()) != "Document") return "the root is not \"Document\"";
+  int index = 0;
+  for (pugi::xml_node friendNode : root.children()) {
+    ++index;
+    const std::string at = "friend " + std::to_string(index) + ": ";
+    pugi::xml_attribute id = friendNode.attribute("userid");
+    pugi::xml_attribute data = friendNode.attribute("data");
+    if (!id || !data) return at + "no \"userid\" or no \"data\"";
+    auto bytes = Base64Decode(data.value());
+    if (!bytes) return at + "\"data\" is not Base64";
+    auto progress = nrbf::ReadUserProgress(*bytes);
+    if (!progress) return at + progress.error;
+    if (!into.emplace(id.value(), std::move(*progress)).second) return at + "the id is given twice";
+  }
+  return "";
+}
+
+Ref<Data> Data::instance_;
+
+Data* Data::Instance() {
+  if (Data* d = instance_.get(); d && !d->gameObject()->destroyed()) return d;
+  World* w = World::Current();
+  if (!w) return nullptr;
+  Data* found = w->FindObjectOfType<Data>(true);
+  if (!found) found = NewGameObject("GameBackend")->AddComponent<Data>();
+  instance_ = found;
+  return found;
+}
+
+void Data::Awake() {
+  url = BackendSettings::Url();
+  timeoutSeconds = BackendSettings::TimeoutSeconds();
+}
+
+void Data::OnDestroy() {
+  if (instance_.get() == this) instance_.reset();
+}
+
+std::string Data::GetSerializedObjectHash(std::span<const uint8_t> bytes) { return Md5Base64(bytes); }
+std::string Data::GetSaveHash(const UserSave& save) { return GetSerializedObjectHash(Serializer::SerializeData(save)); }
+std::string Data::GetProgressHash(const UserProgress& progress) {
+  return GetSerializedObjectHash(Serializer::SerializeData(progress));
+}
+
+namespace {
+
+std::vector<HttpFormField> Credentials(const char* action, const AccessKey& key) {
+  return {HttpFormField::Text("action", action), HttpFormField::Text("gamebundle", key.gameBundleId),
+          HttpFormField::Text("userid", key.facebookUserId),
+          HttpFormField::Text("tokenstring", key.facebookUserTokenString)};
+}
+
+}  // namespace
+
+Routine Data::Post(std::vector<HttpFormField> form, bool multipart, size_t maxAnswer, LoadingError onNoContent, OnOk onOk,
+                   LoadingCallback callback) {
+  Ref<Data> self(this);
+  // Said once per address: a missing or refused one would otherwise make every request vanish
+  // without a word.
+  static std::string reported = "\n";
+  if (const std::string why = url.empty() ? "no backend address is set" : CheckHttpUrl(url);
+      !why.empty() && reported != url) {
+    reported = url;
+    Debug::LogWarning("online save: " + why + "; nothing is sent");
+  }
+  HttpRequest request;
+  request.method = HttpRequest::Method::Post;
+  request.url = url;
+  request.fields = std::move(form);
+  request.multipart = multipart;
+  request.maxResponseBytes = maxAnswer;
+  request.timeoutSeconds = timeoutSeconds;
+  HttpCall call = HttpClient::Instance().Start(std::move(request));
+  co_await WaitUntil([call] { return call.done(); });
+  if (!self) co_return;
+
+  const HttpResponse& answer = call.response();
+  if (answer.failure != HttpFailure::None) {
+    if (answer.failure == HttpFailure::CannotResolveHost && callback) callback(LoadingError::cannotResolveHost);
+    co_return;
+  }
+  LoadingError result;
+  switch (answer.status) {
+    case 200:
+      if (onOk && !onOk(answer)) co_return;
+      result = LoadingError::none;
+      break;
+    case 204: result = onNoContent; break;
+    case 401: result = LoadingError::unauthorized; break;
+    case 500: result = LoadingError::serverError; break;
+    default: co_return;
+  }
+  if (callback) callback(result);
+}
+
+Routine Data::Push(const char* action, const char* part, std::vector<uint8_t> bytes, AccessKey key, LoadingCallback callback) {
+  // The hash describes exactly the bytes that go with it.
+  std::vector<HttpFormField> form = Credentials(action, key);
+  form.push_back(HttpFormField::Text("hash", GetSerializedObjectHash(bytes)));
+  form.push_back(HttpFormField::File(part, std::string(bytes.begin(), bytes.end()), std::string(part) + ".dat",
+                                     "application/octet-stream"));
+  co_await Post(std::move(form), true, kMaxRecordAnswer, LoadingError::noUserExist, nullptr, std::move(callback));
+}
+
+Routine Data::Fetch(const char* action, AccessKey key, OnOk onOk, LoadingCallback callback) {
+  co_await Post(Credentials(action, key), false, kMaxRecordAnswer, LoadingError::noUserExist, std::move(onOk),
+                std::move(callback));
+}
+
+Routine Data::StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback) {
+  if (!key) co_return;
+  co_await Push("PushSave", "save", Serializer::SerializeData(save), *key, std::move(callback));
+}
+
+Routine Data::StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback) {
+  if (!key) co_return;
+  co_await Push("PushProgress", "progress", Serializer::SerializeData(progress), *key, std::move(callback));
+}
+
+Routine Data::StartDownloadSave(std::optional<AccessKey> key, LoadingCallback callback) {
+  if (!key) co_return;
+  userSave = UserSave{};
+  Ref<Data> self(this);
+  co_await Fetch("GetSave", *key,
+                 [self](const HttpResponse& answer) {
+                   auto record = nrbf::ReadUserSave(answer.body);
+                   if (!record || !self) return false;
+                   self->userSave = std::move(*record);
+                   return true;
+                 },
+                 std::move(callback));
+}
+
+Routine Data::StartDownloadProgress(std::optional<AccessKey> key, LoadingCallback callback) {
+  if (!key) co_return;
+  userProgress = UserProgress{};
+  Ref<Data> self(this);
+  co_await Fetch("GetProgress", *key,
+                 [self](const HttpResponse& answer) {
+                   auto record = nrbf::ReadUserProgress(answer.body);
+                   if (!record || !self) return false;
+                   self->userProgress = std::move(*record);
+                   return true;
+                 },
+                 std::move(callback));
+}
+
+Routine Data::StartDownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback) {
+  if (!key) co_return;
+  Ref<Data> self(this);
+  co_await Fetch("GetSaveHash", *key,
+                 [self](const HttpResponse& answer) {
+                   if (!self) return false;
+                   self->userSaveHash = std::string(answer.text());
+                   return true;
+                 },
+                 std::move(callback));
+}
+
+Routine Data::StartDownloadProgressHash(std::optional<AccessKey> key, LoadingCallback callback) {
+  if (!key) co_return;
+  Ref<Data> self(this);
+  co_await Fetch("GetProgressHash", *key,
+                 [self](const HttpResponse& answer) {
+                   if (!self) return false;
+                   self->userProgressHash = std::string(answer.text());
+                   return true;
+                 },
+                 std::move(callback));
+}
+
+Routine Data::StartDownloadFriendsProgress(std::optional<AccessKey> key, std::vector<std::string> friendIds,
+                                           LoadingCallback callback) {
+  if (!key) co_return;
+  // The friends' progress is asked for without the player's credentials.
+  std::vector<HttpFormField> form{HttpFormField::Text("action", "GetFriendsProgress"),
+                                  HttpFormField::Text("gamebundle", key->gameBundleId)};
+  for (std::string& id : friendIds) form.push_back(HttpFormField::Text("friendsids[]", std::move(id)));
+  Ref<Data> self(this);
+  co_await Post(std::move(form), false, kMaxFriendsAnswer, LoadingError::noFriendsExist,
+                [self](const HttpResponse& answer) {
+                  if (!self) return false;
+                  self->friendsProgress.clear();
+                  // A document that breaks off keeps the friends read before the break.
+                  ReadFriendsDocument(answer.text(), self->friendsProgress);
+                  return true;
+                },
+                std::move(callback));
+}
+
+void Data::UploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback) {
+  StartCoroutine(StartUploadSave(std::move(save), std::move(key), std::move(callback)));
+}
+void Data::UploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback) {
+  StartCoroutine(StartUploadProgress(std::move(progress), std::move(key), std::move(callback)));
+}
+void Data::DownloadSave(std::optional<AccessKey> key, LoadingCallback callback) {
+  StartCoroutine(StartDownloadSave(std::move(key), std::move(callback)));
+}
+void Data::DownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback) {
+  StartCoroutine(StartDownloadSaveHash(std::move(key), std::move(callback)));
+}
+void Data::DownloadProgress(std::optional<AccessKey> key, LoadingCallback callback) {
+  StartCoroutine(StartDownloadProgress(std::move(key), std::move(callback)));
+}
+void Data::DownloadProgressHash(std::optional<AccessKey> key, LoadingCallback callback) {
+  StartCoroutine(StartDownloadProgressHash(std::move(key), std::move(callback)));
+}
+void Data::DownloadFriendsProgress(std::optional<AccessKey> key, std::vector<std::string> friendIds,
+                                   LoadingCallback callback) {
+  StartCoroutine(StartDownloadFriendsProgress(std::move(key), std::move(friendIds), std::move(callback)));
+}
+
+}  // namespace bg::GameBackend

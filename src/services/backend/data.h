@@ -1,0 +1,131 @@
+#pragma once
+// The game backend's client: form posts to one address that push and fetch the player's save and
+// level progress (as serialised records with their hashes) and fetch the friends' progress. Each
+// request is a routine on the one `Data` object; its outcome comes back through a callback with a
+// LoadingError, and what it fetched stays in the object's result fields. Which copy wins is not
+// decided here (see GameDataManager).
+//
+// Outcomes that call back: an answer of 200 (none), 204 (noUserExist, or noFriendsExist for the
+// friends), 401 (unauthorized), 500 (serverError), and a host that cannot be resolved
+// (cannotResolveHost). Every other outcome ends the request without a callback and stores nothing:
+// other statuses (redirects and 404 included), records that cannot be read, lost or refused
+// connections, answers over their size limit, and requests that get no answer within the time-out
+// (a setting, 30 s by default) — the last ones are reported like any other lost connection, so
+// `timeout` is never reported.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "platform/nrbf/records.h"
+
+namespace bg {
+struct HttpFormField;
+struct HttpResponse;
+}  // namespace bg
+
+namespace bg::GameBackend {
+
+// The credentials sent with every request; never stored or written to a log.
+struct AccessKey {
+  AccessKey(std::string userId, std::string token, std::string bundleId)
+      : facebookUserId(std::move(userId)), facebookUserTokenString(std::move(token)), gameBundleId(std::move(bundleId)) {}
+  std::string facebookUserId;
+  std::string facebookUserTokenString;
+  std::string gameBundleId;
+};
+
+enum class LoadingError : int {
+  none = 0,
+  timeout = 1,
+  noUserExist = 2,
+  cannotResolveHost = 3,
+  unauthorized = 4,
+  serverError = 5,
+  noFriendsExist = 6,
+};
+const char* ToString(LoadingError error);
+
+using LoadingCallback = std::function<void(LoadingError)>;
+
+namespace Serializer {
+std::vector<uint8_t> SerializeData(const UserSave& save);
+std::vector<uint8_t> SerializeData(const UserProgress& progress);
+// Reads whichever record the bytes hold, from the first byte.
+nrbf::Result<nrbf::AnyRecord> BytesToObject(std::span<const uint8_t> bytes);
+}  // namespace Serializer
+
+// Reads a friends document (root "Document", one child per friend with "userid" and the Base64
+// record in "data") into `into`, in document order. Stops at the first thing it cannot use (bad
+// XML, another root, a missing attribute, bad Base64, bytes that are not a progress record, an id
+// given twice); what was read before stays. Returns how far it got: an empty text when it read the
+// whole document, else why it stopped.
+std::string ReadFriendsDocument(std::string_view text, std::map<std::string, UserProgress>& into);
+
+class Data : public Component {
+ public:
+  // The one instance: the scene's, or a new object "GameBackend" made for it.
+  static Data* Instance();
+
+  // The backend's address and the time-out of one request, from the settings when it wakes.
+  std::string url;
+  double timeoutSeconds = 30;
+
+  UserSave userSave;
+  UserProgress userProgress;
+  std::string userSaveHash;
+  std::string userProgressHash;
+  std::map<std::string, UserProgress> friendsProgress;
+
+  // Longest answer taken: a record or a hash, and a friends document.
+  static constexpr size_t kMaxRecordAnswer = 1 << 20;
+  static constexpr size_t kMaxFriendsAnswer = 16 << 20;
+
+  // Each starts its routine and returns at once. Without a key nothing is sent and nothing calls
+  // back.
+  void UploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback);
+  void UploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback);
+  void DownloadSave(std::optional<AccessKey> key, LoadingCallback callback);
+  void DownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback);
+  void DownloadProgress(std::optional<AccessKey> key, LoadingCallback callback);
+  void DownloadProgressHash(std::optional<AccessKey> key, LoadingCallback callback);
+  void DownloadFriendsProgress(std::optional<AccessKey> key, std::vector<std::string> friendIds, LoadingCallback callback);
+
+  // The same requests as routines not yet started, for a caller that starts them itself.
+  Routine StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback);
+  Routine StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback);
+  Routine StartDownloadSave(std::optional<AccessKey> key, LoadingCallback callback);
+  Routine StartDownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback);
+  Routine StartDownloadProgress(std::optional<AccessKey> key, LoadingCallback callback);
+  Routine StartDownloadProgressHash(std::optional<AccessKey> key, LoadingCallback callback);
+  Routine StartDownloadFriendsProgress(std::optional<AccessKey> key, std::vector<std::string> friendIds,
+                                       LoadingCallback callback);
+
+  // Hash texts: Base64 of the MD5 of the record's bytes, 24 characters.
+  static std::string GetSaveHash(const UserSave& save);
+  static std::string GetProgressHash(const UserProgress& progress);
+  static std::string GetSerializedObjectHash(std::span<const uint8_t> bytes);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  // What a 200 answer does: true when it was taken (and the callback follows), false when the
+  // request ends without one.
+  using OnOk = std::function<bool(const HttpResponse&)>;
+  Routine Post(std::vector<HttpFormField> form, bool multipart, size_t maxAnswer, LoadingError onNoContent, OnOk onOk,
+               LoadingCallback callback);
+  Routine Push(const char* action, const char* part, std::vector<uint8_t> bytes, AccessKey key, LoadingCallback callback);
+  Routine Fetch(const char* action, AccessKey key, OnOk onOk, LoadingCallback callback);
+
+  static Ref<Data> instance_;
+};
+
+}  // namespace bg::GameBackend

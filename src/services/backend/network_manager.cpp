@@ -1,0 +1,98 @@
+#include "services/backend/network_manager.h"
+
+#include <variant>
+
+#include "platform/player_prefs.h"
+#include "platform/prefs_store.h"
+#include "progress/init_script.h"
+#include "services/backend/backend_settings.h"
+#include "services/backend/game_data_manager.h"
+#include "services/backend/level_map_link.h"
+
+namespace bg {
+
+NetworkManager* NetworkManager::THIS = nullptr;
+std::string NetworkManager::facebookUserID;
+std::string NetworkManager::userID;
+std::vector<std::shared_ptr<LeadboardPlayerData>> NetworkManager::leadboardList;
+Event<> NetworkManager::OnLoginEvent;
+Event<> NetworkManager::OnLogoutEvent;
+Event<> NetworkManager::OnFriendsOnMapLoaded;
+Event<> NetworkManager::OnPlayerPictureLoaded;
+Event<> NetworkManager::OnLevelLeadboardLoaded;
+
+void NetworkManager::ClassStart() {
+  facebookUserID.clear();
+  userID.clear();
+  leadboardList.clear();
+}
+
+void NetworkManager::Start() { THIS = this; }
+
+void NetworkManager::OnDestroy() {
+  if (THIS == this) THIS = nullptr;
+}
+
+void NetworkManager::IsLoggedIn(bool value) {
+  isLoggedIn = value;
+  const Event<>& e = value ? OnLoginEvent : OnLogoutEvent;
+  if (!e.empty()) e.Invoke();
+}
+
+std::string NetworkManager::UserID() { return userID; }
+
+void NetworkManager::UserID(const std::string& id) {
+  userID = id;
+  PlayerPrefs::SetString("UserID", id);
+  PlayerPrefs::Save();
+}
+
+void NetworkManager::LoginWithFB(const std::string& accessToken) {
+  if (THIS) THIS->IsLoggedIn(true);
+  GameDataManager::LoginWithFB(facebookUserID, accessToken);
+}
+
+bool NetworkManager::IsYou(const std::string& playerId) { return playerId == facebookUserID; }
+
+void NetworkManager::FriendsOnMapLoaded() {
+  if (!OnFriendsOnMapLoaded.empty()) OnFriendsOnMapLoaded.Invoke();
+}
+
+void NetworkManager::PlayerPictureLoaded() {
+  if (!OnPlayerPictureLoaded.empty()) OnPlayerPictureLoaded.Invoke();
+}
+
+void NetworkManager::LevelLeadboardLoaded() {}
+
+void NetworkManager::ResetData() {
+  const int sound = PlayerPrefs::GetInt("Sound", 1);
+  const float music = PlayerPrefs::GetFloat("Music", InitScript::musicOnValue);
+  const int launches = PlayerPrefs::GetInt("GameLaunch", 0);
+  const int launched = PlayerPrefs::GetInt("Lauched", 0);
+  // The online save's own settings are settings too: the address of the backend and the identity
+  // file outlive a reset of the player's data.
+  const PreferencesStore& store = *PlayerPrefs::Store();
+  std::vector<std::pair<std::string, std::variant<int, float, std::string>>> kept;
+  for (const std::string& k : BackendSettings::PreferenceKeys()) {
+    switch (store.TypeOf(k)) {
+      case PreferencesStore::ValueType::Int: kept.emplace_back(k, store.GetInt(k)); break;
+      case PreferencesStore::ValueType::Float: kept.emplace_back(k, store.GetFloat(k)); break;
+      case PreferencesStore::ValueType::String: kept.emplace_back(k, store.GetString(k)); break;
+      case PreferencesStore::ValueType::None: break;
+    }
+  }
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("Sound", sound);
+  PlayerPrefs::SetFloat("Music", music);
+  PlayerPrefs::SetInt("GameLaunch", launches);
+  PlayerPrefs::SetInt("Lauched", launched);
+  for (const auto& [k, v] : kept) {
+    if (auto* i = std::get_if<int>(&v)) PlayerPrefs::SetInt(k, *i);
+    else if (auto* f = std::get_if<float>(&v)) PlayerPrefs::SetFloat(k, *f);
+    else PlayerPrefs::SetString(k, std::get<std::string>(v));
+  }
+  PlayerPrefs::Save();
+  LevelMapLink::Reset();
+}
+
+}  // namespace bg
