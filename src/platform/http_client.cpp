@@ -122,6 +122,10 @@ struct HttpCallState {
 
 bool HttpCall::done() const { return state_ && state_->done; }
 
+std::function<bool()> HttpCall::Finished() const {
+  return [state = state_] { return state && state->done; };
+}
+
 const HttpResponse& HttpCall::response() const {
   static const HttpResponse kNone{HttpFailure::Other, "no call", 0, {}, {}};
   return state_ ? state_->response : kNone;

@@ -11,6 +11,7 @@
 // It never logs what a request carries: form fields hold access tokens.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,10 @@ class HttpCall {
   HttpCall() = default;
   bool valid() const { return state_ != nullptr; }
   bool done() const;
+  // A test of done() that shares the call, to wait on. Made here rather than by a lambda in the
+  // waiting routine: GCC 12 breaks a coroutine's local that a lambda inside a co_await expression
+  // captures by copy (the call would be freed while the routine still reads it).
+  std::function<bool()> Finished() const;
   // The outcome; meaningful once done().
   const HttpResponse& response() const;
 

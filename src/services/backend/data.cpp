@@ -87,9 +87,11 @@ std::vector<HttpFormField> Credentials(const char* action, const AccessKey& key)
 
 }  // namespace
 
-Routine Data::Post(std::vector<HttpFormField> form, bool multipart, size_t maxAnswer, LoadingError onNoContent, OnOk onOk,
-                   LoadingCallback callback) {
+Routine Data::Run(Job job) {
+  // A coroutine of its own for every request, with everything it needs in one argument: no
+  // routine awaits another here.
   Ref<Data> self(this);
+  if (job.atStart) job.atStart();
   // Said once per address: a missing or refused one would otherwise make every request vanish
   // without a word.
   static std::string reported = "\n";
@@ -101,126 +103,143 @@ Routine Data::Post(std::vector<HttpFormField> form, bool multipart, size_t maxAn
   HttpRequest request;
   request.method = HttpRequest::Method::Post;
   request.url = url;
-  request.fields = std::move(form);
-  request.multipart = multipart;
-  request.maxResponseBytes = maxAnswer;
+  request.fields = std::move(job.form);
+  request.multipart = job.multipart;
+  request.maxResponseBytes = job.maxAnswer;
   request.timeoutSeconds = timeoutSeconds;
   HttpCall call = HttpClient::Instance().Start(std::move(request));
-  co_await WaitUntil([call] { return call.done(); });
+  co_await WaitUntil(call.Finished());
   if (!self) co_return;
 
   const HttpResponse& answer = call.response();
   if (answer.failure != HttpFailure::None) {
-    if (answer.failure == HttpFailure::CannotResolveHost && callback) callback(LoadingError::cannotResolveHost);
+    if (answer.failure == HttpFailure::CannotResolveHost && job.callback) job.callback(LoadingError::cannotResolveHost);
     co_return;
   }
-  LoadingError result;
+  LoadingError result = LoadingError::none;
   switch (answer.status) {
     case 200:
-      if (onOk && !onOk(answer)) co_return;
-      result = LoadingError::none;
+      if (job.onOk && !job.onOk(answer)) co_return;
       break;
-    case 204: result = onNoContent; break;
+    case 204: result = job.onNoContent; break;
     case 401: result = LoadingError::unauthorized; break;
     case 500: result = LoadingError::serverError; break;
     default: co_return;
   }
-  if (callback) callback(result);
+  if (job.callback) job.callback(result);
 }
 
-Routine Data::Push(const char* action, const char* part, std::vector<uint8_t> bytes, AccessKey key, LoadingCallback callback) {
+Routine Data::Push(const char* action, const char* part, std::vector<uint8_t> bytes, const AccessKey& key,
+                   LoadingCallback callback) {
+  Job job;
+  job.form = Credentials(action, key);
   // The hash describes exactly the bytes that go with it.
-  std::vector<HttpFormField> form = Credentials(action, key);
-  form.push_back(HttpFormField::Text("hash", GetSerializedObjectHash(bytes)));
-  form.push_back(HttpFormField::File(part, std::string(bytes.begin(), bytes.end()), std::string(part) + ".dat",
-                                     "application/octet-stream"));
-  co_await Post(std::move(form), true, kMaxRecordAnswer, LoadingError::noUserExist, nullptr, std::move(callback));
+  job.form.push_back(HttpFormField::Text("hash", GetSerializedObjectHash(bytes)));
+  job.form.push_back(HttpFormField::File(part, std::string(bytes.begin(), bytes.end()), std::string(part) + ".dat",
+                                         "application/octet-stream"));
+  job.multipart = true;
+  job.callback = std::move(callback);
+  return Run(std::move(job));
 }
 
-Routine Data::Fetch(const char* action, AccessKey key, OnOk onOk, LoadingCallback callback) {
-  co_await Post(Credentials(action, key), false, kMaxRecordAnswer, LoadingError::noUserExist, std::move(onOk),
-                std::move(callback));
+Routine Data::Fetch(const char* action, const AccessKey& key, std::function<bool(const HttpResponse&)> onOk,
+                    LoadingCallback callback, std::function<void()> atStart) {
+  Job job;
+  job.form = Credentials(action, key);
+  job.onOk = std::move(onOk);
+  job.callback = std::move(callback);
+  job.atStart = std::move(atStart);
+  return Run(std::move(job));
 }
 
 Routine Data::StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback) {
-  if (!key) co_return;
-  co_await Push("PushSave", "save", Serializer::SerializeData(save), *key, std::move(callback));
+  if (!key) return {};
+  return Push("PushSave", "save", Serializer::SerializeData(save), *key, std::move(callback));
 }
 
 Routine Data::StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback) {
-  if (!key) co_return;
-  co_await Push("PushProgress", "progress", Serializer::SerializeData(progress), *key, std::move(callback));
+  if (!key) return {};
+  return Push("PushProgress", "progress", Serializer::SerializeData(progress), *key, std::move(callback));
 }
 
 Routine Data::StartDownloadSave(std::optional<AccessKey> key, LoadingCallback callback) {
-  if (!key) co_return;
-  userSave = UserSave{};
+  if (!key) return {};
   Ref<Data> self(this);
-  co_await Fetch("GetSave", *key,
-                 [self](const HttpResponse& answer) {
-                   auto record = nrbf::ReadUserSave(answer.body);
-                   if (!record || !self) return false;
-                   self->userSave = std::move(*record);
-                   return true;
-                 },
-                 std::move(callback));
+  return Fetch(
+      "GetSave", *key,
+      [self](const HttpResponse& answer) {
+        auto record = nrbf::ReadUserSave(answer.body);
+        if (!record || !self) return false;
+        self->userSave = std::move(*record);
+        return true;
+      },
+      std::move(callback), [self] {
+        if (self) self->userSave = UserSave{};
+      });
 }
 
 Routine Data::StartDownloadProgress(std::optional<AccessKey> key, LoadingCallback callback) {
-  if (!key) co_return;
-  userProgress = UserProgress{};
+  if (!key) return {};
   Ref<Data> self(this);
-  co_await Fetch("GetProgress", *key,
-                 [self](const HttpResponse& answer) {
-                   auto record = nrbf::ReadUserProgress(answer.body);
-                   if (!record || !self) return false;
-                   self->userProgress = std::move(*record);
-                   return true;
-                 },
-                 std::move(callback));
+  return Fetch(
+      "GetProgress", *key,
+      [self](const HttpResponse& answer) {
+        auto record = nrbf::ReadUserProgress(answer.body);
+        if (!record || !self) return false;
+        self->userProgress = std::move(*record);
+        return true;
+      },
+      std::move(callback), [self] {
+        if (self) self->userProgress = UserProgress{};
+      });
 }
 
 Routine Data::StartDownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback) {
-  if (!key) co_return;
+  if (!key) return {};
   Ref<Data> self(this);
-  co_await Fetch("GetSaveHash", *key,
-                 [self](const HttpResponse& answer) {
-                   if (!self) return false;
-                   self->userSaveHash = std::string(answer.text());
-                   return true;
-                 },
-                 std::move(callback));
+  return Fetch(
+      "GetSaveHash", *key,
+      [self](const HttpResponse& answer) {
+        if (!self) return false;
+        self->userSaveHash = std::string(answer.text());
+        return true;
+      },
+      std::move(callback));
 }
 
 Routine Data::StartDownloadProgressHash(std::optional<AccessKey> key, LoadingCallback callback) {
-  if (!key) co_return;
+  if (!key) return {};
   Ref<Data> self(this);
-  co_await Fetch("GetProgressHash", *key,
-                 [self](const HttpResponse& answer) {
-                   if (!self) return false;
-                   self->userProgressHash = std::string(answer.text());
-                   return true;
-                 },
-                 std::move(callback));
+  return Fetch(
+      "GetProgressHash", *key,
+      [self](const HttpResponse& answer) {
+        if (!self) return false;
+        self->userProgressHash = std::string(answer.text());
+        return true;
+      },
+      std::move(callback));
 }
 
 Routine Data::StartDownloadFriendsProgress(std::optional<AccessKey> key, std::vector<std::string> friendIds,
                                            LoadingCallback callback) {
-  if (!key) co_return;
+  if (!key) return {};
+  Job job;
   // The friends' progress is asked for without the player's credentials.
-  std::vector<HttpFormField> form{HttpFormField::Text("action", "GetFriendsProgress"),
-                                  HttpFormField::Text("gamebundle", key->gameBundleId)};
-  for (std::string& id : friendIds) form.push_back(HttpFormField::Text("friendsids[]", std::move(id)));
+  job.form.push_back(HttpFormField::Text("action", "GetFriendsProgress"));
+  job.form.push_back(HttpFormField::Text("gamebundle", key->gameBundleId));
+  for (std::string& id : friendIds) job.form.push_back(HttpFormField::Text("friendsids[]", std::move(id)));
+  job.maxAnswer = kMaxFriendsAnswer;
+  job.onNoContent = LoadingError::noFriendsExist;
   Ref<Data> self(this);
-  co_await Post(std::move(form), false, kMaxFriendsAnswer, LoadingError::noFriendsExist,
-                [self](const HttpResponse& answer) {
-                  if (!self) return false;
-                  self->friendsProgress.clear();
-                  // A document that breaks off keeps the friends read before the break.
-                  ReadFriendsDocument(answer.text(), self->friendsProgress);
-                  return true;
-                },
-                std::move(callback));
+  job.onOk = [self](const HttpResponse& answer) {
+    if (!self) return false;
+    self->friendsProgress.clear();
+    // A document that breaks off keeps the friends read before the break.
+    ReadFriendsDocument(answer.text(), self->friendsProgress);
+    return true;
+  };
+  job.callback = std::move(callback);
+  return Run(std::move(job));
 }
 
 void Data::UploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback) {

@@ -24,12 +24,8 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "platform/http_client.h"
 #include "platform/nrbf/records.h"
-
-namespace bg {
-struct HttpFormField;
-struct HttpResponse;
-}  // namespace bg
 
 namespace bg::GameBackend {
 
@@ -117,13 +113,22 @@ class Data : public Component {
   void OnDestroy() override;
 
  private:
-  // What a 200 answer does: true when it was taken (and the callback follows), false when the
-  // request ends without one.
-  using OnOk = std::function<bool(const HttpResponse&)>;
-  Routine Post(std::vector<HttpFormField> form, bool multipart, size_t maxAnswer, LoadingError onNoContent, OnOk onOk,
+  // One request: what it sends and what its answers do. A 200 answer goes to `onOk`, which says
+  // whether it was taken (and the callback follows) or the request ends without one.
+  struct Job {
+    std::vector<HttpFormField> form;
+    bool multipart = false;
+    size_t maxAnswer = kMaxRecordAnswer;
+    LoadingError onNoContent = LoadingError::noUserExist;
+    std::function<void()> atStart;
+    std::function<bool(const HttpResponse&)> onOk;
+    LoadingCallback callback;
+  };
+  Routine Run(Job job);
+  Routine Push(const char* action, const char* part, std::vector<uint8_t> bytes, const AccessKey& key,
                LoadingCallback callback);
-  Routine Push(const char* action, const char* part, std::vector<uint8_t> bytes, AccessKey key, LoadingCallback callback);
-  Routine Fetch(const char* action, AccessKey key, OnOk onOk, LoadingCallback callback);
+  Routine Fetch(const char* action, const AccessKey& key, std::function<bool(const HttpResponse&)> onOk,
+                LoadingCallback callback, std::function<void()> atStart = nullptr);
 
   static Ref<Data> instance_;
 };

@@ -250,7 +250,7 @@ Routine FacebookManager::Download(std::string url, std::shared_ptr<FriendData> f
   request.maxResponseBytes = kMaxPictureBytes;
   request.timeoutSeconds = BackendSettings::TimeoutSeconds();
   HttpCall call = HttpClient::Instance().Start(std::move(request));
-  co_await WaitUntil([call] { return call.done(); });
+  co_await WaitUntil(call.Finished());
   Debug::Log("get picture for " + Loggable(url));
   const std::string userId = friendData ? friendData->FacebookID : "";
   const HttpResponse& answer = call.response();
