@@ -84,6 +84,7 @@ enum class LevelButtonState { Locked, Open, Current };
 SpritePtr LevelButtonSprite(LevelButtonState state);
 SpritePtr CounterPillSprite();    // dark pill behind the lives and gems counters, nine-slice
 SpritePtr AvatarFrameSprite();    // round frame for a friend's picture on the map
+SpritePtr AvatarPlaceholderSprite();  // the figure shown for a player without a picture
 SpritePtr MapMarkerSprite();      // the player's pin on the map
 
 // ---- Start-up and the first-move lesson

@@ -61,6 +61,7 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("level current", LevelButtonSprite(LevelButtonState::Current));
   add("counter pill", CounterPillSprite());
   add("avatar frame", AvatarFrameSprite());
+  add("avatar placeholder", AvatarPlaceholderSprite());
   add("map marker", MapMarkerSprite());
   for (int k = 0; k < kBackgroundKinds; ++k) add("background " + std::to_string(k), BackgroundSprite(k));
   add("splash berry", SplashBerrySprite());

@@ -17,6 +17,8 @@
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
+#include "services/backend/facebook_manager.h"
+#include "services/backend/game_data_manager.h"
 #include "ui/mini_map.h"
 
 namespace bg {
@@ -173,6 +175,8 @@ void AnimationManager::Update() {
   if (Input::GetKeyDown(KeyCode::Escape) && facts_.closedByBackKey && !closing_) {
     PopupClosedByEscape = true;
     CloseMenu();
+  } else if (Input::GetKeyDown(KeyCode::Escape) && facts_.kind == PopupKind::ConflictDataMessage && !closing_) {
+    CancelFacebookLogin();
   }
   if (held_) {
     // The offer waits while the player is in the gem shop buying what it costs.
@@ -373,6 +377,36 @@ void AnimationManager::SwishSound() { Sound("swish", 1); }
 void AnimationManager::TargetCheck(bool check, int n) {
   SetShown(gameObject(), "Image/TargetCheck" + std::to_string(n), check);
   SetShown(gameObject(), "Image/TargetUnCheck" + std::to_string(n), !check);
+}
+
+// ---- the online save's choices
+
+void AnimationManager::LoadServerData() {
+  if (closing_) return;  // one choice per window
+  GameDataManager::GetUserProgressFromServer();
+  GameDataManager::GetUserSaveFromServer();
+  Close(false);
+}
+
+void AnimationManager::UseCurrentData() {
+  if (closing_) return;
+  GameDataManager::SaveUserProgress();
+  GameDataManager::SaveUserSave();
+  Close(false);
+}
+
+void AnimationManager::ContinueWithCurrentProgress() { UseCurrentData(); }
+
+void AnimationManager::BeginGameFromStart() {
+  if (closing_) return;
+  GameDataManager::BeginGameFromStart();
+  Close(false);
+}
+
+void AnimationManager::CancelFacebookLogin() {
+  if (closing_) return;
+  Close(false);
+  if (FacebookManager::THIS) FacebookManager::THIS->CallFBLogout();
 }
 
 Routine AnimationManager::MenuComplete() {

@@ -56,6 +56,13 @@ class AnimationManager : public Component {
   void PlaySoundButton();
   void SwishSound();
   void TargetCheck(bool check, int n);
+  // The online save's choices ("ConflictDataMessage", "NewAccountMessage"): the backend's copy,
+  // this device's, a fresh start, or no login after all.
+  void LoadServerData();
+  void UseCurrentData();
+  void ContinueWithCurrentProgress();
+  void BeginGameFromStart();
+  void CancelFacebookLogin();
 
   Routine MenuComplete();
   Routine MenuCompleteScoring();

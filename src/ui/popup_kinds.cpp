@@ -31,6 +31,7 @@ constexpr Row kPopups[] = {
     {"ConflictDataMessage", PopupKind::ConflictDataMessage, kNone},
     {"NewAccountMessage", PopupKind::NewAccountMessage, kNone},
     {"FacebookInfoMessage", PopupKind::FacebookInfoMessage, kBackKey},
+    {"SocialLogin", PopupKind::SocialLogin, kBackKey},
     {"MenuGameOver", PopupKind::MenuGameOver, kNone},
     {"MenuPreGameOver", PopupKind::MenuPreGameOver, kNone},
     {"Rate", PopupKind::Rate, kNone},

@@ -28,6 +28,7 @@ enum class PopupKind {
   ConflictDataMessage,
   NewAccountMessage,
   FacebookInfoMessage,
+  SocialLogin,
   MenuGameOver,
   MenuPreGameOver,
   Rate,

@@ -379,11 +379,12 @@ TEST(PlayerState, TheOnlineSavesQuestionsReachThePlayerStateWhileItIsThere) {
   {
     LogCapture log;
     auto game = StartGame(GameSetup{});
+    EXPECT_FALSE(Shown("ConflictDataMessage"));
     GameDataManager::DataConflict.Invoke();
+    EXPECT_TRUE(Shown("ConflictDataMessage"));
+    EXPECT_FALSE(Shown("NewAccountMessage"));
     GameDataManager::ContinueOrBeginFromStart.Invoke();
-    // The scene has no such windows yet: said, not fatal.
-    EXPECT_TRUE(log.Contains("no window \"ConflictDataMessage\""));
-    EXPECT_TRUE(log.Contains("no window \"NewAccountMessage\""));
+    EXPECT_TRUE(Shown("NewAccountMessage"));
   }
   EXPECT_TRUE(GameDataManager::DataConflict.empty());
   EXPECT_TRUE(GameDataManager::ContinueOrBeginFromStart.empty());

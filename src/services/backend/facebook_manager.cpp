@@ -119,6 +119,10 @@ void FacebookManager::Start() {
 void FacebookManager::ShowButtons(bool loggedIn) {
   if (facebookButton) facebookButton->SetActive(!loggedIn);
   if (logoutButton) logoutButton->SetActive(loggedIn);
+  for (const Ref<GameObject>& g : shownWhileLoggedIn)
+    if (g) g->SetActive(loggedIn);
+  for (const Ref<GameObject>& g : shownWhileLoggedOut)
+    if (g) g->SetActive(!loggedIn);
 }
 
 // ---- login and logout

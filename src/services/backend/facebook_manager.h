@@ -24,6 +24,9 @@ class FacebookManager : public Component {
 
   Ref<GameObject> facebookButton;  // the login button
   Ref<GameObject> logoutButton;    // shown instead while logged in
+  // Parts of windows that are there only with a login (the friends' leaderboard) or only without
+  // one (the player's own best score).
+  std::vector<Ref<GameObject>> shownWhileLoggedIn, shownWhileLoggedOut;
   static std::vector<std::shared_ptr<FriendData>> Friends;
   static std::map<std::string, std::string> FriendNames;
   static std::string userID;

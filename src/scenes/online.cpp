@@ -1,0 +1,183 @@
+// The online save in the "game" scene: the login state and the social login (object
+// "NetworkManager"), the login and logout buttons on the map, the window to pick an account in,
+// the two questions of the synchronisation, and the leaderboard strips of the play and completion
+// windows with their row template.
+#include <string>
+
+#include "art/sprites.h"
+#include "engine/game_object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "scenes/popup_kit.h"
+#include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
+#include "services/backend/facebook_manager.h"
+#include "services/backend/leadboard.h"
+#include "services/backend/network_manager.h"
+#include "ui/animation_manager.h"
+#include "ui/social_login_window.h"
+
+namespace bg::Scenes {
+namespace {
+
+using UiKit::Image;
+using UiKit::Label;
+using UiKit::kTextDark;
+
+constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
+constexpr int kAccountsPerPage = 4;
+
+template <typename F>
+std::function<void()> On(GameObject* window, F action) {
+  Ref<AnimationManager> am = PopupKit::ManagerOf(window);
+  return [am, action] {
+    if (am) action(*am);
+  };
+}
+
+Text* Message(GameObject* panel, const std::string& key, Vector2 pos, Vector2 size) {
+  Text* t = Label(panel, "Text", key, pos, size, 23, kTextDark, true);
+  t->style.outline = 0;
+  t->style.wrap = true;
+  return t;
+}
+
+// Online progress, this device's progress or a fresh start; closing it gives up the login.
+void BuildConflictMessage(GameObject* layer) {
+  GameObject* w = PopupKit::Window(layer, "ConflictDataMessage", PopupKit::WindowAnimations());
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {460, 560}, "ConflictTitle");
+  Message(panel, "ConflictText", {0, 120}, {390, 150});
+  UiKit::TextButton(panel, "UseServerData", "UseServerData", Art::ButtonColor::Green, {0, 8}, {300, 84},
+                    On(w, [](AnimationManager& m) { m.LoadServerData(); }));
+  UiKit::TextButton(panel, "UseDeviceData", "UseDeviceData", Art::ButtonColor::Blue, {0, -90}, {300, 84},
+                    On(w, [](AnimationManager& m) { m.UseCurrentData(); }));
+  UiKit::TextButton(panel, "StartOver", "StartOver", Art::ButtonColor::Red, {0, -184}, {240, 66},
+                    On(w, [](AnimationManager& m) { m.BeginGameFromStart(); }));
+  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, {204, 254}, 66,
+                    On(w, [](AnimationManager& m) { m.CancelFacebookLogin(); }));
+}
+
+// Continue with this device's progress, or start over.
+void BuildNewAccountMessage(GameObject* layer) {
+  GameObject* w = PopupKit::Window(layer, "NewAccountMessage", PopupKit::WindowAnimations());
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {460, 470}, "NewAccountTitle");
+  Message(panel, "NewAccountText", {0, 86}, {390, 150});
+  UiKit::TextButton(panel, "Continue", "Continue", Art::ButtonColor::Green, {0, -40}, {300, 84},
+                    On(w, [](AnimationManager& m) { m.ContinueWithCurrentProgress(); }));
+  UiKit::TextButton(panel, "StartOver", "StartOver", Art::ButtonColor::Red, {0, -140}, {240, 66},
+                    On(w, [](AnimationManager& m) { m.BeginGameFromStart(); }));
+}
+
+// The accounts of the social login, a page at a time.
+void BuildSocialLoginWindow(GameObject* layer) {
+  GameObject* w = PopupKit::Window(layer, "SocialLogin", PopupKit::WindowAnimations());
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {460, 640}, "LogIn");
+  auto* picker = w->AddComponent<SocialLoginWindow>();
+  Ref<SocialLoginWindow> ref = picker;
+  for (int i = 0; i < kAccountsPerPage; ++i) {
+    const float y = 180 - 104.0f * i;
+    GameObject* row = UiKit::TextButton(panel, "Account" + std::to_string(i + 1), "", Art::ButtonColor::Blue, {0, y},
+                                        {380, 92}, [ref, i] {
+                                          if (ref) ref->Choose(i);
+                                        })
+                          ->gameObject();
+    UIImage* picture = Image(row, "Picture", Art::AvatarPlaceholderSprite(), {-140, 3}, {68, 68});
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+    Image(row, "Frame", Art::AvatarFrameSprite(), {-140, 3}, {76, 76})->raycastTarget = false;
+    Text* name = Label(row, "Name", "", {36, 3}, {260, 60}, 30, Color::white(), false, TextAnchor::MiddleLeft);
+    name->style.outline = 2;
+    picker->rows.push_back({row, name, picture});
+  }
+  Text* message = Label(panel, "Message", "", {0, 40}, {390, 200}, 22, kSoftText);
+  message->style.outline = 0;
+  message->style.wrap = true;
+  picker->message = message;
+  picker->previousPage = UiKit::IconButton(panel, "Previous", Art::UiIcon::Back, {-160, -250}, 64, [ref] {
+                           if (ref) ref->TurnPage(-1);
+                         })->gameObject();
+  GameObject* next = UiKit::IconButton(panel, "Next", Art::UiIcon::Play, {160, -250}, 64, [ref] {
+                       if (ref) ref->TurnPage(1);
+                     })->gameObject();
+  picker->nextPage = next;
+  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, {204, 294}, 66, On(w, [](AnimationManager& m) { m.CloseMenu(); }));
+}
+
+// One row of the leaderboard: picture, place, name and score.
+void RegisterLeadboardRow(World& world) {
+  world.RegisterPrefab("Prefabs/LeadboardPlayer", [] {
+    GameObject* row = UiKit::Element(nullptr, "LeadboardPlayer", {0, 0}, {150, 150});
+    auto* lo = row->AddComponent<LeadboardObject>();
+    UIImage* icon = Image(row, "Icon", Art::AvatarPlaceholderSprite(), {0, 22}, {88, 88});
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    Image(row, "Frame", Art::AvatarFrameSprite(), {0, 22}, {100, 100})->raycastTarget = false;
+    lo->icon = icon;
+    lo->place = Label(row, "Place", "", {-50, 62}, {44, 40}, 28, Color::white());
+    lo->playerName = Label(row, "Name", "", {0, -42}, {150, 32}, 22, Color::white());
+    lo->score = Label(row, "Score", "", {0, -70}, {150, 30}, 22, Color(1, 0.9f, 0.4f, 1));
+    return row;
+  });
+}
+
+// Under a window: the friends' strip while logged in, the player's own best score without.
+void BuildLeadboard(GameObject* window, FacebookManager* fm) {
+  if (!window) return;
+  World* w = World::Current();
+  const float bottom = -static_cast<float>(w->screenHeight) / 2;
+  // Five rows 158 apart, scaled to the screen's width and centred on it.
+  constexpr float kScale = 0.64f;
+  GameObject* holder = UiKit::Element(window, "Leadboard", {-78 * kScale, bottom + 84}, {540, 150});
+  UIImage* strip = Image(holder, "Strip", Art::CounterPillSprite(), {0, 0}, {840, 190}, true);
+  strip->color = Color(0.35f, 0.1f, 0.3f, 0.85f);
+  strip->raycastTarget = false;
+  strip->transform().localScale = {kScale, kScale, 1};
+  auto* board = strip->gameObject()->AddComponent<LeadboardManager>();
+  board->restPosition = {0, -40, 0};
+  fm->shownWhileLoggedIn.push_back(strip->gameObject());
+
+  GameObject* offline = UiKit::Element(window, "Offlineleadboard", {0, bottom + 70}, {300, 60});
+  offline->AddComponent<Offlineleadboard>();
+  GameObject* slot = Image(offline, "Slot", Art::CounterPillSprite(), {0, 0}, {300, 56}, true)->gameObject();
+  slot->GetComponent<UIImage>()->raycastTarget = false;
+  Label(slot, "Caption", "BestScore", {-50, 1}, {150, 40}, 22, Color::white(), true, TextAnchor::MiddleRight);
+  Label(slot, "Score", "", {50, 1}, {150, 40}, 24, Color(1, 0.9f, 0.4f, 1), false, TextAnchor::MiddleLeft);
+  fm->shownWhileLoggedOut.push_back(offline);
+}
+
+// The login button while logged out, the logout button while logged in, in the map's corner.
+void BuildLoginButtons(GameObject* map, FacebookManager* fm) {
+  if (!map) return;
+  World* w = World::Current();
+  const Vector2 corner{-static_cast<float>(w->screenWidth) / 2 + 96, -static_cast<float>(w->screenHeight) / 2 + 56};
+  Ref<FacebookManager> ref = fm;
+  Button* login = UiKit::TextButton(map, "FaceBook", "LogIn", Art::ButtonColor::Blue, corner, {170, 70}, [ref] {
+    if (ref) ref->CallFBLogin();
+  });
+  Button* logout = UiKit::TextButton(map, "FaceBookLogout", "LogOut", Art::ButtonColor::Orange, corner, {170, 70}, [ref] {
+    if (ref) ref->CallFBLogout();
+  });
+  fm->facebookButton = login->gameObject();
+  fm->logoutButton = logout->gameObject();
+  logout->gameObject()->SetActive(false);
+}
+
+}  // namespace
+
+void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
+  RegisterLeadboardRow(*World::Current());
+  BuildConflictMessage(canvasGlobal);
+  BuildNewAccountMessage(canvasGlobal);
+  BuildSocialLoginWindow(canvasGlobal);
+
+  GameObject* g = NewGameObject("NetworkManager");
+  g->AddComponent<NetworkManager>();
+  auto* fm = g->AddComponent<FacebookManager>();
+  BuildLoginButtons(map, fm);
+  BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm);
+  BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm);
+  // Logged out until the social login says otherwise.
+  for (const Ref<GameObject>& part : fm->shownWhileLoggedIn) part->SetActive(false);
+}
+
+}  // namespace bg::Scenes
