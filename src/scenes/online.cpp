@@ -164,7 +164,7 @@ void BuildLoginButtons(GameObject* map, FacebookManager* fm) {
 
 }  // namespace
 
-void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
+void BuildOnline(GameObject* canvasGlobal, GameObject* mapCanvas) {
   RegisterLeadboardRow(*World::Current());
   BuildConflictMessage(canvasGlobal);
   BuildNewAccountMessage(canvasGlobal);
@@ -173,7 +173,7 @@ void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
   GameObject* g = NewGameObject("NetworkManager");
   g->AddComponent<NetworkManager>();
   auto* fm = g->AddComponent<FacebookManager>();
-  BuildLoginButtons(map, fm);
+  BuildLoginButtons(mapCanvas, fm);
   BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm);
   BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm);
   // Logged out until the social login says otherwise.

@@ -9,9 +9,9 @@
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
+#include "progress/levels_map.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/facebook_manager.h"
-#include "services/backend/level_map_link.h"
 #include "services/backend/network_manager.h"
 
 namespace bg {
@@ -70,6 +70,10 @@ void SetGemBalance(int gems) {
 }
 
 Data* Backend() { return Data::Instance(); }
+
+void ResetLevelMap() {
+  if (LevelsMap::_instance) LevelsMap::_instance->Reset();
+}
 
 }  // namespace
 
@@ -270,7 +274,7 @@ void GameDataManager::GetUserProgressCallback(LoadingError error) {
   }
   PlayerPrefs::Save();
   SetUserProgressHash(FacebookId(), Data::GetProgressHash(progress));
-  LevelMapLink::Reset();
+  ResetLevelMap();
   Debug::Log("Get progress success. Levels count: " + std::to_string(progress.levels.size()));
 }
 
@@ -294,7 +298,7 @@ void GameDataManager::DownloadSaveCallback(LoadingError error) {
 void GameDataManager::DeleteLocalProgress() {
   // Up to the last level the map has open, and past it to any level that still holds a score or
   // stars (a gap in the progress would otherwise leave the old account's later levels behind).
-  const int last = std::min(kMaxLevels, std::max(LevelMapLink::LastestReachedLevel(), HighestStoredLevel()));
+  const int last = std::min(kMaxLevels, std::max(LevelsMap::_instance ? LevelsMap::_instance->GetLastestReachedLevel() : 1, HighestStoredLevel()));
   for (int n = 1; n <= last; ++n) {
     PlayerPrefs::DeleteKey(InitScript::GetLevelKey(n));
     PlayerPrefs::DeleteKey(ScoreKey(n));
@@ -312,7 +316,7 @@ void GameDataManager::BeginGameFromStart() {
   DeleteLocalProgress();
   DeleteLocalSave();
   SetGemBalance(kFreshStartGems);
-  LevelMapLink::Reset();
+  ResetLevelMap();
   SaveUserProgress();
   SaveUserSave();
 }

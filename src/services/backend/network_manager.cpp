@@ -5,9 +5,10 @@
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
+#include "progress/levels_map.h"
+#include "ui/map_level_button.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/game_data_manager.h"
-#include "services/backend/level_map_link.h"
 
 namespace bg {
 
@@ -92,7 +93,13 @@ void NetworkManager::ResetData() {
     else PlayerPrefs::SetString(k, std::get<std::string>(v));
   }
   PlayerPrefs::Save();
-  LevelMapLink::Reset();
+  if (LevelsMap* map = LevelsMap::_instance) {
+    map->UpdateMapLevels();
+    map->PlaceCharacterToLastUnlockedLevel();
+    map->SetCameraToCharacter();
+    for (const Ref<MapLevelButton>& b : map->mapButtons)
+      if (b) b->RefreshButton();
+  }
 }
 
 }  // namespace bg
