@@ -74,7 +74,7 @@ void BuildGameScene(const StartupSettings& settings) {
   BuildPopups(canvasGlobal, canvas, lm);
   BuildFirstMoveTutorial(level);
   NewGameObject("EventsListener")->AddComponent<EventsListener>();
-  BuildOnline(canvasGlobal, mapCanvas);
+  BuildOnline(canvasGlobal, lm->LevelsMap);
   // The player state comes last: it closes every window of "CanvasGlobal" when it wakes.
   auto* player = NewGameObject("InitScript")->AddComponent<InitScript>();
   player->RateURL = settings.storePageUrl;

@@ -1,7 +1,7 @@
 // The online save in the "game" scene: the login state and the social login (object
-// "NetworkManager"), the login and logout buttons on the map, the window to pick an account in,
-// the two questions of the synchronisation, and the leaderboard strips of the play and completion
-// windows with their row template.
+// "NetworkManager"), the login and logout buttons and the friends' avatars on the map, the window
+// to pick an account in, the two questions of the synchronisation, and the leaderboard strips of
+// the play and completion windows with their row template.
 #include <string>
 
 #include "art/sprites.h"
@@ -11,6 +11,8 @@
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
+#include "engine/sprite_renderer.h"
+#include "services/backend/avatars.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/leadboard.h"
 #include "services/backend/network_manager.h"
@@ -162,10 +164,48 @@ void BuildLoginButtons(GameObject* map, FacebookManager* fm) {
   logout->gameObject()->SetActive(false);
 }
 
+constexpr int kAvatarOrder = 8;  // over the signs and the character
+
+SpriteRenderer* Picture(GameObject* parent, const std::string& name, SpritePtr sprite, float size, int order) {
+  GameObject* g = NewGameObject(name, parent);
+  auto* sr = g->AddComponent<SpriteRenderer>();
+  sr->sprite = std::move(sprite);
+  sr->size = {size, size};
+  sr->sortingOrder = order;
+  return sr;
+}
+
+// A friend's picture in a golden frame, hidden until the picture is there.
+void RegisterFriendAvatar(World& world) {
+  world.RegisterPrefab(AvatarManager::kAvatarTemplate, [] {
+    GameObject* g = NewGameObject("FriendAvatar");
+    auto* frame = g->AddComponent<SpriteRenderer>();
+    frame->sprite = Art::AvatarFrameSprite();
+    frame->size = {0.9f, 0.9f};
+    frame->sortingOrder = kAvatarOrder + 1;
+    auto* avatar = g->AddComponent<FriendAvatar>();
+    avatar->image = Picture(g, "Image", nullptr, 0.74f, kAvatarOrder);
+    return g;
+  });
+}
+
+// The friends' avatars among the map's objects, and the player's picture over the character.
+void BuildMapAvatars(GameObject* map) {
+  NewGameObject("Avatars", map)->AddComponent<AvatarManager>();
+  GameObject* character = map->Find("Character");
+  if (!character) return;
+  GameObject* badge = NewGameObject("PlayerAvatar", character);
+  badge->transform().localPosition = {0, 1.45f, 0};
+  auto* player = badge->AddComponent<PlayerAvatar>();
+  player->frame = Picture(badge, "Frame", Art::AvatarFrameSprite(), 0.9f, kAvatarOrder + 1);
+  player->image = Picture(badge, "Image", nullptr, 0.74f, kAvatarOrder);
+}
+
 }  // namespace
 
-void BuildOnline(GameObject* canvasGlobal, GameObject* mapCanvas) {
+void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
   RegisterLeadboardRow(*World::Current());
+  RegisterFriendAvatar(*World::Current());
   BuildConflictMessage(canvasGlobal);
   BuildNewAccountMessage(canvasGlobal);
   BuildSocialLoginWindow(canvasGlobal);
@@ -173,7 +213,10 @@ void BuildOnline(GameObject* canvasGlobal, GameObject* mapCanvas) {
   GameObject* g = NewGameObject("NetworkManager");
   g->AddComponent<NetworkManager>();
   auto* fm = g->AddComponent<FacebookManager>();
-  BuildLoginButtons(mapCanvas, fm);
+  if (map) {
+    BuildLoginButtons(map->Find("MapCanvas"), fm);
+    BuildMapAvatars(map);
+  }
   BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm);
   BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm);
   // Logged out until the social login says otherwise.

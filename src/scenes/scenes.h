@@ -59,10 +59,10 @@ void BuildHud(GameObject* canvas, LevelManager* lm);
 MiniMap* BuildMiniMap(GameObject* canvasGlobal);
 // The level map the map state shows, with its bar on `canvas`; its group signs open `miniMap`.
 void BuildMapScreen(GameObject* canvas, LevelManager* lm, MiniMap* miniMap);
-// The online save: the login state, the login buttons on the map's interface layer `mapCanvas`,
+// The online save: the login state, the login buttons and the friends' avatars on the level map,
 // the account picker, the synchronisation's questions and the leaderboard strips of the play and
 // completion windows.
-void BuildOnline(GameObject* canvasGlobal, GameObject* mapCanvas);
+void BuildOnline(GameObject* canvasGlobal, GameObject* map);
 }  // namespace Scenes
 
 }  // namespace bg
