@@ -11,6 +11,7 @@
 #include "engine/resources.h"
 #include "platform/analytics.h"
 #include "platform/random.h"
+#include "services/backend/backend_settings.h"
 #ifdef BG_HAVE_SDL
 #include "engine/sdl/sdl_backend.h"
 #endif
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   Resources::SetRoot(Resources::FindDefaultRoot(argv[0]));
+
+  BackendSettings& online = BackendSettings::CommandLine();
+  online.url = o.backend;
+  online.timeoutSeconds = o.backendTimeout;
+  online.identityFile = o.identity;
 
   GameSetup setup;
   setup.seed = o.seed ? *o.seed : Random::EntropySeed();

@@ -8,6 +8,9 @@
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "services/backend/backend_settings.h"
+#include "services/backend/facebook_manager.h"
+#include "ui/animation_manager.h"
 
 namespace bg {
 
@@ -16,17 +19,41 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
   AutoplayResult r;
   r.level = o.level;
   r.seed = o.seed;
+  struct OnlineSettings {
+    explicit OnlineSettings(const AutoplayOptions& o) {
+      BackendSettings& b = BackendSettings::CommandLine();
+      if (!o.backend.empty()) b.url = o.backend;
+      if (!o.identity.empty()) b.identityFile = o.identity;
+    }
+    ~OnlineSettings() { BackendSettings::CommandLine() = {}; }
+  } online(o);
   GameSetup setup;
   setup.seed = o.seed;
   setup.prefsPath = o.prefsPath;
   HeadlessGame game(setup);
   auto finish = [&] {
+    // What the level sent to the backend arrives before the game goes.
+    if (!game.SettleNetwork() && r.reason.empty()) r.reason = "the backend did not answer in time";
     r.gameSeconds = game.world().time.time;
     r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     if (!r.reason.empty()) Debug::LogWarning("autoplay level " + std::to_string(o.level) + " seed " +
                                              std::to_string(o.seed) + ": " + r.reason);
     return r;
   };
+  if (!o.login.empty()) {
+    // Logged in on the map, as a player would before choosing the level; the login stays for the
+    // level, as the social login's session does.
+    if (!game.OpenMap(r.reason)) return finish();
+    if (!FacebookManager::THIS || !FacebookManager::THIS->LogInAs(o.login)) {
+      r.reason = "no account \"" + o.login + "\" to log in as";
+      return finish();
+    }
+    game.SettleNetwork();
+    if (PopupOpen("ConflictDataMessage")) {
+      r.reason = "the online save asks which progress to keep (the device's and the backend's differ)";
+      return finish();
+    }
+  }
   if (!game.StartLevel(o.level, r.reason)) return finish();
   const double start = game.world().time.time;
   const int firstMove = game.level()->moveID;

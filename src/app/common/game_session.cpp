@@ -1,6 +1,7 @@
 #include "app/common/game_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "game/level/level_manager.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
+#include "platform/http_client.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
@@ -123,6 +125,26 @@ void HeadlessGame::RunSeconds(double s) {
     RunFrame();
     elapsed += ClockStep(world().time);
   }
+}
+
+bool HeadlessGame::SettleNetwork(double maxRealSeconds) {
+  HttpClient& client = HttpClient::Instance();
+  if (client.InFlight() == 0) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+  // An answer may start the next request (a login's downloads, the uploads after them): a few
+  // frames after the last answer show whether it did.
+  for (int quiet = 0; quiet < 3;) {
+    if (client.InFlight() == 0) {
+      ++quiet;
+      RunFrame();
+      continue;
+    }
+    quiet = 0;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    client.WaitForActivity(5);
+    RunFrame();
+  }
+  return true;
 }
 
 bool HeadlessGame::BoardStill() const {

@@ -77,6 +77,10 @@ class HeadlessGame {
   // Runs until the board is still and takes input again; false when that took over `maxSeconds`
   // (counted like RunSeconds).
   bool Settle(double maxSeconds = 60);
+  // Runs frames until no network request is under way, and the requests their answers started
+  // have theirs too; frames are spaced out while waiting, so the network's real time can pass.
+  // False when requests were still under way after `maxRealSeconds` of real time.
+  bool SettleNetwork(double maxRealSeconds = 60);
   bool BoardStill() const;
   // Still and in play: the moment a player can make the next move.
   bool ReadyForMove() const;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/http_client.h"
+
 namespace bg {
 namespace {
 template <typename T>
@@ -23,6 +25,9 @@ const char* GameUsage() {
          "  --seed N           fix the random generator\n"
          "  --prefs PATH       preferences file (default: in the user's data folder)\n"
          "  --language NAME    use this language instead of the device's (e.g. German)\n"
+         "  --backend URL      the online save's backend (https, or http to this machine)\n"
+         "  --backend-timeout S  seconds a backend request may take (default 30)\n"
+         "  --identity FILE    the accounts the social login offers (see README)\n"
          "  --help             show this text\n";
 }
 
@@ -75,6 +80,22 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       if (!v) return r;
       if (v->empty()) return r.error = "--language needs a language name", r;
       o.language = std::string(*v);
+    } else if (a == "--backend") {
+      auto v = value(a);
+      if (!v) return r;
+      if (const std::string why = CheckHttpUrl(*v); !why.empty()) return r.error = "--backend: " + why, r;
+      o.backend = std::string(*v);
+    } else if (a == "--backend-timeout") {
+      auto v = value(a);
+      double s = 0;
+      if (!v) return r;
+      if (!ParseNumber(*v, s) || !std::isfinite(s) || s <= 0) return r.error = "--backend-timeout needs a number of seconds above 0", r;
+      o.backendTimeout = s;
+    } else if (a == "--identity") {
+      auto v = value(a);
+      if (!v) return r;
+      if (v->empty()) return r.error = "--identity needs a file path", r;
+      o.identity = std::string(*v);
     } else {
       r.error = "unknown option '" + std::string(a) + "'";
       return r;

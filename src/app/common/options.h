@@ -13,6 +13,10 @@ struct GameOptions {
   std::optional<unsigned long long> seed;
   std::optional<std::string> prefsPath;
   std::optional<std::string> language;
+  // The online save: the backend's address, the time-out of one request, the identity file.
+  std::optional<std::string> backend;
+  std::optional<double> backendTimeout;
+  std::optional<std::string> identity;
   bool help = false;
 };
 

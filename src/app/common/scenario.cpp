@@ -21,6 +21,8 @@
 #include "platform/analytics.h"
 #include "platform/clock.h"
 #include "platform/links.h"
+#include "services/backend/backend_settings.h"
+#include "services/backend/facebook_manager.h"
 
 namespace bg {
 namespace {
@@ -227,6 +229,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       ScenarioStep st(ScenarioStep::Kind::Restart, lineNo);
       if (w.size() > 2 || (w.size() == 2 && !ParseClockStep(w[1], st.seconds))) return fail("usage: restart [+SECONDS]");
       out.steps.push_back(st);
+    } else if (cmd == "login") {
+      if (w.size() != 2) return fail("usage: login USER_ID (an account of the identity file)");
+      ScenarioStep st(ScenarioStep::Kind::Login, lineNo);
+      st.key = w[1];
+      out.steps.push_back(st);
     } else if (cmd == "screenshot") {
       if (w.size() != 2) return fail("usage: screenshot FILE.png");
       ScenarioStep st(ScenarioStep::Kind::Screenshot, lineNo);
@@ -312,6 +319,16 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
     WriteFileText((data / "BerryGrove" / "Resources" / "Levels" / (std::to_string(s.playAs) + ".txt")).string(), *text);
   }
 
+  // The online save's settings for this run, as the game's command line would give them.
+  struct OnlineSettings {
+    explicit OnlineSettings(const ScenarioOptions& o) {
+      BackendSettings& b = BackendSettings::CommandLine();
+      if (!o.backend.empty()) b.url = o.backend;
+      if (!o.identity.empty()) b.identityFile = o.identity;
+    }
+    ~OnlineSettings() { BackendSettings::CommandLine() = {}; }
+  } online(options);
+
   LogCapture log;
   GameSetup setup;
   setup.seed = s.seed;
@@ -385,8 +402,27 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         game->DragPiece(*sq, Vector2(static_cast<float>(st.dc), static_cast<float>(-st.dr)));
         break;
       case ScenarioStep::Kind::Tap: game->Tap(sq->transform().position()); break;
-      case ScenarioStep::Kind::Wait: game->RunSeconds(st.seconds); break;
-      case ScenarioStep::Kind::Settle: game->Settle(60); break;
+      case ScenarioStep::Kind::Wait:
+        game->RunSeconds(st.seconds);
+        game->SettleNetwork();
+        break;
+      case ScenarioStep::Kind::Settle:
+        game->Settle(60);
+        game->SettleNetwork();
+        break;
+      case ScenarioStep::Kind::Login: {
+        FacebookManager* social = FacebookManager::THIS;
+        if (!social) {
+          error = where + "the scene has no social login";
+          return 2;
+        }
+        if (!social->LogInAs(st.key)) {
+          const std::string problem = FacebookManager::Service()->Problem();
+          error = where + "no account \"" + st.key + "\" to log in as" + (problem.empty() ? "" : " (" + problem + ")");
+          return 2;
+        }
+        break;
+      }
       case ScenarioStep::Kind::Key:
         for (const auto& [name, code] : kKeys)
           if (st.key == name) game->PressKey(code);

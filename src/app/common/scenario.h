@@ -10,7 +10,7 @@
 namespace bg {
 
 struct ScenarioStep {
-  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump, Screenshot, Click, Drag, Clock, Restart };
+  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump, Screenshot, Click, Drag, Clock, Restart, Login };
   ScenarioStep(Kind k, int lineNumber) : kind(k), line(lineNumber) {}
   Kind kind;
   int line = 0;
@@ -18,7 +18,7 @@ struct ScenarioStep {
   std::vector<int> boardLines;                  // Board: the script line of each row
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
   double seconds = 0;                           // Wait; Clock, Restart: how far the clock moves on
-  std::string key;                              // Key
+  std::string key;                              // Key; Login: the account's user id
   std::string path;                             // Screenshot: the PNG file to write; Click: the object
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // Drag, in the frame's pixels
 };
@@ -38,6 +38,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error);
 
 struct ScenarioOptions {
   std::string prefsPath;  // empty: a fresh in-memory store
+  // The online save's backend and the social login's identity file (empty: none given).
+  std::string backend;
+  std::string identity;
 };
 
 // Plays the scenario, writing one JSON object per dump to `out`. Returns the exit status:

@@ -14,6 +14,9 @@
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
+#include "services/backend/facebook_manager.h"
+#include "services/backend/game_data_manager.h"
+#include "services/backend/network_manager.h"
 #include "progress/levels_map.h"
 #include "progress/lifes_add_counter.h"
 #include "ui/animation_manager.h"
@@ -89,6 +92,17 @@ nlohmann::ordered_json MiniMapShown() {
   return {{"group", MiniMap::LaspOpenNumber}, {"levels", levels}};
 }
 
+// The friends the last download brought, with the level each has reached (the player's own entry
+// left out).
+nlohmann::ordered_json Friends() {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& f : FacebookManager::Friends) {
+    if (NetworkManager::IsYou(f->FacebookID)) continue;
+    list.push_back({{"id", f->FacebookID}, {"level", f->level}});
+  }
+  return list;
+}
+
 }  // namespace
 
 double ScenarioDumper::RunTime() const { return earlier_ + game_->world().time.unscaledTime - start_; }
@@ -142,6 +156,12 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   const LevelsMap* map = LevelsMap::_instance;
   j["character"] = map && map->CharacterLevel ? map->CharacterLevel->Number : 0;
   j["miniMap"] = MiniMapShown();
+  j["loggedIn"] = NetworkManager::THIS && NetworkManager::THIS->IsLoggedIn();
+  const std::string account = GameDataManager::FacebookId();
+  j["FacebookId"] = account;
+  j["UserSaveHash"] = GameDataManager::GetUserSaveHash(account);
+  j["UserProgressHash"] = GameDataManager::GetUserProgressHash(account);
+  j["friends"] = Friends();
   j["prefs"] = EveryPreference();
   ordered_json events = ordered_json::array();
   for (const AnalyticsEventRecord& e : analytics_->TakeNew())

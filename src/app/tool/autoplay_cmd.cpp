@@ -1,4 +1,4 @@
-// berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]
+// berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH] [--backend URL] [--identity FILE] [--login ID]
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -8,6 +8,7 @@
 #include "app/common/autoplay.h"
 #include "app/tool/commands.h"
 #include "engine/log.h"
+#include "platform/http_client.h"
 
 namespace bg::tool {
 namespace {
@@ -20,7 +21,10 @@ bool Number(const char* s, T& out) {
 }
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "berrygrove-tool autoplay: %s\nusage: berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]\n", why);
+  std::fprintf(stderr,
+               "berrygrove-tool autoplay: %s\nusage: berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]\n"
+               "                               [--backend URL] [--identity FILE] [--login ID]\n",
+               why);
   return 2;
 }
 
@@ -54,6 +58,14 @@ int Autoplay(int argc, char** argv) {
       haveRuns = true;
     } else if (a == "--prefs") {
       o.prefsPath = v;
+    } else if (a == "--backend") {
+      if (const std::string why = CheckHttpUrl(v); !why.empty()) return Usage(("--backend: " + why).c_str());
+      o.backend = v;
+    } else if (a == "--identity") {
+      o.identity = v;
+    } else if (a == "--login") {
+      if (!*v) return Usage("--login needs a user id");
+      o.login = v;
     } else {
       return Usage(("unknown option " + a).c_str());
     }

@@ -1,4 +1,4 @@
-// berrygrove-tool scenario FILE [--prefs PATH]
+// berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE]
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -7,6 +7,7 @@
 #include "app/tool/commands.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "platform/http_client.h"
 
 namespace bg::tool {
 
@@ -17,15 +18,23 @@ int Scenario(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--prefs" && i + 1 < argc) {
       opts.prefsPath = argv[++i];
+    } else if (a == "--backend" && i + 1 < argc) {
+      opts.backend = argv[++i];
+      if (const std::string why = CheckHttpUrl(opts.backend); !why.empty()) {
+        std::fprintf(stderr, "berrygrove-tool scenario: --backend: %s\n", why.c_str());
+        return 2;
+      }
+    } else if (a == "--identity" && i + 1 < argc) {
+      opts.identity = argv[++i];
     } else if (file.empty() && !a.empty() && a[0] != '-') {
       file = a;
     } else {
-      std::fprintf(stderr, "usage: berrygrove-tool scenario FILE [--prefs PATH]\n");
+      std::fprintf(stderr, "usage: berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE]\n");
       return 2;
     }
   }
   if (file.empty()) {
-    std::fprintf(stderr, "usage: berrygrove-tool scenario FILE [--prefs PATH]\n");
+    std::fprintf(stderr, "usage: berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE]\n");
     return 2;
   }
   auto text = ReadFileText(file);
