@@ -143,9 +143,9 @@ class FakeHttpServer {
       reply = handler_(req);
       switch (reply.mode) {
         case FakeReply::Mode::Send:
+          // The whole request has been read, so closing ends the connection cleanly (no reset).
           SendAll(fd, reply.bytes);
           ::shutdown(fd, SHUT_WR);
-          Drain(fd);
           ::close(fd);
           break;
         case FakeReply::Mode::Reset: {
@@ -194,17 +194,6 @@ class FakeHttpServer {
       const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return;
       sent += static_cast<size_t>(n);
-    }
-  }
-
-  // Reads what the client still sends until it closes, so closing does not reset the connection.
-  static void Drain(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    char buf[1024];
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      if (::recv(fd, buf, sizeof buf, 0) <= 0) return;
     }
   }
 
