@@ -27,6 +27,7 @@ TEST(PopupKinds, NamesGiveTheirKindAndOnlyTheListedWindowsCloseOnTheBackKey) {
       {"BoostShop", PopupKind::BoostShop, true, false},
       {"Reward", PopupKind::Reward, true, false},
       {"FacebookInfoMessage", PopupKind::FacebookInfoMessage, true, false},
+      {"SocialLogin", PopupKind::SocialLogin, true, false},
       // Put away like the play window over it, so a press does not leave the map under it.
       {"MiniMap", PopupKind::MiniMap, true, false},
       // Windows that hold the game until the player chooses are not waved away.

@@ -1,0 +1,162 @@
+// The online save end to end, as separate programs: a berrygrove-server with two accounts, and
+// game runs of the scenario tool on two devices (two preferences files) of one account and on a
+// friend's device. A level won on the phone reaches the tablet through the conflict question,
+// and the friend sees the phone's player on the map at the level reached.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/tool_run.h"
+
+namespace bg {
+namespace {
+
+using nlohmann::json;
+using testing::Lines;
+using testing::RunTool;
+using testing::ScratchDir;
+using testing::ShellQuote;
+
+// The output of a short command.
+std::string Output(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// berrygrove-server serving a data folder on a free loopback port until the test ends.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::string& dataDir) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(BG_SERVER_BIN, BG_SERVER_BIN, "serve", "--listen", "127.0.0.1:0", "--data", dataDir.c_str(), nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    // "listening on http://127.0.0.1:PORT/"
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const size_t at = line.find("http://");
+    if (at != std::string::npos) url_ = line.substr(at);
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& url() const { return url_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
+std::string AddUser(const std::string& dataDir, const std::string& id, const std::string& name, const std::string& friendId) {
+  std::string token = Output(ShellQuote(BG_SERVER_BIN) + " user add " + id + " --name " + name + " --friends " + friendId +
+                             " --data " + ShellQuote(dataDir));
+  while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+  return token;
+}
+
+std::vector<json> Dumps(const std::string& out) {
+  std::vector<json> dumps;
+  for (const auto& l : Lines(out)) dumps.push_back(json::parse(l));
+  return dumps;
+}
+
+bool Has(const json& list, const std::string& name) {
+  for (const auto& v : list)
+    if (v == name) return true;
+  return false;
+}
+
+TEST(OnlineStory, TwoDevicesOfOneAccountShareALevelAndAFriendSeesIt) {
+  ScratchDir dir("bg-online-story");
+  const std::string data = dir.Path("server");
+  const std::string ann = AddUser(data, "1001", "Ann", "1002");
+  const std::string ben = AddUser(data, "1002", "Ben", "1001");
+  ASSERT_FALSE(ann.empty());
+  ASSERT_FALSE(ben.empty());
+  ServerProcess server(data);
+  ASSERT_FALSE(server.url().empty());
+  const std::string identity = dir.File(
+      "identity.xml", "<Identities>\n"
+                      "  <Account id=\"1001\" name=\"Ann\" token=\"" + ann + "\"><Friend id=\"1002\" name=\"Ben\"/></Account>\n"
+                      "  <Account id=\"1002\" name=\"Ben\" token=\"" + ben + "\"><Friend id=\"1001\" name=\"Ann\"/></Account>\n"
+                      "</Identities>\n");
+  auto play = [&](const std::string& device, const std::string& script) {
+    const std::string file = dir.File(device + ".txt", script);
+    return RunTool({"scenario", file, "--prefs", dir.Path(device + ".db"), "--backend", server.url(), "--identity", identity});
+  };
+
+  // The phone: a first login the backend knows nothing of, then level 1 won on the map's buttons.
+  const auto phone = play("phone",
+                          "open map\nlogin 1001\nsettle\ndump\n"
+                          "click LevelsMap/Groups/MapLevelButton0/Active\nwait 1\n"
+                          "click CanvasGlobal/MiniMap/Image/Level1\nwait 1\n"
+                          "click CanvasGlobal/MenuPlay/Image/Play\nwait 4\nkey w\nwait 60\nsettle\ndump\n");
+  ASSERT_EQ(phone.status, 0) << phone.err;
+  const auto p = Dumps(phone.out);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0]["loggedIn"], true);
+  EXPECT_EQ(p[0]["FacebookId"], "1001");
+  EXPECT_EQ(p[0]["UserProgressHash"].get<std::string>().size(), 24u);
+  EXPECT_EQ(p[1]["state"], "Win");
+  const int won = p[1]["prefs"]["Score1"].get<int>();
+  EXPECT_GT(won, 0);
+  EXPECT_NE(p[1]["UserProgressHash"], p[0]["UserProgressHash"]) << "the won level went up";
+
+  // The tablet comes with its welcome gems, so it asks; it takes the backend's progress.
+  const auto tablet = play("tablet",
+                           "open map\nlogin 1001\nsettle\ndump\n"
+                           "wait 1\nclick CanvasGlobal/ConflictDataMessage/Image/UseServerData\nwait 1\nsettle\ndump\n");
+  ASSERT_EQ(tablet.status, 0) << tablet.err;
+  const auto t = Dumps(tablet.out);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_TRUE(Has(t[0]["popups"], "ConflictDataMessage")) << t[0]["popups"];
+  EXPECT_FALSE(t[0]["prefs"].contains("Score1"));
+  EXPECT_FALSE(Has(t[1]["popups"], "ConflictDataMessage"));
+  EXPECT_EQ(t[1]["prefs"]["Score1"], won);
+  EXPECT_EQ(t[1]["UserProgressHash"], p[1]["UserProgressHash"]);
+  EXPECT_EQ(t[1]["friends"], json::array()) << "Ben has nothing on the backend yet";
+
+  // Ben's device: Ann stands at the level she reached.
+  const auto friendDevice = play("ben", "open map\nlogin 1002\nsettle\ndump\n");
+  ASSERT_EQ(friendDevice.status, 0) << friendDevice.err;
+  const auto b = Dumps(friendDevice.out);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0]["FacebookId"], "1002");
+  EXPECT_EQ(b[0]["friends"], json::array({{{"id", "1001"}, {"level", 1}}}));
+
+  // Back on the phone, nothing else changed the backend: the same-account login just uploads.
+  const auto again = play("phone", "open map\nsettle\ndump\n");
+  ASSERT_EQ(again.status, 0) << again.err;
+  const auto a = Dumps(again.out);
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0]["loggedIn"], true);
+  EXPECT_FALSE(Has(a[0]["popups"], "ConflictDataMessage"));
+  bool uploaded = false;
+  for (const auto& line : a[0]["log"]) uploaded |= line == "Another login with same account. Save progress to server";
+  EXPECT_TRUE(uploaded);
+}
+
+}  // namespace
+}  // namespace bg
