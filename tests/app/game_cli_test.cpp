@@ -42,6 +42,10 @@ TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
       {"--level 0", "--level needs a level number"},
       {"--seconds -1", "--seconds needs a number"},
       {"--seed x", "--seed needs a whole number"},
+      {"--backend http://example.com/backend", "--backend: plain http is allowed only to this machine"},
+      {"--backend ftp://127.0.0.1/", "--backend: only http and https addresses are allowed"},
+      {"--backend-timeout 0", "--backend-timeout needs a number of seconds above 0"},
+      {"--identity", "--identity needs a value"},
   };
   for (const auto& c : cases) {
     RunResult r = RunGame(c.args);
@@ -53,7 +57,8 @@ TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
 TEST(GameCli, HelpListsTheOptions) {
   RunResult r = RunGame("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* opt : {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language"})
+  for (const char* opt : {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language",
+                          "--backend", "--backend-timeout", "--identity"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 

@@ -80,6 +80,8 @@ TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
       {"open map\ndrag 1 2 3\n", "line 2: usage: drag X1 Y1 X2 Y2"},
       {"open map\ndrag 1 2 3 -4\n", "line 2: usage: drag X1 Y1 X2 Y2"},
       {"open map\nclock 600\n", "line 2: usage: clock +SECONDS"},
+      {"open map\nlogin\n", "line 2: usage: login USER_ID"},
+      {"open map\nlogin 1001 1002\n", "line 2: usage: login USER_ID"},
       {"open map\nclock +ten\n", "line 2: usage: clock +SECONDS"},
       {"open map\nclock +-5\n", "line 2: usage: clock +SECONDS"},
       {"open map\nrestart now\n", "line 2: usage: restart [+SECONDS]"},
@@ -183,6 +185,7 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
        "line 2: nothing visible is named CanvasGlobal/MenuPlay/Image/Play"},
       {"open map\n\ndrag 10 10 541 10\n", "line 3: the drag leaves the 540 x 960 frame"},
       {"open start\nswap 1 1 left\n", "line 2: there is no board here (the open scene is \"consent\")"},
+      {"open map\nlogin 1001\n", "line 2: no account \"1001\" to log in as (no identity file at"},
   };
   for (const auto& c : cases) {
     const auto r = Run(c.script);
