@@ -15,6 +15,8 @@ namespace {
 // Cleared when the client goes at the end of the process, so a call dropped after it does not
 // reach back into it.
 bool gClientAlive = false;
+// Calls whose state still exists (see HttpClient::Unclaimed).
+size_t gUnclaimed = 0;
 
 // Marks the frame hook of one world: it lives as long as the hook does, inside the world's list.
 struct FrameHookMark {
@@ -106,9 +108,13 @@ struct HttpCallState {
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
+  HttpCallState() { ++gUnclaimed; }
   ~HttpCallState() {
+    --gUnclaimed;
     if (easy && gClientAlive) HttpClient::Instance().Drop(*this);
   }
+  HttpCallState(const HttpCallState&) = delete;
+  HttpCallState& operator=(const HttpCallState&) = delete;
 
   void Release() {
     if (easy) curl_easy_cleanup(easy);
@@ -302,6 +308,8 @@ void HttpClient::Drop(HttpCallState& s) {
 }
 
 size_t HttpClient::InFlight() const { return impl_->live.size(); }
+
+size_t HttpClient::Unclaimed() const { return gUnclaimed; }
 
 void HttpClient::WaitForActivity(int maxMilliseconds) {
   if (impl_->live.empty() || maxMilliseconds <= 0) return;

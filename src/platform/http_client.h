@@ -114,6 +114,9 @@ class HttpClient {
   void Poll();
   // Calls not yet finished.
   size_t InFlight() const;
+  // Calls not yet let go of: under way, or finished with their outcome not yet taken by whoever
+  // waits for it (a routine resumes on the frame after its call ends).
+  size_t Unclaimed() const;
   // Sleeps until a call has something to do or `maxMilliseconds` have passed (only for programs
   // without a screen to keep fed, such as the tools running the game headless).
   void WaitForActivity(int maxMilliseconds);

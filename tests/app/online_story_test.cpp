@@ -19,7 +19,7 @@ namespace {
 using nlohmann::json;
 using testing::Lines;
 using testing::RunTool;
-using testing::ScratchDir;
+using testing::TempDir;
 using testing::ShellQuote;
 
 // The output of a short command.
@@ -89,7 +89,7 @@ bool Has(const json& list, const std::string& name) {
 }
 
 TEST(OnlineStory, TwoDevicesOfOneAccountShareALevelAndAFriendSeesIt) {
-  ScratchDir dir("bg-online-story");
+  TempDir dir("bg-online-story");
   const std::string data = dir.Path("server");
   const std::string ann = AddUser(data, "1001", "Ann", "1002");
   const std::string ben = AddUser(data, "1002", "Ben", "1001");

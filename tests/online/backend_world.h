@@ -21,7 +21,7 @@
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
 #include "support/online_fixture.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "ui/animation_manager.h"
 
 namespace bg::testing {
@@ -121,9 +121,9 @@ class BackendWorld : public ::testing::Test {
   }
 
   std::string PrefsPath(const std::string& device) const { return dir_.Path(device + ".db"); }
-  const ScratchDir& dir() const { return dir_; }
+  const TempDir& dir() const { return dir_; }
 
-  ScratchDir dir_{"bg-online"};
+  TempDir dir_{"bg-online"};
   TestDatabase database_{StorageKind::Sqlite};
   RunningServer server_{database_};
   std::map<std::string, std::string> tokens_;

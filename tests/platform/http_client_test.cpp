@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "engine/world.h"
 #include "support/fake_http_server.h"
@@ -159,14 +160,23 @@ TEST(HttpClientTest, PlainHttpOnlyToThisMachine) {
   EXPECT_EQ(HttpClient::Instance().InFlight(), 0u);
 }
 
-TEST(HttpClientTest, ACallLetGoOfIsDropped) {
-  FakeHttpServer server([](const FakeRequest&) { return FakeReply::Nothing(); });
+TEST(HttpClientTest, ACallLetGoOfIsDroppedAndAFinishedOneCountsUntilTaken) {
+  FakeHttpServer silent([](const FakeRequest&) { return FakeReply::Nothing(); });
   {
-    HttpCall call = HttpClient::Instance().Start(Get(server.url()));
+    HttpCall call = HttpClient::Instance().Start(Get(silent.url()));
     HttpClient::Instance().Poll();
     EXPECT_EQ(HttpClient::Instance().InFlight(), 1u);
   }
   EXPECT_EQ(HttpClient::Instance().InFlight(), 0u);
+  EXPECT_EQ(HttpClient::Instance().Unclaimed(), 0u);
+
+  FakeHttpServer server([](const FakeRequest&) { return FakeReply::Status(200); });
+  std::optional<HttpCall> call = HttpClient::Instance().Start(Get(server.url()));
+  ASSERT_TRUE(Await(*call));
+  EXPECT_EQ(HttpClient::Instance().InFlight(), 0u);
+  EXPECT_EQ(HttpClient::Instance().Unclaimed(), 1u) << "its answer is still to be read";
+  call.reset();
+  EXPECT_EQ(HttpClient::Instance().Unclaimed(), 0u);
 }
 
 TEST(HttpClientTest, TheFramesOfTheWorldStepTheCalls) {

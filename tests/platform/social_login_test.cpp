@@ -10,7 +10,7 @@
 #include "platform/picture.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
-#include "platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace bg {
 namespace {
@@ -26,7 +26,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 
 TEST(IdentityFile, OffersItsAccountsWithFriendsAndPictures) {
   TempDir dir;
-  Write(dir / "identity.xml",
+  Write(dir.Path("identity.xml"),
         "<Identities>\n"
         "  <Account id=\"1001\" name=\"Ann\" token=\"tok-ann\" picture=\"pics/ann.png\">\n"
         "    <Friend id=\"1002\" name=\"Ben\"/>\n"
@@ -38,7 +38,7 @@ TEST(IdentityFile, OffersItsAccountsWithFriendsAndPictures) {
         "  <Account id=\"1001\" name=\"Again\" token=\"tok-again\"/>\n"
         "</Identities>\n");
   LogCapture log;
-  IdentityFileLogin login(dir / "identity.xml");
+  IdentityFileLogin login(dir.Path("identity.xml"));
   const auto accounts = login.Accounts();
   ASSERT_EQ(accounts.size(), 2u);
   EXPECT_EQ(accounts[0].userId, "1001");
@@ -73,7 +73,7 @@ TEST(IdentityFile, SaysWhyItHasNoAccounts) {
       {"too large", "<Identities>" + std::string(IdentityFileLogin::kMaxFileBytes, ' ') + "</Identities>", "is larger than"},
   };
   for (const Case& c : cases) {
-    const std::string path = dir / (std::string(c.what) + ".xml");
+    const std::string path = dir.Path(std::string(c.what) + ".xml");
     if (!c.text.empty()) Write(path, c.text);
     IdentityFileLogin login(path);
     EXPECT_TRUE(login.Accounts().empty()) << c.what;
@@ -84,22 +84,22 @@ TEST(IdentityFile, SaysWhyItHasNoAccounts) {
 
 TEST(IdentityFile, TheSessionOutlivesTheRunUntilLoggedOut) {
   TempDir dir;
-  Write(dir / "identity.xml", "<Identities><Account id=\"1001\" token=\"t\"/><Account id=\"1002\" token=\"u\"/></Identities>");
-  auto prefs = PreferencesStore::OpenFile(dir / "prefs.db");
+  Write(dir.Path("identity.xml"), "<Identities><Account id=\"1001\" token=\"t\"/><Account id=\"1002\" token=\"u\"/></Identities>");
+  auto prefs = PreferencesStore::OpenFile(dir.Path("prefs.db"));
   PlayerPrefs::Use(prefs);
-  IdentityFileLogin login(dir / "identity.xml");
+  IdentityFileLogin login(dir.Path("identity.xml"));
   EXPECT_FALSE(login.Session());
   EXPECT_FALSE(login.LogIn("9999"));
   ASSERT_TRUE(login.LogIn("1002"));
-  PlayerPrefs::Use(PreferencesStore::OpenFile(dir / "prefs.db"));  // the next run
-  ASSERT_TRUE(IdentityFileLogin(dir / "identity.xml").Session());
-  EXPECT_EQ(IdentityFileLogin(dir / "identity.xml").Session()->userId, "1002");
+  PlayerPrefs::Use(PreferencesStore::OpenFile(dir.Path("prefs.db")));  // the next run
+  ASSERT_TRUE(IdentityFileLogin(dir.Path("identity.xml")).Session());
+  EXPECT_EQ(IdentityFileLogin(dir.Path("identity.xml")).Session()->userId, "1002");
   // An account taken out of the file ends its session.
-  Write(dir / "identity.xml", "<Identities><Account id=\"1001\" token=\"t\"/></Identities>");
+  Write(dir.Path("identity.xml"), "<Identities><Account id=\"1001\" token=\"t\"/></Identities>");
   EXPECT_FALSE(login.Session());
   ASSERT_TRUE(login.LogIn("1001"));
   login.LogOut();
-  PlayerPrefs::Use(PreferencesStore::OpenFile(dir / "prefs.db"));
+  PlayerPrefs::Use(PreferencesStore::OpenFile(dir.Path("prefs.db")));
   EXPECT_FALSE(login.Session());
   PlayerPrefs::Use(nullptr);
 }
@@ -108,8 +108,8 @@ TEST(Pictures, PngsDecodeWithinTheirLimitsAndNothingElseDoes) {
   TempDir dir;
   Image img(60, 80, Rgba8{10, 20, 30, 255});
   img.at(0, 79) = Rgba8{255, 0, 0, 255};  // the lower-left corner
-  ASSERT_TRUE(WritePng(img, dir / "p.png"));
-  const std::vector<uint8_t> png = ReadBytes(dir / "p.png");
+  ASSERT_TRUE(WritePng(img, dir.Path("p.png")));
+  const std::vector<uint8_t> png = ReadBytes(dir.Path("p.png"));
   std::string error;
   auto back = DecodePng(png, error);
   ASSERT_TRUE(back) << error;
@@ -142,8 +142,8 @@ TEST(Pictures, PngsDecodeWithinTheirLimitsAndNothingElseDoes) {
     EXPECT_FALSE(DecodePng(c.bytes, error, c.limits)) << c.what;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
   }
-  EXPECT_FALSE(LoadPictureFile(dir / "missing.png", error));
-  EXPECT_TRUE(LoadPictureFile(dir / "p.png", error));
+  EXPECT_FALSE(LoadPictureFile(dir.Path("missing.png"), error));
+  EXPECT_TRUE(LoadPictureFile(dir.Path("p.png"), error));
 }
 
 }  // namespace

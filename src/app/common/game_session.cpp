@@ -129,12 +129,12 @@ void HeadlessGame::RunSeconds(double s) {
 
 bool HeadlessGame::SettleNetwork(double maxRealSeconds) {
   HttpClient& client = HttpClient::Instance();
-  if (client.InFlight() == 0) return true;
+  if (client.Unclaimed() == 0) return true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
   // An answer may start the next request (a login's downloads, the uploads after them): a few
-  // frames after the last answer show whether it did.
+  // frames after the last answer was taken show whether it did.
   for (int quiet = 0; quiet < 3;) {
-    if (client.InFlight() == 0) {
+    if (client.Unclaimed() == 0) {
       ++quiet;
       RunFrame();
       continue;

@@ -108,12 +108,11 @@ class DataTest : public ::testing::Test {
   // Frames until no request is under way.
   void Finish(double seconds = 10) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (HttpClient::Instance().InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    while (HttpClient::Instance().Unclaimed() > 0 && std::chrono::steady_clock::now() < deadline) {
       world_.RunFrame(1.0 / 60);
       HttpClient::Instance().WaitForActivity(5);
     }
-    world_.RunFrame(1.0 / 60);
-    ASSERT_EQ(HttpClient::Instance().InFlight(), 0u);
+    ASSERT_EQ(HttpClient::Instance().Unclaimed(), 0u);
   }
 
   World world_;

@@ -16,7 +16,7 @@
 #include "services/backend/network_manager.h"
 #include "support/fake_http_server.h"
 #include "support/online_fixture.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "ui/animation_manager.h"
 
 namespace bg::testing {
@@ -56,7 +56,7 @@ TEST(OnlineFailures, NoAnswerOfABrokenBackendChangesTheDevice) {
       {"reset connection", FakeReply::ResetConnection()},
       {"no answer", FakeReply::Nothing()},
   };
-  ScratchDir dir("bg-online-failures");
+  TempDir dir("bg-online-failures");
   const std::string identity = dir.File("identity.xml",
                                         "<Identities><Account id=\"1001\" name=\"Ann\" token=\"s3cr3t-t0ken\">"
                                         "<Friend id=\"2002\" name=\"Ben\"/></Account></Identities>");

@@ -21,7 +21,7 @@
 #include "services/backend/network_manager.h"
 #include "support/fake_http_server.h"
 #include "support/online_fixture.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "ui/animation_manager.h"
 #include "ui/social_login_window.h"
 
@@ -32,7 +32,7 @@ using test::FakeHttpServer;
 using test::FakeReply;
 using test::FakeRequest;
 
-std::string PngBytes(int w, int h, Rgba8 fill, const ScratchDir& dir, const std::string& name) {
+std::string PngBytes(int w, int h, Rgba8 fill, const TempDir& dir, const std::string& name) {
   Image img(w, h, fill);
   img.at(0, h - 1) = Rgba8{0, 255, 0, 255};
   const std::string path = dir.Path(name);
@@ -47,7 +47,7 @@ GameObject* MapButton(const char* name) {
 }
 
 TEST(SocialLogin, ThePlayerPicksAnAccountAndLogsOutAgain) {
-  ScratchDir dir("bg-social");
+  TempDir dir("bg-social");
   std::string accounts;
   for (int k = 1; k <= 5; ++k)
     accounts += "<Account id=\"10" + std::to_string(k) + "\" name=\"Player " + std::to_string(k) + "\" token=\"t" +
@@ -98,7 +98,7 @@ TEST(SocialLogin, ThePlayerPicksAnAccountAndLogsOutAgain) {
 }
 
 TEST(SocialLogin, WithoutAnIdentityFileTheWindowSaysSo) {
-  ScratchDir dir("bg-social");
+  TempDir dir("bg-social");
   BackendInPlace settings("http://127.0.0.1:9/", 5, dir.Path("missing.xml"));
   HeadlessGame game(GameSetup{});
   std::string error;
@@ -112,7 +112,7 @@ TEST(SocialLogin, WithoutAnIdentityFileTheWindowSaysSo) {
 }
 
 TEST(SocialLogin, PicturesComeFromFilesOrDownloadsCutToTheirCorner) {
-  ScratchDir dir("bg-social");
+  TempDir dir("bg-social");
   const std::string friendPng = PngBytes(80, 70, Rgba8{10, 10, 200, 255}, dir, "friend.png");
   PngBytes(64, 64, Rgba8{200, 10, 10, 255}, dir, "me.png");
   std::string friendsDoc;
