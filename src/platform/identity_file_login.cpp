@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsUrl(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
-
 bool IsGoodId(const std::string& id) {
   if (id.empty() || id.size() > IdentityFileLogin::kMaxIdBytes) return false;
   for (unsigned char c : id)
@@ -24,7 +22,7 @@ bool IsGoodId(const std::string& id) {
 }
 
 std::string PicturePath(const fs::path& folder, const std::string& given) {
-  if (given.empty() || IsUrl(given)) return given;
+  if (given.empty() || IsPictureAddress(given)) return given;
   const fs::path p(given);
   return (p.is_absolute() ? p : folder / p).lexically_normal().string();
 }

@@ -6,9 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bg {
+
+// Whether a picture is given as an http(s) address (to download) rather than a file.
+inline bool IsPictureAddress(std::string_view picture) {
+  return picture.rfind("http://", 0) == 0 || picture.rfind("https://", 0) == 0;
+}
 
 struct SocialFriend {
   std::string userId;

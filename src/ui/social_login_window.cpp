@@ -35,10 +35,8 @@ void SocialLoginWindow::Show() {
     // Only a picture on this device: the window does not wait for downloads.
     SpritePtr sprite = Art::AvatarPlaceholderSprite();
     std::string error;
-    const bool local = !a.picture.empty() && a.picture.rfind("http://", 0) != 0 && a.picture.rfind("https://", 0) != 0;
-    if (local)
-      if (auto image = LoadPictureFile(a.picture, error, {FacebookManager::kMaxPictureBytes, FacebookManager::kMaxPictureSide,
-                                                          FacebookManager::kMaxPictureSide}))
+    if (!a.picture.empty() && !IsPictureAddress(a.picture))
+      if (auto image = LoadPictureFile(a.picture, error, FacebookManager::kPictureLimits))
         sprite = MakeSprite("picture " + a.userId, std::move(*image));
     row.picture->sprite = sprite;
   }

@@ -48,14 +48,8 @@ std::weak_ptr<SocialLogin>& DefaultService() {
   return service;
 }
 
-bool IsUrl(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
-
 // An address as the log shows it: a query or fragment may carry a token, so neither is written.
 std::string Loggable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
-
-PictureLimits Limits() {
-  return {FacebookManager::kMaxPictureBytes, FacebookManager::kMaxPictureSide, FacebookManager::kMaxPictureSide};
-}
 
 // The picture has arrived: every entry of that user gets it, and the player's is the profile's.
 void Deliver(const std::string& userId, const SpritePtr& picture) {
@@ -228,12 +222,12 @@ void FacebookManager::LoadPicture(const std::string& userId, std::shared_ptr<Fri
     into->FacebookID = into->userID = userId;
   }
   PicturesOnTheirWay().insert(userId);
-  if (IsUrl(where)) {
+  if (IsPictureAddress(where)) {
     GetPictureByURL(where, into);
     return;
   }
   std::string error;
-  auto image = LoadPictureFile(where, error, Limits());
+  auto image = LoadPictureFile(where, error, kPictureLimits);
   if (!image) {
     Debug::LogWarning("picture of " + userId + ": " + error);
     PicturesOnTheirWay().erase(userId);
@@ -251,7 +245,7 @@ Routine FacebookManager::Download(std::string url, std::shared_ptr<FriendData> f
   Debug::Log(Loggable(url));
   HttpRequest request;
   request.url = url;
-  request.maxResponseBytes = kMaxPictureBytes;
+  request.maxResponseBytes = kPictureLimits.maxBytes;
   request.timeoutSeconds = BackendSettings::TimeoutSeconds();
   HttpCall call = HttpClient::Instance().Start(std::move(request));
   co_await WaitUntil(call.Finished());
@@ -263,7 +257,7 @@ Routine FacebookManager::Download(std::string url, std::shared_ptr<FriendData> f
     co_return;
   }
   std::string error;
-  auto image = DecodePng(answer.body, error, Limits());
+  auto image = DecodePng(answer.body, error, kPictureLimits);
   if (!image) {
     Debug::LogWarning("picture of " + userId + ": " + error);
     PicturesOnTheirWay().erase(userId);

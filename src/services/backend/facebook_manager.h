@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "platform/picture.h"
 #include "platform/social_login.h"
 #include "services/backend/friend_data.h"
 
@@ -35,8 +36,7 @@ class FacebookManager : public Component {
   std::string status = "Ready";
 
   // Pictures: the size limits of a download or a file.
-  static constexpr size_t kMaxPictureBytes = 1 << 20;
-  static constexpr int kMaxPictureSide = 1024;
+  static constexpr PictureLimits kPictureLimits{1 << 20, 1024, 1024};
   // A downloaded picture is cut to this many pixels from its lower-left corner.
   static constexpr int kPictureCut = 50;
 

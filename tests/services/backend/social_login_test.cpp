@@ -118,7 +118,7 @@ TEST(SocialLogin, PicturesComeFromFilesOrDownloadsCutToTheirCorner) {
   std::string friendsDoc;
   FakeHttpServer server([&](const FakeRequest& r) {
     if (r.path.rfind("/pictures/", 0) == 0) return FakeReply::Status(200, friendPng, "image/png");
-    if (r.path.rfind("/huge", 0) == 0) return FakeReply::Status(200, std::string(FacebookManager::kMaxPictureBytes + 1, 'x'));
+    if (r.path.rfind("/huge", 0) == 0) return FakeReply::Status(200, std::string(FacebookManager::kPictureLimits.maxBytes + 1, 'x'));
     if (r.body.find("GetFriendsProgress") != std::string::npos) return FakeReply::Status(200, friendsDoc, "text/xml");
     return FakeReply::Status(r.body.find("Push") != std::string::npos ? 200 : 204);
   });
