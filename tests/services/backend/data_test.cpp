@@ -130,8 +130,10 @@ TEST_F(DataTest, EachRequestSendsItsFieldsInOrder) {
   const UserProgress progress = ProgressOf({{1, 900, 2}, {2, 450, 1}});
   data_->UploadSave(save, kKey, Record());
   data_->UploadProgress(progress, kKey, Record());
-  for (auto download : {&Data::DownloadSave, &Data::DownloadSaveHash, &Data::DownloadProgress, &Data::DownloadProgressHash})
-    (data_->*download)(kKey, Record());
+  data_->DownloadSave(kKey, Record());
+  data_->DownloadSaveHash(kKey, Record());
+  data_->DownloadProgress(kKey, Record());
+  data_->DownloadProgressHash(kKey, Record());
   data_->DownloadFriendsProgress(kKey, {"2002", "3003", "1 & 2"}, Record());
   data_->DownloadFriendsProgress(kKey, {}, Record());
   Finish();
