@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/tool_run.h"
+#include "platform/prefs_store.h"
 
 namespace bg {
 namespace {
@@ -156,6 +157,38 @@ TEST(OnlineStory, TwoDevicesOfOneAccountShareALevelAndAFriendSeesIt) {
   bool uploaded = false;
   for (const auto& line : a[0]["log"]) uploaded |= line == "Another login with same account. Save progress to server";
   EXPECT_TRUE(uploaded);
+}
+
+// Autoplay logged in: the level it wins reaches the backend, and a new device of the account (no
+// level played, no gems) takes it from there.
+TEST(OnlineStory, AnAutoplayedWinReachesTheBackend) {
+  TempDir dir("bg-online-autoplay");
+  const std::string data = dir.Path("server");
+  const std::string ann = AddUser(data, "1001", "Ann", "1002");
+  ServerProcess server(data);
+  ASSERT_FALSE(server.url().empty());
+  const std::string identity =
+      dir.File("identity.xml", "<Identities><Account id=\"1001\" name=\"Ann\" token=\"" + ann + "\"/></Identities>");
+  const auto run = RunTool({"autoplay", "--level", "1", "--seed", "2", "--backend", server.url(), "--identity", identity,
+                            "--login", "1001"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json result = json::parse(Lines(run.out).at(0));
+  ASSERT_EQ(result["result"], "won");
+
+  {
+    auto store = PreferencesStore::OpenFile(dir.Path("new.db"));
+    store->SetInt("Lauched", 1);
+    store->SetInt("Gems", 0);
+    ASSERT_TRUE(store->Save());
+  }
+  const std::string script = dir.File("new.txt", "open map\nlogin 1001\nsettle\ndump\n");
+  const auto device = RunTool({"scenario", script, "--prefs", dir.Path("new.db"), "--backend", server.url(), "--identity",
+                               identity});
+  ASSERT_EQ(device.status, 0) << device.err;
+  const json d = json::parse(Lines(device.out).at(0));
+  EXPECT_EQ(d["prefs"]["Score1"], result["score"]);
+  EXPECT_EQ(d["prefs"]["Level.001.StarsCount"], result["stars"]);
+  EXPECT_FALSE(Has(d["popups"], "ConflictDataMessage"));
 }
 
 }  // namespace
