@@ -75,6 +75,7 @@ void BuildGameScene(const StartupSettings& settings) {
   BuildFirstMoveTutorial(level);
   NewGameObject("EventsListener")->AddComponent<EventsListener>();
   BuildOnline(canvasGlobal, lm->LevelsMap);
+  lm->FacebookEnable = true;  // the social login (its stand-in) is offered
   // The player state comes last: it closes every window of "CanvasGlobal" when it wakes.
   auto* player = NewGameObject("InitScript")->AddComponent<InitScript>();
   player->RateURL = settings.storePageUrl;

@@ -17,6 +17,7 @@
 #include "services/backend/leadboard.h"
 #include "services/backend/network_manager.h"
 #include "ui/animation_manager.h"
+#include "ui/gui_events.h"
 #include "ui/social_login_window.h"
 
 namespace bg::Scenes {
@@ -159,6 +160,9 @@ void BuildLoginButtons(GameObject* map, FacebookManager* fm) {
   Button* logout = UiKit::TextButton(map, "FaceBookLogout", "LogOut", Art::ButtonColor::Orange, corner, {170, 70}, [ref] {
     if (ref) ref->CallFBLogout();
   });
+  // Global social buttons: they stay hidden while the level controller does not offer the login.
+  login->gameObject()->AddComponent<GUIEvents>();
+  logout->gameObject()->AddComponent<GUIEvents>();
   fm->facebookButton = login->gameObject();
   fm->logoutButton = logout->gameObject();
   logout->gameObject()->SetActive(false);
