@@ -111,7 +111,8 @@ void RegisterLeadboardRow(World& world) {
   world.RegisterPrefab("Prefabs/LeadboardPlayer", [] {
     GameObject* row = UiKit::Element(nullptr, "LeadboardPlayer", {0, 0}, {150, 150});
     auto* lo = row->AddComponent<LeadboardObject>();
-    UIImage* icon = Image(row, "Icon", Art::AvatarPlaceholderSprite(), {0, 22}, {88, 88});
+    // Inside the frame's ring.
+    UIImage* icon = Image(row, "Icon", Art::AvatarPlaceholderSprite(), {0, 22}, {62, 62});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     Image(row, "Frame", Art::AvatarFrameSprite(), {0, 22}, {100, 100})->raycastTarget = false;
@@ -131,8 +132,11 @@ void BuildLeadboard(GameObject* window, FacebookManager* fm) {
   // Five rows 158 apart, scaled to the screen's width and centred on it.
   constexpr float kScale = 0.64f;
   GameObject* holder = UiKit::Element(window, "Leadboard", {-78 * kScale, bottom + 84}, {540, 150});
-  UIImage* strip = Image(holder, "Strip", Art::CounterPillSprite(), {0, 0}, {840, 190}, true);
-  strip->color = Color(0.35f, 0.1f, 0.3f, 0.85f);
+  // The rows stand from x = -238 to 394 of the strip, 150 wide: its backing reaches past both.
+  constexpr float kLeft = 322, kWidth = 800;
+  UIImage* strip = Image(holder, "Strip", Art::CounterPillSprite(), {0, 0}, {kWidth, 190}, true);
+  strip->GetComponent<RectTransform>()->pivot = {kLeft / kWidth, 0.5f};
+  strip->color = Color(0.35f, 0.1f, 0.3f, 1);
   strip->raycastTarget = false;
   strip->transform().localScale = {kScale, kScale, 1};
   auto* board = strip->gameObject()->AddComponent<LeadboardManager>();
