@@ -93,6 +93,7 @@ ClipBuilder& ClipBuilder::Loop(bool loop) {
 AnimClipPtr ClipBuilder::Build() const { return std::make_shared<const AnimClip>(clip_); }
 
 void Animator::Play(const AnimClipPtr& clip) {
+  SetWantsUpdate(true);
   clip_ = clip;
   t_ = 0;
   fromFlag_ = false;
@@ -115,6 +116,7 @@ void Animator::SetBool(const std::string& name, bool v) {
   bools_[name] = v;
   anyFlag_ = false;
   for (auto& [n, on] : bools_) anyFlag_ = anyFlag_ || on;
+  if (anyFlag_) SetWantsUpdate(true);
   if (!controller) return;
   auto it = controller->flags.find(name);
   if (it == controller->flags.end()) return;
@@ -187,7 +189,11 @@ void Animator::Apply() {
 
 void Animator::Update() {
   if (!clip_) {
-    if (!controller || (!controller->idle && !anyFlag_)) return;
+    // Nothing to play until a clip or a flag is given, which wakes the animator again.
+    if (!controller || (!controller->idle && !anyFlag_)) {
+      SetWantsUpdate(false);
+      return;
+    }
     PickIdle();
     if (!clip_) return;
   }

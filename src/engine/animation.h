@@ -74,6 +74,8 @@ using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
 
 class Animator : public Component {
  public:
+  // Given before the animator starts: an animator with nothing to play sleeps until it is told to
+  // play, so a controller swapped in later is looked at only then.
   AnimatorControllerPtr controller;
   float speed = 1;
   // Called for every clip event as it is passed.

@@ -9,9 +9,12 @@ namespace bg {
 Camera* Camera::main() {
   World* w = World::Current();
   if (!w) return nullptr;
-  for (GameObject* g : w->FindGameObjectsWithTag("MainCamera"))
-    if (auto* c = g->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
-  return nullptr;
+  Camera* found = nullptr;
+  w->ForEachWithTag("MainCamera", [&](GameObject* g) {
+    if (auto* c = g->GetComponent<Camera>(); c && c->isActiveAndEnabled()) found = c;
+    return !found;
+  });
+  return found;
 }
 
 float Camera::pixelsPerUnit() const {

@@ -13,9 +13,21 @@ const std::string& Component::name() const { return gameObject_->name; }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
 
+void Component::LeavePass(uint8_t bit) {
+  skipPhases_ |= bit;
+  gameObject_->world()->RefreshPasses(this);
+}
+
+void Component::SetSleeping(uint8_t bit, bool sleeping) {
+  const uint8_t was = sleepPhases_;
+  sleepPhases_ = sleeping ? (sleepPhases_ | bit) : (sleepPhases_ & ~bit);
+  if (sleepPhases_ != was && gameObject_) gameObject_->world()->RefreshPasses(this);
+}
+
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  if (gameObject_) gameObject_->world()->RefreshPasses(this);
   if (destroyed_ || !awoken_ || !gameObject_->activeInHierarchy()) return;
   if (e && !enableCalled_) {
     enableCalled_ = true;

@@ -34,19 +34,27 @@ class Component : public Object {
 
   template <typename T>
   T* GetComponent() const;
+  // Place among the world's components in the order they were added.
+  size_t behaviourIndex() const { return behaviourIndex_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
   // A class that does not override one of these is taken off that pass after its first call, so
   // the many components without per-frame work cost the frame nothing.
-  virtual void FixedUpdate() { skipPhases_ |= kSkipFixedUpdate; }
-  virtual void Update() { skipPhases_ |= kSkipUpdate; }
-  virtual void LateUpdate() { skipPhases_ |= kSkipLateUpdate; }
+  virtual void FixedUpdate() { LeavePass(kSkipFixedUpdate); }
+  virtual void Update() { LeavePass(kSkipUpdate); }
+  virtual void LateUpdate() { LeavePass(kSkipLateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
+
+  // A component with nothing to do in its Update (or FixedUpdate) for a while sits out that pass
+  // until it is given work again, and costs the frames meanwhile nothing. Whoever gives it work
+  // wakes it; while it sleeps its hook is not called at all.
+  void SetWantsUpdate(bool wants) { SetSleeping(kSkipUpdate, !wants); }
+  void SetWantsFixedUpdate(bool wants) { SetSleeping(kSkipFixedUpdate, !wants); }
 
  private:
   friend class GameObject;
@@ -59,7 +67,10 @@ class Component : public Object {
   bool destroyed_ = false;
   bool startQueued_ = false;
   static constexpr uint8_t kSkipFixedUpdate = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
-  uint8_t skipPhases_ = 0;
+  void LeavePass(uint8_t bit);
+  void SetSleeping(uint8_t bit, bool sleeping);
+  uint8_t skipPhases_ = 0;     // passes the class has no hook for
+  uint8_t sleepPhases_ = 0;    // passes the component sits out for now
   size_t behaviourIndex_ = 0;
 };
 

@@ -7,6 +7,10 @@ namespace bg {
 DrawnTransform DrawnTransformOf(const GameObject* g, const GameObject* stop) {
   DrawnTransform parent;
   if (g->parent() && g->parent() != stop) parent = DrawnTransformOf(g->parent(), stop);
+  return ComposeDrawn(parent, g);
+}
+
+DrawnTransform ComposeDrawn(const DrawnTransform& parent, const GameObject* g) {
   const Transform& t = g->transform();
   const AnimOverlay& a = g->anim;
   Vector3 lp = t.localPosition + a.offset;

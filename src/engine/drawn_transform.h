@@ -18,5 +18,8 @@ struct DrawnTransform {
 // Composed from the root down to `g`, leaving out `stop` and everything above it (a screen canvas
 // places its elements relative to its own object).
 DrawnTransform DrawnTransformOf(const GameObject* g, const GameObject* stop = nullptr);
+// One step of that: `g` placed within its parent's drawn transform. Walks of a whole tree compose
+// as they go down, with the very same arithmetic.
+DrawnTransform ComposeDrawn(const DrawnTransform& parent, const GameObject* g);
 
 }  // namespace bg

@@ -15,11 +15,13 @@ namespace {
 const GameObject* HitTest(World& w, Vector2 screenPt, Button** button) {
   *button = nullptr;
   const CameraView view = ViewOf(w);
-  auto overlays = OverlayCanvases(w);
+  static thread_local std::vector<Canvas*> overlays;
+  static thread_local std::vector<UIItem> items;
+  OverlayCanvases(w, overlays);
   for (auto ci = overlays.rbegin(); ci != overlays.rend(); ++ci) {
     Canvas* c = *ci;
     if (!c->raycasterEnabled) continue;
-    std::vector<UIItem> items;
+    items.clear();
     CollectCanvas(*c, view, items);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
       if (!it->rect.Contains(screenPt) || !it->obj->activeInHierarchy()) continue;

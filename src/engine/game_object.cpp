@@ -87,6 +87,17 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
   return false;
 }
 
-void GameObject::Attach(Component* c) { world_->Attach(c); }
+void GameObject::Attach(Component* c) {
+  found_.clear();
+  world_->Attach(c);
+}
+
+ObjectTag& ObjectTag::operator=(std::string_view tag) {
+  if (value_ == tag) return *this;
+  std::string before = std::move(value_);
+  value_ = std::string(tag);
+  owner_->world()->OnTagChanged(owner_, before);
+  return *this;
+}
 
 }  // namespace bg

@@ -26,13 +26,30 @@ struct AnimOverlay {
   }
 };
 
+// An object's tag. The world keeps the objects of each tag in a list of their own, so a lookup by
+// tag never walks the scene; assigning a tag keeps that list up to date.
+class ObjectTag {
+ public:
+  explicit ObjectTag(GameObject* owner) : owner_(owner) {}
+  ObjectTag(const ObjectTag&) = delete;
+  ObjectTag& operator=(const ObjectTag&) = delete;
+  ObjectTag& operator=(std::string_view tag);
+  const std::string& str() const { return value_; }
+  operator const std::string&() const { return value_; }  // NOLINT: reads like the string it is
+  bool operator==(std::string_view other) const { return value_ == other; }
+
+ private:
+  GameObject* owner_;
+  std::string value_ = "Untagged";
+};
+
 class GameObject final : public Object {
  public:
   GameObject(World* world, std::string name);
   ~GameObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
+  ObjectTag tag{this};
   AnimOverlay anim;
 
   World* world() const { return world_; }
@@ -52,6 +69,7 @@ class GameObject final : public Object {
   GameObject* Find(std::string_view path) const;
   bool IsChildOf(const GameObject* ancestor) const;
   bool destroyed() const { return destroyed_; }
+  uint64_t creationSeq() const { return seq_; }
 
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args);
@@ -72,7 +90,14 @@ class GameObject final : public Object {
   void PropagateActive(bool nowActive);
   bool ComputeActiveInHierarchy() const;
 
+  // Components found by type, so the lookups the game makes every frame cost a short scan of
+  // this list; emptied whenever a component comes or goes.
+  template <typename T>
+  static constexpr char kTypeKey = 0;
+  mutable std::vector<std::pair<const void*, void*>> found_;
+
   World* world_;
+  uint64_t seq_ = 0;  // creation order in the world
   Transform transform_;
   bool active_ = true;
   bool activeInHierarchy_ = true;  // kept up to date by SetActive and SetParent
@@ -97,10 +122,18 @@ T* GameObject::AddComponent(Args&&... args) {
 
 template <typename T>
 T* GameObject::GetComponent() const {
+  const void* key = &kTypeKey<T>;
+  for (const auto& [k, v] : found_)
+    if (k == key) return static_cast<T*>(v);
+  T* found = nullptr;
   for (const auto& c : components_)
     if (!c->destroyed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
+  found_.emplace_back(key, static_cast<void*>(found));
+  return found;
 }
 
 template <typename T>

@@ -21,11 +21,25 @@ class Object {
   uint32_t handleIndex() const { return index_; }
   uint32_t handleGeneration() const { return generation_; }
 
-  // Looks an object up by handle; null when it no longer exists.
-  static Object* Resolve(uint32_t index, uint32_t generation);
-  static size_t LiveCount();
+  // Looks an object up by handle; null when it no longer exists. Inline: the game resolves
+  // handles hundreds of times a frame.
+  static Object* Resolve(uint32_t index, uint32_t generation) {
+    if (index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[index];
+    return s.generation == generation ? s.ptr : nullptr;
+  }
+  static size_t LiveCount() { return live_; }
 
  private:
+  struct Slot {
+    Object* ptr = nullptr;
+    uint32_t generation = 1;
+  };
+  // Slot 0 is never handed out, so a handle of index 0 is always null.
+  static inline std::vector<Slot> slots_;
+  static inline std::vector<uint32_t> free_;
+  static inline size_t live_ = 0;
+
   uint32_t index_;
   uint32_t generation_;
 };

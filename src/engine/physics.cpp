@@ -34,14 +34,15 @@ Collider2D* OverlapPoint(Vector2 point) {
   World* w = World::Current();
   Collider2D* best = nullptr;
   float bestZ = 0;
-  for (Collider2D* c : w->FindObjectsOfType<Collider2D>()) {
-    if (!c->isActiveAndEnabled() || !c->ContainsPoint(point)) continue;
+  w->ForEachObjectOfType<Collider2D>([&](Collider2D* c) {
+    if (!c->isActiveAndEnabled() || !c->ContainsPoint(point)) return true;
     const float z = c->transform().position().z;
     if (!best || z <= bestZ) {
       best = c;
       bestZ = z;
     }
-  }
+    return true;
+  });
   return best;
 }
 }  // namespace Physics2D

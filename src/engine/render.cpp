@@ -130,7 +130,8 @@ void RenderWorld(World& world, Framebuffer& fb) {
   else
     fb.Clear(Color::black());
 
-  auto overlays = OverlayCanvases(world);
+  std::vector<Canvas*> overlays;
+  OverlayCanvases(world, overlays);
   auto drawOverlay = [&](Canvas* c) {
     std::vector<UIItem> items;
     CollectCanvas(*c, view, items);

@@ -13,51 +13,67 @@ namespace bg {
 
 void CollectCanvas(const Canvas& canvas, const CameraView& view, std::vector<UIItem>& out) {
   const GameObject* root = canvas.gameObject();
-  std::vector<const GameObject*> stack{root};
+  // Each element's transform is composed from its parent's on the way down, as DrawnTransformOf
+  // would compose it from the root; a screen canvas places its elements relative to itself.
+  const DrawnTransform rootXf = DrawnTransformOf(root);
+  const Color rootTint = canvas.worldSpace ? Color::white() : rootXf.tint;
+  const DrawnTransform above = canvas.worldSpace ? rootXf : DrawnTransform{};
+  constexpr size_t kCanvasChild = SIZE_MAX;
+  struct Pending {
+    const GameObject* g;
+    size_t parent;  // index into `done` (which grows during the walk), or kCanvasChild
+  };
+  static thread_local std::vector<Pending> stack;
+  static thread_local std::vector<DrawnTransform> done;
+  stack.clear();
+  done.clear();
+  if (!root->activeSelf() || root->destroyed()) return;
+  const auto& top = root->children();
+  for (auto itc = top.rbegin(); itc != top.rend(); ++itc) stack.push_back({*itc, kCanvasChild});
   while (!stack.empty()) {
-    const GameObject* g = stack.back();
+    const Pending p = stack.back();
     stack.pop_back();
+    const GameObject* g = p.g;
     if (!g->activeSelf() || g->destroyed()) continue;
-    if (g != root) {
-      UIItem it{g, {}, {}, 0, 1};
-      const DrawnTransform xf = canvas.worldSpace ? DrawnTransformOf(g) : DrawnTransformOf(g, root);
-      const DrawnTransform rootXf = DrawnTransformOf(root);
-      it.tint = xf.tint * (canvas.worldSpace ? Color::white() : rootXf.tint);
-      Vector2 size{0, 0}, pivot{0.5f, 0.5f};
-      if (auto* rt = g->GetComponent<RectTransform>()) {
-        size = rt->size;
-        pivot = rt->pivot;
-      }
-      Vector2 c;
-      float k;
-      if (canvas.worldSpace) {
-        c = view.ToScreen(xf.pos);
-        k = view.ppu;
-      } else {
-        c = {view.w * 0.5f + xf.pos.x, view.h * 0.5f - xf.pos.y};
-        k = 1;
-      }
-      const float w = size.x * std::fabs(xf.scale.x) * k, h = size.y * std::fabs(xf.scale.y) * k;
-      it.rect = {c.x - pivot.x * w, c.y - (1 - pivot.y) * h, c.x + (1 - pivot.x) * w, c.y + pivot.y * h};
-      it.rotation = xf.rot;
-      it.scale = std::fabs(xf.scale.y) * k;
-      out.push_back(it);
+    const DrawnTransform xf = ComposeDrawn(p.parent == kCanvasChild ? above : done[p.parent], g);
+    UIItem it{g, {}, {}, 0, 1};
+    it.tint = xf.tint * rootTint;
+    Vector2 size{0, 0}, pivot{0.5f, 0.5f};
+    if (auto* rt = g->GetComponent<RectTransform>()) {
+      size = rt->size;
+      pivot = rt->pivot;
     }
+    Vector2 c;
+    float k;
+    if (canvas.worldSpace) {
+      c = view.ToScreen(xf.pos);
+      k = view.ppu;
+    } else {
+      c = {view.w * 0.5f + xf.pos.x, view.h * 0.5f - xf.pos.y};
+      k = 1;
+    }
+    const float w = size.x * std::fabs(xf.scale.x) * k, h = size.y * std::fabs(xf.scale.y) * k;
+    it.rect = {c.x - pivot.x * w, c.y - (1 - pivot.y) * h, c.x + (1 - pivot.x) * w, c.y + pivot.y * h};
+    it.rotation = xf.rot;
+    it.scale = std::fabs(xf.scale.y) * k;
+    out.push_back(it);
     const auto& ch = g->children();
-    for (auto itc = ch.rbegin(); itc != ch.rend(); ++itc) stack.push_back(*itc);
+    if (ch.empty()) continue;
+    done.push_back(xf);
+    for (auto itc = ch.rbegin(); itc != ch.rend(); ++itc) stack.push_back({*itc, done.size() - 1});
   }
 }
 
-std::vector<Canvas*> OverlayCanvases(World& world) {
-  std::vector<Canvas*> out;
-  for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
-    if (c->worldSpace || !c->isActiveAndEnabled()) continue;
+void OverlayCanvases(World& world, std::vector<Canvas*>& out) {
+  out.clear();
+  world.ForEachObjectOfType<Canvas>([&](Canvas* c) {
+    if (c->worldSpace || !c->isActiveAndEnabled()) return true;
     // A canvas inside another is part of the outer one.
-    if (c->gameObject()->parent() && c->gameObject()->parent()->GetComponentInParent<Canvas>()) continue;
+    if (c->gameObject()->parent() && c->gameObject()->parent()->GetComponentInParent<Canvas>()) return true;
     out.push_back(c);
-  }
+    return true;
+  });
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
 }
 
 bool ComputeUIRect(World& world, const GameObject* g, UIRect& out, Color* tint) {

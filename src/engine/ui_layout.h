@@ -24,7 +24,8 @@ struct UIItem {
 // Walks a canvas in hierarchy order; parents come before children.
 void CollectCanvas(const Canvas& canvas, const CameraView& view, std::vector<UIItem>& out);
 
-// The active screen canvases that are not inside another, in drawing order.
-std::vector<Canvas*> OverlayCanvases(World& world);
+// The active screen canvases that are not inside another, in drawing order (into `out`, which
+// the caller keeps from frame to frame).
+void OverlayCanvases(World& world, std::vector<Canvas*>& out);
 
 }  // namespace bg

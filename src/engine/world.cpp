@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/log.h"
 
@@ -27,6 +28,7 @@ GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(this, std::move(name));
   GameObject* raw = obj.get();
   raw->worldIndex_ = objects_.size();
+  raw->seq_ = nextObjectSeq_++;
   objects_.push_back(std::move(obj));
   if (parent) raw->SetParent(parent);
   return raw;
@@ -40,8 +42,9 @@ size_t World::objectCount() const {
 
 void World::Attach(Component* c) {
   c->behaviourIndex_ = behaviours_.size();
-  for (auto& pass : passes_) pass.push_back(static_cast<uint32_t>(behaviours_.size()));
   behaviours_.push_back(c);
+  for (auto& bits : passBits_) bits.resize((behaviours_.size() + 63) / 64, 0);
+  IndexComponent(c);
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(c);
   } else {
@@ -74,7 +77,30 @@ void World::EndBuild() {
     if (Component* c = r.get()) AwakeAndEnable(c);
 }
 
+void World::RefreshPasses(Component* c) {
+  static constexpr uint8_t kPassBits[kPassCount] = {Component::kSkipFixedUpdate, Component::kSkipUpdate,
+                                                    Component::kSkipLateUpdate};
+  const size_t i = c->behaviourIndex_;
+  if (i >= behaviours_.size() || behaviours_[i] != c) return;
+  const bool live = c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy();
+  const uint64_t bit = uint64_t{1} << (i & 63);
+  for (int p = 0; p < kPassCount; ++p) {
+    uint64_t& word = passBits_[p][i >> 6];
+    if (live && !((c->skipPhases_ | c->sleepPhases_) & kPassBits[p]))
+      word |= bit;
+    else
+      word &= ~bit;
+  }
+}
+
+void World::RebuildPasses() {
+  for (auto& bits : passBits_) bits.assign((behaviours_.size() + 63) / 64, 0);
+  for (Component* c : behaviours_)
+    if (c) RefreshPasses(c);
+}
+
 void World::OnActivated(GameObject* g) {
+  for (auto& comp : g->components_) RefreshPasses(comp.get());
   for (size_t i = 0; i < g->components_.size(); ++i) {
     Component* c = g->components_[i].get();
     if (c->destroyed_) continue;
@@ -87,6 +113,7 @@ void World::OnActivated(GameObject* g) {
 }
 
 void World::OnDeactivated(GameObject* g) {
+  for (auto& comp : g->components_) RefreshPasses(comp.get());
   for (size_t i = 0; i < g->components_.size(); ++i) {
     Component* c = g->components_[i].get();
     if (c->destroyed_) continue;
@@ -100,6 +127,8 @@ void World::OnDeactivated(GameObject* g) {
 
 void World::Detach(Component* c) {
   if (c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c) {
+    RefreshPasses(c);  // destroyed by now: leaves every pass
+    UnindexComponent(c);
     behaviours_[c->behaviourIndex_] = nullptr;
     compactBehaviours_ = true;
   }
@@ -114,6 +143,8 @@ void World::TearDownComponent(Component* c) {
   }
   const bool awoken = c->awoken_;
   c->destroyed_ = true;
+  c->gameObject_->found_.clear();
+  RefreshPasses(c);
   if (awoken) c->OnDestroy();
   scheduler.StopOwnedBy(c);  // OnDestroy may have started one
   Detach(c);
@@ -125,6 +156,10 @@ void World::DestroyNow(GameObject* g) {
   for (size_t i = 0; i < g->components_.size(); ++i) TearDownComponent(g->components_[i].get());
   auto children = g->children_;
   for (GameObject* ch : children) DestroyNow(ch);
+  if (!(g->tag == "Untagged")) {
+    auto it = tagged_.find(g->tag.str());
+    if (it != tagged_.end()) std::erase(it->second, g);
+  }
   if (g->parent_) {
     auto& sib = g->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
@@ -170,16 +205,75 @@ GameObject* World::Find(std::string_view path) const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-  for (const auto& o : objects_)
-    if (o && !o->destroyed_ && o->tag == tag && o->activeInHierarchy()) return o.get();
-  return nullptr;
+  GameObject* found = nullptr;
+  ForEachWithTag(tag, [&](GameObject* o) {
+    found = o;
+    return false;
+  });
+  return found;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (o && !o->destroyed_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+  ForEachWithTag(tag, [&](GameObject* o) {
+    out.push_back(o);
+    return true;
+  });
   return out;
+}
+
+const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
+  if (tag == "Untagged") return nullptr;
+  static const std::vector<GameObject*> kNone;
+  auto it = tagged_.find(tag);
+  return it == tagged_.end() ? &kNone : &it->second;
+}
+
+void World::OnTagChanged(GameObject* g, const std::string& before) {
+  if (g->destroyed_) return;
+  if (before != "Untagged") {
+    auto it = tagged_.find(before);
+    if (it != tagged_.end()) std::erase(it->second, g);
+  }
+  if (g->tag == "Untagged") return;
+  auto& list = tagged_[g->tag.str()];
+  auto at = std::upper_bound(list.begin(), list.end(), g->seq_, [](uint64_t seq, const GameObject* o) { return seq < o->seq_; });
+  list.insert(at, g);
+}
+
+namespace {
+// Scene order of components: by object creation, then by place on the object (which is the
+// order they were added in, as is the order of behaviour indices).
+bool SceneOrder(const Component* a, const Component* b) {
+  const uint64_t sa = a->gameObject()->creationSeq(), sb = b->gameObject()->creationSeq();
+  if (sa != sb) return sa < sb;
+  return a->behaviourIndex() < b->behaviourIndex();
+}
+}  // namespace
+
+World::TypeIndex& World::IndexOf(const void* key, bool (*matches)(Component*)) {
+  for (TypeIndex& t : typeIndexes_)
+    if (t.key == key) return t;
+  TypeIndex t{key, matches, {}};
+  for (Component* c : behaviours_)
+    if (c && !c->destroyed_ && matches(c)) t.list.push_back(c);
+  std::sort(t.list.begin(), t.list.end(), SceneOrder);
+  typeIndexes_.push_back(std::move(t));
+  return typeIndexes_.back();
+}
+
+void World::IndexComponent(Component* c) {
+  for (TypeIndex& t : typeIndexes_) {
+    if (!t.matches(c)) continue;
+    t.list.insert(std::upper_bound(t.list.begin(), t.list.end(), c, SceneOrder), c);
+  }
+}
+
+void World::UnindexComponent(Component* c) {
+  for (TypeIndex& t : typeIndexes_) {
+    auto it = std::lower_bound(t.list.begin(), t.list.end(), c, SceneOrder);
+    if (it != t.list.end() && *it == c) t.list.erase(it);
+  }
 }
 
 void World::RegisterPrefab(const std::string& path, PrefabFactory factory) { prefabs_[path] = std::move(factory); }
@@ -254,6 +348,7 @@ void World::RunPendingStarts() {
       c->startQueued_ = false;
       if (c->started_ || c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
       c->started_ = true;
+      RefreshPasses(c);
       c->Start();
     }
   }
@@ -272,44 +367,30 @@ void World::ForEachLive(F f) {
 }
 
 template <typename F>
-void World::ForEachInPass(Pass pass, uint8_t skipBit, F f) {
-  std::vector<uint32_t>& list = passes_[pass];
-  const size_t n = list.size();  // components added during the pass wait for the next one
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t index = list[i];
-    Component* c = behaviours_[index];
-    if (!c || (c->skipPhases_ & skipBit)) {
-      passDirty_ = true;
-      continue;
+void World::ForEachInPass(Pass pass, F f) {
+  // Bits are read again after every call: a component switched off by an earlier one is skipped,
+  // one switched on later in the order is visited, as a walk over all of them would.
+  const size_t n = behaviours_.size();  // components added during the pass wait for the next one
+  const std::vector<uint64_t>& bits = passBits_[pass];
+  for (size_t w = 0, words = (n + 63) / 64; w < words; ++w) {
+    uint64_t seen = 0;
+    for (;;) {
+      const uint64_t todo = bits[w] & ~seen;
+      if (!todo) break;
+      const int b = std::countr_zero(todo);
+      const size_t i = w * 64 + static_cast<size_t>(b);
+      if (i >= n) break;
+      seen = b == 63 ? ~uint64_t{0} : (uint64_t{2} << b) - 1;
+      f(behaviours_[i]);
     }
-    if (!c->started_ || !c->enabled_ || c->destroyed_) continue;
-    if (!c->gameObject_->activeInHierarchy()) continue;
-    f(c);
   }
-}
-
-// Drops removed and idle components from the pass lists; with remap, behaviour indices have moved.
-void World::CompactPasses(const std::vector<uint32_t>* remap) {
-  constexpr uint8_t kBits[kPassCount] = {Component::kSkipFixedUpdate, Component::kSkipUpdate,
-                                         Component::kSkipLateUpdate};
-  for (int p = 0; p < kPassCount; ++p) {
-    std::vector<uint32_t>& list = passes_[p];
-    size_t w = 0;
-    for (uint32_t index : list) {
-      const Component* c = behaviours_[index];
-      if (!c || c->destroyed_ || (c->skipPhases_ & kBits[p])) continue;
-      list[w++] = remap ? (*remap)[index] : index;
-    }
-    list.resize(w);
-  }
-  passDirty_ = false;
 }
 
 void World::FixedStep() {
   time.inFixedStep = true;
   scheduler.time = time.fixedTime;
   RunPendingStarts();
-  ForEachInPass(kFixedPass, Component::kSkipFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+  ForEachInPass(kFixedPass, [](Component* c) { c->FixedUpdate(); });
   scheduler.RunFixedStep(++time.fixedStepCount);
   time.inFixedStep = false;
 }
@@ -338,7 +419,7 @@ void World::RunFrame(double realDelta) {
 
   for (auto& h : preUpdate) h();
   RunPendingStarts();
-  ForEachInPass(kUpdatePass, Component::kSkipUpdate, [](Component* c) { c->Update(); });
+  ForEachInPass(kUpdatePass, [](Component* c) { c->Update(); });
   scheduler.RunFramePhase(time.frameCount);
   scheduler.RunTimedPhase(time.frameCount, time.time, time.unscaledTime);
 
@@ -357,7 +438,7 @@ void World::RunFrame(double realDelta) {
     delayed_ = std::move(keep);
   }
 
-  ForEachInPass(kLatePass, Component::kSkipLateUpdate, [](Component* c) { c->LateUpdate(); });
+  ForEachInPass(kLatePass, [](Component* c) { c->LateUpdate(); });
   for (auto& h : render) h();
   scheduler.RunEndOfFrame(time.frameCount);
   EndOfFrameCleanup();
@@ -387,31 +468,17 @@ void World::EndOfFrameCleanup() {
     }
     objects_.resize(w);
   }
-  if (!compactBehaviours_) {
-    if (passDirty_) CompactPasses(nullptr);
-    return;
-  }
+  if (!compactBehaviours_) return;
   compactBehaviours_ = false;
-  std::vector<uint32_t> remap(behaviours_.size(), 0);
   size_t w = 0;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Component* c = behaviours_[i];
-    if (!c || c->destroyed_) {
-      behaviours_[i] = nullptr;
-      continue;
-    }
-    remap[i] = static_cast<uint32_t>(w);
-    w++;
-  }
-  CompactPasses(&remap);
-  w = 0;
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Component* c = behaviours_[i];
-    if (!c) continue;
+    if (!c || c->destroyed_) continue;
     c->behaviourIndex_ = w;
     behaviours_[w++] = c;
   }
   behaviours_.resize(w);
+  RebuildPasses();
 }
 
 void World::ApplicationPause(bool paused) {

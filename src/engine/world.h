@@ -39,10 +39,18 @@ class World {
   GameObject* Find(std::string_view nameOrPath) const;  // active objects only
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;  // creation order
+  // The same objects one by one, without making a list: f(GameObject*) returns false to stop.
+  template <typename F>
+  void ForEachWithTag(std::string_view tag, F f) const;
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const;
   template <typename T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // The components of a type on active objects, in the order FindObjectsOfType gives them,
+  // without making a list: f(T*) returns false to stop. The world keeps an index per type asked
+  // for, so this walks only those components.
+  template <typename T, typename F>
+  void ForEachObjectOfType(F f, bool includeInactive = false);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const;
 
@@ -90,6 +98,9 @@ class World {
   void Detach(Component* c);
   void OnActivated(GameObject* g);
   void OnDeactivated(GameObject* g);
+  // Puts a component into the per-frame passes it takes part in now, or takes it out.
+  void RefreshPasses(Component* c);
+  void OnTagChanged(GameObject* g, const std::string& before);
 
  private:
   void RunPendingStarts();
@@ -100,12 +111,13 @@ class World {
   void FixedStep();
   template <typename F>
   void ForEachLive(F f);
-  // The per-frame passes walk their own lists of behaviour indices, from which components whose
-  // class has nothing to do in that pass drop out.
+  // Each per-frame pass keeps one bit per behaviour (by creation order): set while the component
+  // is started, enabled, active and has work in that pass. A pass visits only the set bits, so
+  // hidden popups, classes without the hook and sleeping components cost it nothing.
   enum Pass { kFixedPass, kUpdatePass, kLatePass, kPassCount };
   template <typename F>
-  void ForEachInPass(Pass pass, uint8_t skipBit, F f);
-  void CompactPasses(const std::vector<uint32_t>* remap);
+  void ForEachInPass(Pass pass, F f);
+  void RebuildPasses();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> behaviours_;  // creation order; null where removed
@@ -129,8 +141,25 @@ class World {
   int buildDepth_ = 0;
   bool compactObjects_ = false;
   bool compactBehaviours_ = false;
-  std::vector<uint32_t> passes_[kPassCount];
-  bool passDirty_ = false;
+  std::vector<uint64_t> passBits_[kPassCount];
+
+  // Objects by tag ("Untagged" is not listed), each list in creation order.
+  std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
+  const std::vector<GameObject*>* Tagged(std::string_view tag) const;
+  // Components by type, for the types looked up by type; each list in scene order (object by
+  // creation, then component by place on its object).
+  struct TypeIndex {
+    const void* key;
+    bool (*matches)(Component*);
+    std::vector<Component*> list;
+  };
+  std::vector<TypeIndex> typeIndexes_;
+  TypeIndex& IndexOf(const void* key, bool (*matches)(Component*));
+  void IndexComponent(Component* c);
+  void UnindexComponent(Component* c);
+  template <typename T>
+  static constexpr char kTypeKey = 0;
+  uint64_t nextObjectSeq_ = 1;
   World* previous_ = nullptr;
 };
 
@@ -143,6 +172,30 @@ class BuildScope {
  private:
   World* w_;
 };
+
+template <typename F>
+void World::ForEachWithTag(std::string_view tag, F f) const {
+  if (const std::vector<GameObject*>* list = Tagged(tag)) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      GameObject* o = (*list)[i];
+      if (!o->destroyed() && o->activeInHierarchy() && !f(o)) return;
+    }
+    return;
+  }
+  for (const auto& o : objects_)
+    if (o && !o->destroyed() && o->tag == tag && o->activeInHierarchy() && !f(o.get())) return;
+}
+
+template <typename T, typename F>
+void World::ForEachObjectOfType(F f, bool includeInactive) {
+  TypeIndex& index = IndexOf(&kTypeKey<T>, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  for (size_t i = 0; i < index.list.size(); ++i) {
+    Component* c = index.list[i];
+    const GameObject* o = c->gameObject();
+    if (o->destroyed() || !(includeInactive || o->activeInHierarchy())) continue;
+    if (!f(static_cast<T*>(c))) return;
+  }
+}
 
 template <typename T>
 T* World::FindObjectOfType(bool includeInactive) const {

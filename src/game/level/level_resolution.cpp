@@ -58,21 +58,24 @@ void LevelManager::DestroyItems(bool withoutEffects) {
 }
 
 bool LevelManager::IsAllDestoyFinished() const {
-  for (GameObject* g : gameObject()->world()->FindGameObjectsWithTag("Item")) {
+  bool finished = true;
+  gameObject()->world()->ForEachWithTag("Item", [&](GameObject* g) {
     const Item* it = g->GetComponent<Item>();
-    if (!it) return false;
-    if (it->destroying && !it->animationFinished()) return false;
-  }
-  return true;
+    finished = it && !(it->destroying && !it->animationFinished());
+    return finished;
+  });
+  return finished;
 }
 
 bool LevelManager::IsAllItemsFallDown() const {
   if (gameStatus() == GameState::PreWinAnimations) return true;
-  for (GameObject* g : gameObject()->world()->FindGameObjectsWithTag("Item")) {
+  bool down = true;
+  gameObject()->world()->ForEachWithTag("Item", [&](GameObject* g) {
     const Item* it = g->GetComponent<Item>();
-    if (!it || it->falling) return false;
-  }
-  return true;
+    down = it && !it->falling;
+    return down;
+  });
+  return down;
 }
 
 bool LevelManager::IsIngredientFalling() const {
