@@ -170,14 +170,17 @@ void Scheduler::Stop(const Coroutine& c) {
 void Scheduler::StopOwnedBy(const Component* owner) {
   if (!owner) return;
   const uint32_t idx = owner->handleIndex(), gen = owner->handleGeneration();
-  // Copy: destroying a frame may run destructors that start or stop other routines.
-  auto all = states_;
-  for (auto& s : all) {
+  // Destroying a frame may run destructors that start routines (appended, and left alone here
+  // as they were not running when the stop was asked for) or stop others (marked done); the list
+  // is only shortened by Compact, which none of that reaches.
+  for (size_t i = 0, n = states_.size(); i < n; ++i) {
+    RoutineState* s = states_[i].get();
     if (s->done || s->ownerIndex != idx || s->ownerGeneration != gen) continue;
     if (s->running) {
       s->stopRequested = true;
     } else {
-      Destroy(s);
+      const std::shared_ptr<RoutineState> keep = states_[i];
+      Destroy(keep);
     }
   }
 }

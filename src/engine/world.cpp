@@ -93,12 +93,6 @@ void World::RefreshPasses(Component* c) {
   }
 }
 
-void World::RebuildPasses() {
-  for (auto& bits : passBits_) bits.assign((behaviours_.size() + 63) / 64, 0);
-  for (Component* c : behaviours_)
-    if (c) RefreshPasses(c);
-}
-
 void World::OnActivated(GameObject* g) {
   for (auto& comp : g->components_) RefreshPasses(comp.get());
   for (size_t i = 0; i < g->components_.size(); ++i) {
@@ -130,7 +124,7 @@ void World::Detach(Component* c) {
     RefreshPasses(c);  // destroyed by now: leaves every pass
     UnindexComponent(c);
     behaviours_[c->behaviourIndex_] = nullptr;
-    compactBehaviours_ = true;
+    ++behaviourHoles_;
   }
 }
 
@@ -167,7 +161,7 @@ void World::DestroyNow(GameObject* g) {
   }
   if (g->worldIndex_ < objects_.size() && objects_[g->worldIndex_].get() == g) {
     objects_[g->worldIndex_].reset();
-    compactObjects_ = true;
+    ++objectHoles_;
   }
 }
 
@@ -457,8 +451,8 @@ void World::EndOfFrameCleanup() {
     pendingScene_ = -1;
     LoadSceneNow(s);
   }
-  if (compactObjects_) {
-    compactObjects_ = false;
+  if (ManyHoles(objectHoles_, objects_.size())) {
+    objectHoles_ = 0;
     size_t w = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
       if (!objects_[i]) continue;
@@ -468,17 +462,28 @@ void World::EndOfFrameCleanup() {
     }
     objects_.resize(w);
   }
-  if (!compactBehaviours_) return;
-  compactBehaviours_ = false;
+  if (!ManyHoles(behaviourHoles_, behaviours_.size())) return;
+  behaviourHoles_ = 0;
+  // The pass bits move with their components; a removed one has none left.
   size_t w = 0;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Component* c = behaviours_[i];
-    if (!c || c->destroyed_) continue;
+    if (!c) continue;
+    if (w != i) {
+      for (auto& bits : passBits_) {
+        const uint64_t on = (bits[i >> 6] >> (i & 63)) & 1;
+        uint64_t& dst = bits[w >> 6];
+        dst = (dst & ~(uint64_t{1} << (w & 63))) | (on << (w & 63));
+      }
+    }
     c->behaviourIndex_ = w;
     behaviours_[w++] = c;
   }
   behaviours_.resize(w);
-  RebuildPasses();
+  for (auto& bits : passBits_) {
+    bits.resize((w + 63) / 64);
+    if (w & 63) bits.back() &= (uint64_t{1} << (w & 63)) - 1;
+  }
 }
 
 void World::ApplicationPause(bool paused) {

@@ -117,7 +117,6 @@ class World {
   enum Pass { kFixedPass, kUpdatePass, kLatePass, kPassCount };
   template <typename F>
   void ForEachInPass(Pass pass, F f);
-  void RebuildPasses();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> behaviours_;  // creation order; null where removed
@@ -139,8 +138,11 @@ class World {
   std::string activeScene_;
   int activeSceneIndex_ = -1;
   int buildDepth_ = 0;
-  bool compactObjects_ = false;
-  bool compactBehaviours_ = false;
+  // Removed objects and components leave holes that the lists are closed over once there are
+  // many of them, not after every removal: walks skip holes cheaply, a compaction is a full pass.
+  size_t objectHoles_ = 0;
+  size_t behaviourHoles_ = 0;
+  static bool ManyHoles(size_t holes, size_t size) { return holes > 0 && (holes >= 256 || holes * 4 >= size); }
   std::vector<uint64_t> passBits_[kPassCount];
 
   // Objects by tag ("Untagged" is not listed), each list in creation order.

@@ -118,16 +118,33 @@ void RegisterBoardPrefabs(World& world) {
     sr->sortingOrder = 2;
     auto* it = g->AddComponent<Item>();
     it->sprRenderer = sr;
-    for (int c = 0; c < Art::kPieceColors; ++c) {
-      it->items.push_back(Art::PieceSprite(c));
-      it->stripedItems.push_back({Art::StripedSprite(c, true), Art::StripedSprite(c, false)});
-      it->packageItems.push_back(Art::PackageSprite(c));
-      std::vector<SpritePtr> frames;
-      for (int f = 1; f <= 4; ++f) frames.push_back(Art::PieceBlinkFrame(c, f));
-      it->blinkFrames.push_back(std::move(frames));
-    }
-    it->bombItems.push_back(Art::ColorBombSprite());
-    it->ingredientItems = {Art::IngredientSprite(0), Art::IngredientSprite(1)};
+    // The pictures are named once: a piece is made for every refill, and naming ~50 sprites
+    // each time was a good part of making it.
+    struct PieceArt {
+      std::vector<SpritePtr> items, packageItems, bombItems, ingredientItems;
+      std::vector<StripedItem> stripedItems;
+      std::vector<std::vector<SpritePtr>> blinkFrames;
+    };
+    static const PieceArt* const kPictures = [] {
+      static PieceArt pictures;
+      for (int c = 0; c < Art::kPieceColors; ++c) {
+        pictures.items.push_back(Art::PieceSprite(c));
+        pictures.stripedItems.push_back({Art::StripedSprite(c, true), Art::StripedSprite(c, false)});
+        pictures.packageItems.push_back(Art::PackageSprite(c));
+        std::vector<SpritePtr> frames;
+        for (int f = 1; f <= 4; ++f) frames.push_back(Art::PieceBlinkFrame(c, f));
+        pictures.blinkFrames.push_back(std::move(frames));
+      }
+      pictures.bombItems.push_back(Art::ColorBombSprite());
+      pictures.ingredientItems = {Art::IngredientSprite(0), Art::IngredientSprite(1)};
+      return &pictures;
+    }();
+    it->items = kPictures->items;
+    it->stripedItems = kPictures->stripedItems;
+    it->packageItems = kPictures->packageItems;
+    it->blinkFrames = kPictures->blinkFrames;
+    it->bombItems = kPictures->bombItems;
+    it->ingredientItems = kPictures->ingredientItems;
     auto* anim = g->AddComponent<Animator>();
     anim->controller = PieceController();
     it->anim = anim;

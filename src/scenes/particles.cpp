@@ -61,6 +61,7 @@ void ParticleBurst::Emit(SpritePtr withSprite) {
     p->alpha = tint.a;
     sr->size = {s.sizeStart, s.sizeStart};
     sr->SetEnabled(true);
+    SetWantsUpdate(true);
   }
 }
 
@@ -71,6 +72,11 @@ int ParticleBurst::alive() const {
 void ParticleBurst::Update() {
   const float dt = Time::deltaTime();
   if (dt <= 0) return;
+  // A burst with nothing in the air sleeps until the next one is thrown.
+  if (std::none_of(particles_.begin(), particles_.end(), [](const Particle& p) { return p.active; })) {
+    SetWantsUpdate(false);
+    return;
+  }
   for (auto& p : particles_) {
     if (!p.active) continue;
     GameObject* g = p.obj.get();

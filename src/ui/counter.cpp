@@ -108,7 +108,12 @@ void Counter_::ShowLimit() {
   const LevelManager* lm = LevelManager::THIS;
   Transform& t = transform();
   if (lm->limitType == LIMIT::TIME) {
-    txt->text = FormatTime(lm->Limit);
+    // The clock label changes once a second; it is formatted only then.
+    if (lm->Limit != shownSeconds_ || shownTime_.empty()) {
+      shownSeconds_ = lm->Limit;
+      shownTime_ = FormatTime(lm->Limit);
+    }
+    if (txt->text != shownTime_) txt->text = shownTime_;
     t.localScale = {kTimeLimitScale, kTimeLimitScale, 1};
     const bool alerting = lm->gameStatus() == GameState::Playing && lm->Limit <= kTimeAlertSeconds;
     SetColors(alerting);

@@ -44,6 +44,8 @@ class Counter_ : public Component {
   void ShowLimit();
   void SetColors(bool alerting);
   Kind kind_ = Kind::Unknown;
+  int shownSeconds_ = 0;
+  std::string shownTime_;
 };
 
 class MovesLabel : public Component {
