@@ -15,6 +15,7 @@
 //   co_await OtherRoutine()             run a routine to its end (same owner)
 //   co_await startedCoroutine           wait for a routine already running
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,9 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from a pool of recycled blocks: a move starts hundreds of short routines.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

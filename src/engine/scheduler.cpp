@@ -11,7 +11,45 @@ namespace {
 Scheduler* g_current = nullptr;
 
 RoutineState* StateOf(std::coroutine_handle<Routine::promise_type> h) { return h.promise().state; }
+
+// Recycled blocks in steps of 64 bytes; larger frames go to the heap as before. The game runs on
+// one thread, but each thread keeps its own lists so tests on several threads stay sound.
+class FramePool {
+ public:
+  static constexpr std::size_t kStep = 64, kClasses = 32;
+  ~FramePool() {
+    for (auto& list : free_)
+      for (void* p : list) ::operator delete(p);
+  }
+  void* Get(std::size_t size) {
+    const std::size_t c = (size + kStep - 1) / kStep;
+    if (c >= kClasses) return ::operator new(size);
+    auto& list = free_[c];
+    if (list.empty()) return ::operator new(c * kStep);
+    void* p = list.back();
+    list.pop_back();
+    return p;
+  }
+  void Put(void* p, std::size_t size) {
+    const std::size_t c = (size + kStep - 1) / kStep;
+    if (c >= kClasses) {
+      ::operator delete(p);
+      return;
+    }
+    free_[c].push_back(p);
+  }
+
+ private:
+  std::vector<void*> free_[kClasses];
+};
+FramePool& Pool() {
+  static thread_local FramePool pool;
+  return pool;
+}
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return Pool().Get(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { Pool().Put(p, size); }
 
 void Routine::promise_type::unhandled_exception() {
   try {
