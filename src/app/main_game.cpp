@@ -6,6 +6,7 @@
 #include "app/common/game_session.h"
 #include "app/common/options.h"
 #include "engine/backend.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -69,8 +70,10 @@ int main(int argc, char** argv) {
   }
 
   Framebuffer fb(setup.screenWidth, setup.screenHeight);
-  RunLoop(world, *backend, fb, o.seconds ? world.time.time + *o.seconds : -1.0);
+  FrameStats stats;
+  RunLoop(world, *backend, fb, o.seconds ? world.time.time + *o.seconds : -1.0, o.frameStats ? &stats : nullptr);
   world.ApplicationQuit();
+  if (o.frameStats) std::fputs(stats.Report().c_str(), stdout);
   if (o.screenshot) {
     RenderWorld(world, fb);
     if (!WritePng(fb.ToImage(), *o.screenshot)) return 1;

@@ -7,6 +7,7 @@
 
 namespace bg {
 
+class FrameStats;
 class World;
 
 class Backend {
@@ -24,6 +25,7 @@ class Backend {
 
 // Runs frames until the world asks to quit, the backend closes, or `maxGameSeconds` of game time
 // (negative: no limit) have passed. Returns the number of frames run.
-long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeconds);
+// With `stats`, each frame's update, drawing and presenting times are added to it.
+long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeconds, FrameStats* stats = nullptr);
 
 }  // namespace bg

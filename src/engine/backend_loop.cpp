@@ -1,26 +1,48 @@
+#include <chrono>
+
 #include "engine/backend.h"
+#include "engine/frame_stats.h"
 #include "engine/render.h"
 #include "engine/world.h"
 
 namespace bg {
+namespace {
+double Since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+}  // namespace
 
-long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeconds) {
+long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeconds, FrameStats* stats) {
   world.audio = &backend.audio();
   long frames = 0;
   bool drawn = false;
+  double drawSeconds = 0;
   world.render.push_back([&] {
     drawn = false;
     if (backend.WantsFrame()) {
+      const auto t0 = std::chrono::steady_clock::now();
       RenderWorld(world, fb);
+      drawSeconds = Since(t0);
       drawn = true;
     }
   });
   const size_t hook = world.render.size() - 1;
   while (!world.quitRequested) {
     if (maxGameSeconds >= 0 && world.time.time + 1e-9 >= maxGameSeconds) break;
+    // The wait for the next frame's time is the backend's pacing, not the frame's work.
+    const double delta = backend.NextFrameDelta();
+    const auto t0 = std::chrono::steady_clock::now();
+    drawSeconds = 0;
     if (!backend.PumpEvents(world)) break;
-    world.RunFrame(backend.NextFrameDelta());
-    if (drawn) backend.Present(fb);
+    world.RunFrame(delta);
+    const double work = Since(t0);
+    double presentSeconds = 0;
+    if (drawn) {
+      const auto t1 = std::chrono::steady_clock::now();
+      backend.Present(fb);
+      presentSeconds = Since(t1);
+    }
+    if (stats) stats->Add(work - drawSeconds, drawSeconds, presentSeconds);
     ++frames;
   }
   world.render.erase(world.render.begin() + static_cast<std::ptrdiff_t>(hook));

@@ -58,7 +58,7 @@ TEST(GameCli, HelpListsTheOptions) {
   RunResult r = RunGame("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* opt : {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language",
-                          "--backend", "--backend-timeout", "--identity"})
+                          "--backend", "--backend-timeout", "--identity", "--frame-stats"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -99,6 +99,18 @@ TEST(GameCli, AStartBeginsAtTheConsentScreenAndALevelsEventsGoBesideThePreferenc
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find(R"("event":"OnEnterGame","params":{"OnEnterGame":3}})"), std::string::npos) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+// One second of game time is 60 frames; each part of a frame gets its own line of figures.
+TEST(GameCli, FrameStatsAreReportedWhenTheGameQuits) {
+  bg::testing::TempDir dir("bg_cli_stats");
+  RunResult r = RunGame("--headless --level 1 --seconds 1 --seed 3 --frame-stats --prefs " + dir.Path("p.db"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("frames: 60\n"), std::string::npos) << r.out;
+  for (const char* part : {"median", "p90", "p99", "worst", "\nupdate ", "\ndraw ", "\npresent ", "\nframe "})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+  EXPECT_EQ(RunGame("--headless --level 1 --seconds 1 --seed 3 --prefs " + dir.Path("q.db")).out.find("frames:"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ const char* GameUsage() {
          "  --backend URL      the online save's backend (https, or http to this machine)\n"
          "  --backend-timeout S  seconds a backend request may take (default 30)\n"
          "  --identity FILE    the accounts the social login offers (see README)\n"
+         "  --frame-stats      when the game quits, print the frame count and how long frames took\n"
          "  --help             show this text\n";
 }
 
@@ -47,6 +48,8 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--frame-stats") {
+      o.frameStats = true;
     } else if (a == "--level") {
       auto v = value(a);
       int n = 0;

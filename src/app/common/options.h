@@ -17,6 +17,7 @@ struct GameOptions {
   std::optional<std::string> backend;
   std::optional<double> backendTimeout;
   std::optional<std::string> identity;
+  bool frameStats = false;  // print how long the frames took when the game quits
   bool help = false;
 };
 
