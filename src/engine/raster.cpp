@@ -157,7 +157,16 @@ const PremulImage& Resampled(const std::shared_ptr<const Image>& img, int w, int
 
 }  // namespace
 
-void Framebuffer::Clear(Color c) { std::fill(px.begin(), px.end(), Pack(ToByte(c.r), ToByte(c.g), ToByte(c.b), 255)); }
+void Framebuffer::Clear(Color c, const ClipRect* clip) {
+  const uint32_t v = Pack(ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+  if (!clip) {
+    std::fill(px.begin(), px.end(), v);
+    return;
+  }
+  const ClipRect r = clip->Intersect(screen());
+  if (r.empty()) return;
+  for (int y = r.y0; y < r.y1; ++y) std::fill_n(&px[static_cast<size_t>(y) * width + r.x0], r.x1 - r.x0, v);
+}
 
 void Framebuffer::FillVerticalGradient(Color top, Color bottom) {
   for (int y = 0; y < height; ++y) {
@@ -168,9 +177,16 @@ void Framebuffer::FillVerticalGradient(Color top, Color bottom) {
   }
 }
 
-void Framebuffer::FillRect(float fx0, float fy0, float fx1, float fy1, Color c) {
-  int x0 = std::max(0, static_cast<int>(std::floor(fx0))), y0 = std::max(0, static_cast<int>(std::floor(fy0)));
-  int x1 = std::min(width, static_cast<int>(std::ceil(fx1))), y1 = std::min(height, static_cast<int>(std::ceil(fy1)));
+ClipRect Framebuffer::FillBounds(float fx0, float fy0, float fx1, float fy1, Color c) const {
+  const ClipRect r{std::max(0, static_cast<int>(std::floor(fx0))), std::max(0, static_cast<int>(std::floor(fy0))),
+                   std::min(width, static_cast<int>(std::ceil(fx1))), std::min(height, static_cast<int>(std::ceil(fy1)))};
+  return ToByte(c.a) == 0 || r.empty() ? ClipRect{} : r;
+}
+
+void Framebuffer::FillRect(float fx0, float fy0, float fx1, float fy1, Color c, const ClipRect* clip) {
+  ClipRect box = FillBounds(fx0, fy0, fx1, fy1, c);
+  if (clip) box = box.Intersect(*clip);
+  const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
   const uint32_t a = ToByte(c.a), ia = 255 - a;
   const uint32_t r = ToByte(c.r) * a / 255, g = ToByte(c.g) * a / 255, b = ToByte(c.b) * a / 255;
   if (x0 >= x1 || y0 >= y1 || a == 0) return;
@@ -239,53 +255,109 @@ void Framebuffer::BlendCopy(const PremulImage& src, int ox, int oy, Color tint, 
   }
 }
 
-void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy,
-                       float sw, float sh, const ClipRect* clip) {
-  if (!img || img->empty() || tint.a <= 0.002f || sw <= 0 || sh <= 0) return;
+namespace {
+
+// Where a picture lands, shared by drawing and by the bounds a redraw in parts relies on, so the
+// two can never disagree by a rounding.
+struct DrawGeometry {
+  enum Mode { kNone, kResampled, kGeneral } mode = kNone;
+  // kResampled: the picture resampled to w x h at (left, top).
+  long left = 0, top = 0;
+  int w = 0, h = 0;
+  // kGeneral: mip level, its scale factor and the mapped axes; the box on the screen.
+  size_t level = 0;
+  float f = 1;
+  bool part = false;
+  Vector2 aU, aV, o;
+  float lsx = 0, lsy = 0, lsw = 0, lsh = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+DrawGeometry Place(const Image& img, const MipChain& chain, const Quad& q, Color tint, float sx, float sy, float sw,
+                   float sh, int width, int height) {
+  DrawGeometry g;
+  if (img.empty() || tint.a <= 0.002f || sw <= 0 || sh <= 0) return g;
   // Axis-aligned and whole: blend a copy resampled to the drawn size, pixel for pixel.
   if (q.axisU.y == 0 && q.axisV.x == 0 && q.axisU.x > 0 && q.axisV.y > 0 && sx == 0 && sy == 0 &&
-      sw == img->width && sh == img->height && !(q.axisU.x == 1 && q.axisV.y == 1)) {
+      sw == img.width && sh == img.height && !(q.axisU.x == 1 && q.axisV.y == 1)) {
     // Both edges are rounded, not the start and the size, so pictures that meet on screen still
     // meet after rounding: tiles of the board never open a one-pixel gap between them.
-    const long left = std::lround(q.origin.x), top = std::lround(q.origin.y);
-    const int w = static_cast<int>(std::lround(q.origin.x + sw * q.axisU.x) - left);
-    const int h = static_cast<int>(std::lround(q.origin.y + sh * q.axisV.y) - top);
-    if (w > 0 && h > 0 && w <= 2 * width && h <= 2 * height) {
-      BlendCopy(Resampled(img, w, h), static_cast<int>(left), static_cast<int>(top), tint, clip);
-      return;
+    g.left = std::lround(q.origin.x);
+    g.top = std::lround(q.origin.y);
+    g.w = static_cast<int>(std::lround(q.origin.x + sw * q.axisU.x) - g.left);
+    g.h = static_cast<int>(std::lround(q.origin.y + sh * q.axisV.y) - g.top);
+    if (g.w > 0 && g.h > 0 && g.w <= 2 * width && g.h <= 2 * height) {
+      g.mode = DrawGeometry::kResampled;
+      return g;
     }
   }
   // Screen size of one source pixel decides the mip level. A part of a picture (a nine-slice tile)
   // is often squeezed one way only: it takes its level from the less squeezed way, so it stays
   // sharp, and it samples only its own part, so no neighbouring tile bleeds into it.
-  const bool part = (sx != 0 || sy != 0 || sw != img->width || sh != img->height);
+  g.part = (sx != 0 || sy != 0 || sw != img.width || sh != img.height);
   const float lenU = q.axisU.magnitude(), lenV = q.axisV.magnitude();
-  const float scale = part ? std::max(lenU, lenV) : std::min(lenU, lenV);
-  if (scale <= 1e-6f) return;
-  const MipChain& chain = MipsOf(img);
-  size_t level = 0;
-  float f = 1;
-  while (level + 1 < chain.levels.size() && scale * f < 0.6f) {
-    ++level;
-    f *= 2;
+  const float scale = g.part ? std::max(lenU, lenV) : std::min(lenU, lenV);
+  if (scale <= 1e-6f) return g;
+  while (g.level + 1 < chain.levels.size() && scale * g.f < 0.6f) {
+    ++g.level;
+    g.f *= 2;
   }
-  const PremulImage& src = chain.levels[level];
-  const float lsx = sx / f, lsy = sy / f, lsw = sw / f, lsh = sh / f;
-  const Vector2 aU = q.axisU * f, aV = q.axisV * f;
-  const Vector2 o = q.origin;
-  Vector2 c[4] = {o, o + aU * lsw, o + aV * lsh, o + aU * lsw + aV * lsh};
+  g.lsx = sx / g.f, g.lsy = sy / g.f, g.lsw = sw / g.f, g.lsh = sh / g.f;
+  g.aU = q.axisU * g.f;
+  g.aV = q.axisV * g.f;
+  g.o = q.origin;
+  const Vector2 c[4] = {g.o, g.o + g.aU * g.lsw, g.o + g.aV * g.lsh, g.o + g.aU * g.lsw + g.aV * g.lsh};
   float minx = c[0].x, maxx = c[0].x, miny = c[0].y, maxy = c[0].y;
   for (auto& p : c) {
     minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
     miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
   }
-  ClipRect cr{0, 0, width, height};
-  if (clip) cr = {std::max(0, clip->x0), std::max(0, clip->y0), std::min(width, clip->x1), std::min(height, clip->y1)};
-  const int x0 = std::max(cr.x0, static_cast<int>(std::floor(minx))), x1 = std::min(cr.x1, static_cast<int>(std::ceil(maxx)));
-  const int y0 = std::max(cr.y0, static_cast<int>(std::floor(miny))), y1 = std::min(cr.y1, static_cast<int>(std::ceil(maxy)));
-  if (x0 >= x1 || y0 >= y1) return;
+  g.x0 = std::max(0, static_cast<int>(std::floor(minx)));
+  g.x1 = std::min(width, static_cast<int>(std::ceil(maxx)));
+  g.y0 = std::max(0, static_cast<int>(std::floor(miny)));
+  g.y1 = std::min(height, static_cast<int>(std::ceil(maxy)));
+  if (g.x0 >= g.x1 || g.y0 >= g.y1) return g;
+  const float det = g.aU.x * g.aV.y - g.aV.x * g.aU.y;
+  if (std::fabs(det) < 1e-12f) return g;
+  g.mode = DrawGeometry::kGeneral;
+  return g;
+}
+
+}  // namespace
+
+ClipRect Framebuffer::DrawBounds(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy,
+                                 float sw, float sh) const {
+  if (!img || img->empty()) return {};
+  const DrawGeometry g = Place(*img, MipsOf(img), q, tint, sx, sy, sw, sh, width, height);
+  if (g.mode == DrawGeometry::kResampled) {
+    const ClipRect r{static_cast<int>(g.left), static_cast<int>(g.top), static_cast<int>(g.left) + g.w,
+                     static_cast<int>(g.top) + g.h};
+    return r.Intersect(screen());
+  }
+  if (g.mode == DrawGeometry::kGeneral) return {g.x0, g.y0, g.x1, g.y1};
+  return {};
+}
+
+void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy,
+                       float sw, float sh, const ClipRect* clip) {
+  if (!img || img->empty() || tint.a <= 0.002f || sw <= 0 || sh <= 0) return;
+  const MipChain& chain = MipsOf(img);
+  const DrawGeometry g = Place(*img, chain, q, tint, sx, sy, sw, sh, width, height);
+  if (g.mode == DrawGeometry::kResampled) {
+    BlendCopy(Resampled(img, g.w, g.h), static_cast<int>(g.left), static_cast<int>(g.top), tint, clip);
+    return;
+  }
+  if (g.mode != DrawGeometry::kGeneral) return;
+  const PremulImage& src = chain.levels[g.level];
+  const float lsx = g.lsx, lsy = g.lsy, lsw = g.lsw, lsh = g.lsh;
+  const Vector2 aU = g.aU, aV = g.aV, o = g.o;
+  // The row arithmetic runs over the whole box on the screen; the clip only chooses which of its
+  // pixels are written, so a clipped draw writes exactly the pixels an unclipped one would.
+  const int x0 = g.x0, x1 = g.x1;
+  ClipRect cr{g.x0, g.y0, g.x1, g.y1};
+  if (clip) cr = cr.Intersect(*clip);
+  if (cr.empty()) return;
   const float det = aU.x * aV.y - aV.x * aU.y;
-  if (std::fabs(det) < 1e-12f) return;
   const float iux = aV.y / det, iuy = -aV.x / det, ivx = -aU.y / det, ivy = aU.x / det;
   const uint32_t tr = static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * 256);
   const uint32_t tg = static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * 256);
@@ -294,13 +366,14 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
   const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
   const float uMin = lsx, uMax = lsx + lsw, vMin = lsy, vMax = lsy + lsh;
   const int pitch = src.pitch;
+  const bool part = g.part;
   // An opaque picture at its own size on whole pixels (the background) is a plain copy.
   if (plain && src.opaque && aU.x == 1 && aU.y == 0 && aV.x == 0 && aV.y == 1 && o.x == std::floor(o.x) &&
       o.y == std::floor(o.y) && lsx == std::floor(lsx) && lsy == std::floor(lsy)) {
     const int ox = static_cast<int>(o.x), oy = static_cast<int>(o.y);
     const int sx0 = static_cast<int>(lsx), sy0 = static_cast<int>(lsy);
-    const int cx0 = std::max(x0, ox), cx1 = std::min(x1, ox + static_cast<int>(lsw));
-    for (int y = std::max(y0, oy); y < std::min(y1, oy + static_cast<int>(lsh)); ++y) {
+    const int cx0 = std::max(cr.x0, ox), cx1 = std::min(cr.x1, ox + static_cast<int>(lsw));
+    for (int y = std::max(cr.y0, oy); y < std::min(cr.y1, oy + static_cast<int>(lsh)); ++y) {
       if (cx1 <= cx0) break;
       std::copy_n(&src.px[static_cast<size_t>(y - oy + sy0 + 1) * pitch + (cx0 - ox + sx0 + 1)], cx1 - cx0,
                   &px[static_cast<size_t>(y) * width + cx0]);
@@ -319,7 +392,7 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
     limU = std::clamp(static_cast<int>(std::ceil(uMax)) - 1, u0i, src.width - 1) << 16;
     limV = std::clamp(static_cast<int>(std::ceil(vMax)) - 1, v0i, src.height - 1) << 16;
   }
-  for (int y = y0; y < y1; ++y) {
+  for (int y = cr.y0; y < cr.y1; ++y) {
     const float py = y + 0.5f - o.y;
     const float px0 = x0 + 0.5f - o.x;
     const float u0 = lsx + px0 * iux + py * iuy;
@@ -347,6 +420,14 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
     const float us = u0 + (xs - x0) * iux - 0.5f, vs = v0 + (xs - x0) * ivx - 0.5f;
     int32_t fu = static_cast<int32_t>(std::lround(us * 65536.0f)), fv = static_cast<int32_t>(std::lround(vs * 65536.0f));
     const int32_t du = static_cast<int32_t>(std::lround(iux * 65536.0f)), dv = static_cast<int32_t>(std::lround(ivx * 65536.0f));
+    // Into the clip by whole steps, which is where stepping pixel by pixel would have got to.
+    if (xs < cr.x0) {
+      const uint32_t k = static_cast<uint32_t>(cr.x0 - xs);
+      fu = static_cast<int32_t>(static_cast<uint32_t>(fu) + k * static_cast<uint32_t>(du));
+      fv = static_cast<int32_t>(static_cast<uint32_t>(fv) + k * static_cast<uint32_t>(dv));
+      xs = cr.x0;
+    }
+    xe = std::min(xe, cr.x1);
     for (int x = xs; x < xe; ++x, fu += du, fv += dv) {
       const int32_t cu = std::clamp(fu, loU, limU), cv = std::clamp(fv, loV, limV);
       const int iu = cu >> 16, iv = cv >> 16;

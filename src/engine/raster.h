@@ -35,6 +35,10 @@ struct Quad {
 
 struct ClipRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  ClipRect Intersect(const ClipRect& o) const {
+    return {x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+  }
 };
 
 class Framebuffer {
@@ -43,12 +47,20 @@ class Framebuffer {
   int width, height;
   std::vector<uint32_t> px;  // opaque RGBA, R in the low byte
 
-  void Clear(Color c);
+  // Every drawing call takes an optional clip. A pixel inside the clip comes out exactly as it
+  // would without one, so a frame can be redrawn in parts and still be the same picture.
+  void Clear(Color c, const ClipRect* clip = nullptr);
   void FillVerticalGradient(Color top, Color bottom);
-  void FillRect(float x0, float y0, float x1, float y1, Color c);
+  void FillRect(float x0, float y0, float x1, float y1, Color c, const ClipRect* clip = nullptr);
+  // The pixels FillRect would touch.
+  ClipRect FillBounds(float x0, float y0, float x1, float y1, Color c) const;
   // Draws the source rectangle (sx, sy, sw, sh in source pixels) of an image through the quad.
   void Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
             float sh, const ClipRect* clip = nullptr);
+  // The pixels that Draw with the same arguments may touch (empty when it draws nothing).
+  ClipRect DrawBounds(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
+                      float sh) const;
+  ClipRect screen() const { return {0, 0, width, height}; }
   // An 8-bit coverage mask (glyphs) at an integer position.
   void DrawMask(const uint8_t* mask, int w, int h, int pitch, int x, int y, Color c, const ClipRect* clip = nullptr);
   Image ToImage() const;
