@@ -1,6 +1,7 @@
 #pragma once
 // What a platform backend gives the frame loop: input, a place to show frames, sound, and time.
 #include <memory>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/raster.h"
@@ -17,7 +18,9 @@ class Backend {
   virtual bool PumpEvents(World& world) = 0;
   // Whether this frame must be drawn (a window always; headless only when a picture is wanted).
   virtual bool WantsFrame() const = 0;
-  virtual void Present(const Framebuffer& fb) = 0;
+  // Shows the frame; `changed` are the regions redrawn since the last one (empty: none, the
+  // picture on the screen is still right).
+  virtual void Present(const Framebuffer& fb, const std::vector<ClipRect>& changed) = 0;
   virtual AudioSystem& audio() = 0;
   // Seconds of real time the next frame stands for (headless: a fixed 1/60 s, no sleeping).
   virtual double NextFrameDelta() = 0;

@@ -17,11 +17,14 @@ long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeco
   long frames = 0;
   bool drawn = false;
   double drawSeconds = 0;
+  // Frames are drawn in parts: only what changed since the last frame is drawn again.
+  FrameRenderer renderer;
+  const std::vector<ClipRect>* changed = nullptr;
   world.render.push_back([&] {
     drawn = false;
     if (backend.WantsFrame()) {
       const auto t0 = std::chrono::steady_clock::now();
-      RenderWorld(world, fb);
+      changed = &renderer.Render(world, fb);
       drawSeconds = Since(t0);
       drawn = true;
     }
@@ -39,7 +42,7 @@ long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeco
     double presentSeconds = 0;
     if (drawn) {
       const auto t1 = std::chrono::steady_clock::now();
-      backend.Present(fb);
+      backend.Present(fb, *changed);
       presentSeconds = Since(t1);
     }
     if (stats) stats->Add(work - drawSeconds, drawSeconds, presentSeconds);

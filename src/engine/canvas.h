@@ -9,6 +9,7 @@ namespace bg {
 
 class Canvas : public Component {
  public:
+  Canvas() { drawRole_ = DrawRole::Canvas; }
   bool worldSpace = false;
   int sortingOrder = 0;                  // overlay canvases draw in this order
   std::string sortingLayerName = "UI";   // world canvases

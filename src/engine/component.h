@@ -56,6 +56,15 @@ class Component : public Object {
   void SetWantsUpdate(bool wants) { SetSleeping(kSkipUpdate, !wants); }
   void SetWantsFixedUpdate(bool wants) { SetSleeping(kSkipFixedUpdate, !wants); }
 
+  // What drawing a frame does with the component, set by the engine's drawable classes (and so
+  // inherited by anything made from them), so the drawing pass never has to ask each component
+  // what it is.
+  enum class DrawRole : uint8_t { None, Sprite, Canvas, Image, Label };
+  DrawRole drawRole() const { return drawRole_; }
+
+ protected:
+  DrawRole drawRole_ = DrawRole::None;
+
  private:
   friend class GameObject;
   friend class World;

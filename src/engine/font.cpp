@@ -130,9 +130,34 @@ std::vector<std::string> Font::Wrap(std::string_view text, float size, float wid
   return lines;
 }
 
+size_t Font::LayoutKeyHash::operator()(const LayoutKey& k) const {
+  size_t h = std::hash<std::string>()(k.text);
+  for (float f : {k.size, k.lineSpacing, k.outline, k.x0, k.y0, k.x1, k.y1}) h = h * 1099511628211ull ^ std::hash<float>()(f);
+  return h * 31 + static_cast<size_t>(k.anchor) * 4 + k.wrap * 2 + k.shrinkToFit;
+}
+
 void Font::Draw(Framebuffer& fb, std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& st,
                 const ClipRect* clip) {
-  if (!impl_ || utf8.empty() || st.color.a <= 0) return;
+  if (const TextLayout* l = Layout(utf8, x0, y0, x1, y1, st)) DrawLayout(fb, *l, st, clip);
+}
+
+const TextLayout* Font::Layout(std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& st) {
+  if (!impl_ || utf8.empty() || st.color.a <= 0) return nullptr;
+  LayoutKey key{std::string(utf8), st.size, st.lineSpacing, st.outline, x0, y0, x1, y1, static_cast<int>(st.anchor),
+                st.wrap, st.shrinkToFit};
+  auto it = layouts_.find(key);
+  if (it != layouts_.end()) return &it->second;
+  TextLayout l = MakeLayout(utf8, x0, y0, x1, y1, st);
+  return &layouts_.emplace(std::move(key), std::move(l)).first->second;
+}
+
+void Font::TrimLayouts() {
+  // Labels that count (score, clock) make a new layout for each value; a few thousand is plenty.
+  if (layouts_.size() > 4096) layouts_.clear();
+}
+
+TextLayout Font::MakeLayout(std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& st) {
+  TextLayout out;
   float size = st.size;
   const float boxW = x1 - x0;
   std::vector<std::string> lines;
@@ -165,30 +190,52 @@ void Font::Draw(Framebuffer& fb, std::string_view utf8, float x0, float y0, floa
   const int col = static_cast<int>(st.anchor) % 3, row = static_cast<int>(st.anchor) / 3;
   float top = row == 0 ? y0 : row == 1 ? (y0 + y1 - totalH) / 2 : y1 - totalH;
   const int ow = static_cast<int>(std::lround(st.outline));
+  out.outline = std::max(0, ow);
+  bool any = false;
   for (size_t li = 0; li < lines.size(); ++li) {
     const auto cps = DecodeUtf8(lines[li]);
     float w = 0;
     for (char32_t cp : cps) w += GetGlyph(cp, px).advance;
     float x = col == 0 ? x0 : col == 1 ? (x0 + x1 - w) / 2 : x1 - w;
     const float baseline = top + ascent + li * lineH;
+    TextLayout::Line line{static_cast<uint32_t>(out.glyphs.size()), 0};
+    float pen = x;
+    for (char32_t cp : cps) {
+      const Glyph& g = GetGlyph(cp, px);
+      const int gx = static_cast<int>(std::lround(pen)) + g.left;
+      const int gy = static_cast<int>(std::lround(baseline)) - g.top;
+      if (g.w && g.h) {
+        out.glyphs.push_back({&g, gx, gy});
+        ++line.count;
+        const ClipRect r{gx - out.outline, gy - out.outline, gx + g.w + out.outline, gy + g.h + out.outline};
+        out.bounds = any ? ClipRect{std::min(out.bounds.x0, r.x0), std::min(out.bounds.y0, r.y0),
+                                    std::max(out.bounds.x1, r.x1), std::max(out.bounds.y1, r.y1)}
+                         : r;
+        any = true;
+      }
+      pen += g.advance;
+    }
+    out.lines.push_back(line);
+  }
+  return out;
+}
+
+void Font::DrawLayout(Framebuffer& fb, const TextLayout& l, const TextStyle& st, const ClipRect* clip) {
+  const int ow = l.outline;
+  for (const TextLayout::Line& line : l.lines) {
     // Outline first, under the letters.
     for (int pass = ow > 0 ? 0 : 1; pass < 2; ++pass) {
-      float pen = x;
-      for (char32_t cp : cps) {
-        const Glyph& g = GetGlyph(cp, px);
-        const int gx = static_cast<int>(std::lround(pen)) + g.left;
-        const int gy = static_cast<int>(std::lround(baseline)) - g.top;
-        if (g.w && g.h) {
-          if (pass == 0) {
-            for (int dy = -ow; dy <= ow; ++dy)
-              for (int dx = -ow; dx <= ow; ++dx)
-                if ((dx || dy) && dx * dx + dy * dy <= ow * ow + 1)
-                  fb.DrawMask(g.bitmap.data(), g.w, g.h, g.w, gx + dx, gy + dy, st.outlineColor, clip);
-          } else {
-            fb.DrawMask(g.bitmap.data(), g.w, g.h, g.w, gx, gy, st.color, clip);
-          }
+      for (uint32_t i = line.first; i < line.first + line.count; ++i) {
+        const TextLayout::Placed& p = l.glyphs[i];
+        const Glyph& g = *p.glyph;
+        if (pass == 0) {
+          for (int dy = -ow; dy <= ow; ++dy)
+            for (int dx = -ow; dx <= ow; ++dx)
+              if ((dx || dy) && dx * dx + dy * dy <= ow * ow + 1)
+                fb.DrawMask(g.bitmap.data(), g.w, g.h, g.w, p.x + dx, p.y + dy, st.outlineColor, clip);
+        } else {
+          fb.DrawMask(g.bitmap.data(), g.w, g.h, g.w, p.x, p.y, st.color, clip);
         }
-        pen += g.advance;
       }
     }
   }

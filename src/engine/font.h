@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -25,6 +26,8 @@ struct TextStyle {
   bool shrinkToFit = true;  // a single line wider than its box is drawn smaller rather than cut
 };
 
+struct TextLayout;
+
 class Font {
  public:
   // The game's font ("fonts/DejaVuSans-Bold.ttf" under the resources); null when it cannot load.
@@ -38,6 +41,15 @@ class Font {
   void Draw(Framebuffer& fb, std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& style,
             const ClipRect* clip = nullptr);
 
+  // Where the glyphs of a text go in its box, worked out once for a text, style and box and then
+  // kept: a label drawn again unchanged costs no shaping, wrapping or measuring. Null when there is
+  // nothing to draw. Valid until TrimLayouts.
+  const TextLayout* Layout(std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& style);
+  // Draws a layout of this font in the style's colours.
+  void DrawLayout(Framebuffer& fb, const TextLayout& layout, const TextStyle& style, const ClipRect* clip = nullptr);
+  // Forgets the kept layouts once there are many (between frames, never while one is drawn).
+  void TrimLayouts();
+
   struct Glyph {
     int w = 0, h = 0, left = 0, top = 0;
     float advance = 0;
@@ -48,10 +60,38 @@ class Font {
   Font() = default;
   const Glyph& GetGlyph(char32_t cp, int px);
   std::vector<std::string> Wrap(std::string_view text, float size, float width);
+  TextLayout MakeLayout(std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& style);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::map<std::pair<int, char32_t>, Glyph> cache_;
   std::string data_;
+  struct LayoutKey {
+    std::string text;
+    float size, lineSpacing, outline, x0, y0, x1, y1;
+    int anchor;
+    bool wrap, shrinkToFit;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  struct LayoutKeyHash {
+    size_t operator()(const LayoutKey& k) const;
+  };
+  std::unordered_map<LayoutKey, TextLayout, LayoutKeyHash> layouts_;
+};
+
+// The glyphs of one text in place: per line, its outline pass and then its letters, in the order
+// they are drawn.
+struct TextLayout {
+  struct Placed {
+    const Font::Glyph* glyph;
+    int x, y;  // top-left of the glyph's bitmap on the screen
+  };
+  struct Line {
+    uint32_t first = 0, count = 0;
+  };
+  std::vector<Placed> glyphs;
+  std::vector<Line> lines;
+  int outline = 0;    // outline width in whole pixels; 0 for none
+  ClipRect bounds{};  // every pixel the text may touch, outline included
 };
 
 std::u32string DecodeUtf8(std::string_view s);

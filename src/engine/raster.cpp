@@ -326,12 +326,15 @@ DrawGeometry Place(const Image& img, const MipChain& chain, const Quad& q, Color
 }  // namespace
 
 ClipRect Framebuffer::DrawBounds(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy,
-                                 float sw, float sh) const {
+                                 float sw, float sh, bool* exact, ClipRect* whole) const {
+  if (exact) *exact = false;
   if (!img || img->empty()) return {};
   const DrawGeometry g = Place(*img, MipsOf(img), q, tint, sx, sy, sw, sh, width, height);
   if (g.mode == DrawGeometry::kResampled) {
     const ClipRect r{static_cast<int>(g.left), static_cast<int>(g.top), static_cast<int>(g.left) + g.w,
                      static_cast<int>(g.top) + g.h};
+    if (exact) *exact = true;
+    if (whole) *whole = r;
     return r.Intersect(screen());
   }
   if (g.mode == DrawGeometry::kGeneral) return {g.x0, g.y0, g.x1, g.y1};

@@ -57,9 +57,12 @@ class Framebuffer {
   // Draws the source rectangle (sx, sy, sw, sh in source pixels) of an image through the quad.
   void Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
             float sh, const ClipRect* clip = nullptr);
-  // The pixels that Draw with the same arguments may touch (empty when it draws nothing).
+  // The pixels that Draw with the same arguments may touch (empty when it draws nothing), and
+  // with `exact`, whether those pixels depend on nothing but the picture, the tint and the whole
+  // pixel rectangle `whole` (a picture resampled to its size on the screen, before the screen's
+  // edges cut it): then a quad that moves by less than a pixel draws the very same pixels.
   ClipRect DrawBounds(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
-                      float sh) const;
+                      float sh, bool* exact = nullptr, ClipRect* whole = nullptr) const;
   ClipRect screen() const { return {0, 0, width, height}; }
   // An 8-bit coverage mask (glyphs) at an integer position.
   void DrawMask(const uint8_t* mask, int w, int h, int pitch, int x, int y, Color c, const ClipRect* clip = nullptr);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/draw_list.h"
 #include "engine/drawn_transform.h"
 #include "engine/font.h"
 #include "engine/raster.h"
@@ -15,7 +16,7 @@
 namespace bg {
 namespace {
 
-void DrawSprite(Framebuffer& fb, const CameraView& view, const SpriteRenderer& sr, const DrawnTransform& xf) {
+void DrawSprite(DrawList& fb, const CameraView& view, const SpriteRenderer& sr, const DrawnTransform& xf) {
   SpritePtr sp = sr.gameObject()->anim.sprite ? sr.gameObject()->anim.sprite : sr.sprite;
   if (!sp || !sp->image()) return;
   const Image& img = *sp->image();
@@ -31,24 +32,24 @@ void DrawSprite(Framebuffer& fb, const CameraView& view, const SpriteRenderer& s
   q.origin = view.ToScreen(o);
   q.axisU = {aU.x * view.ppu, -aU.y * view.ppu};
   q.axisV = {aV.x * view.ppu, -aV.y * view.ppu};
-  fb.Draw(sp->image(), q, sr.color * xf.tint, 0, 0, static_cast<float>(img.width), static_cast<float>(img.height));
+  fb.Image(sp->image(), q, sr.color * xf.tint, 0, 0, static_cast<float>(img.width), static_cast<float>(img.height));
 }
 
-void DrawAxisAligned(Framebuffer& fb, const std::shared_ptr<const Image>& img, float sx, float sy, float sw, float sh,
+void DrawAxisAligned(DrawList& fb, const std::shared_ptr<const Image>& img, float sx, float sy, float sw, float sh,
                      float x0, float y0, float x1, float y1, Color tint) {
   if (sw <= 0 || sh <= 0 || x1 <= x0 || y1 <= y0) return;
   Quad q;
   q.axisU = {(x1 - x0) / sw, 0};
   q.axisV = {0, (y1 - y0) / sh};
   q.origin = {x0, y0};
-  fb.Draw(img, q, tint, sx, sy, sw, sh);
+  fb.Image(img, q, tint, sx, sy, sw, sh);
 }
 
-void DrawImage(Framebuffer& fb, const UIImage& im, const UIRect& r, Color tint, float rotation) {
+void DrawImage(DrawList& fb, const UIImage& im, const UIRect& r, Color tint, float rotation) {
   SpritePtr sp = im.gameObject()->anim.sprite ? im.gameObject()->anim.sprite : im.sprite;
   Color c = im.color * tint;
   if (!sp || !sp->image()) {
-    if (c.a > 0 && !sp) fb.FillRect(r.x0, r.y0, r.x1, r.y1, c);
+    if (c.a > 0 && !sp) fb.Fill(r.x0, r.y0, r.x1, r.y1, c);
     return;
   }
   const auto& img = sp->image();
@@ -87,29 +88,106 @@ void DrawImage(Framebuffer& fb, const UIImage& im, const UIRect& r, Color tint, 
     q.axisU = aU;
     q.axisV = aV;
     q.origin = Vector2{cx, cy} - aU * (W / 2) - aV * (H / 2);
-    fb.Draw(img, q, c, 0, 0, W, H);
+    fb.Image(img, q, c, 0, 0, W, H);
     return;
   }
   DrawAxisAligned(fb, img, 0, 0, W, H, d.x0, d.y0, d.x1, d.y1, c);
 }
 
-void DrawUIItem(Framebuffer& fb, const UIItem& it) {
+void DrawUIItem(DrawList& fb, const UIItem& it) {
   for (const auto& comp : it.obj->components()) {
     auto* c = comp.get();
+    const Component::DrawRole role = c->drawRole();
+    if (role != Component::DrawRole::Image && role != Component::DrawRole::Label) continue;
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* im = dynamic_cast<UIImage*>(c)) {
-      DrawImage(fb, *im, it.rect, it.tint, it.rotation);
-    } else if (auto* tx = dynamic_cast<Text*>(c)) {
-      auto font = tx->font ? tx->font : Font::Default();
+    if (role == Component::DrawRole::Image) {
+      DrawImage(fb, *static_cast<const UIImage*>(c), it.rect, it.tint, it.rotation);
+    } else {
+      auto* tx = static_cast<const Text*>(c);
+      Font* font = tx->font ? tx->font.get() : Font::Default().get();
       if (!font) continue;
       TextStyle st = tx->style;
       st.size *= it.scale;
       st.outline *= it.scale;
       st.color = tx->color * it.tint;
       st.outlineColor = st.outlineColor * Color(1, 1, 1, it.tint.a);
-      font->Draw(fb, tx->text, it.rect.x0, it.rect.y0, it.rect.x1, it.rect.y1, st);
+      fb.Text(*font, tx->text, it.rect.x0, it.rect.y0, it.rect.x1, it.rect.y1, st);
     }
   }
+}
+
+// Everything drawn among the world's sprites: sprite renderers and world-space canvases.
+bool DrawnInWorld(Component* c) {
+  return c->drawRole() == Component::DrawRole::Sprite || c->drawRole() == Component::DrawRole::Canvas;
+}
+constexpr char kDrawnInWorldKey = 0;
+
+struct SortedItem {
+  int layer, order;
+  float z;
+  size_t seq;
+  const SpriteRenderer* sr;
+  const Canvas* canvas;
+  DrawnTransform xf;
+};
+
+
+// The scratch lists a frame is built in, kept from frame to frame so a steady frame makes none.
+struct FrameScratch {
+  std::vector<Canvas*> overlays;
+  std::vector<UIItem> ui;
+  std::vector<SortedItem> items;
+};
+
+void BuildFrame(World& world, DrawList& out, FrameScratch& scratch) {
+  const CameraView view = ViewOf(world);
+  if (Camera* cam = Camera::main())
+    out.Clear(cam->backgroundColor);
+  else
+    out.Clear(Color::black());
+  if (Font* f = Font::Default().get()) f->TrimLayouts();
+
+  OverlayCanvases(world, scratch.overlays);
+  auto drawCanvas = [&](const Canvas& c) {
+    scratch.ui.clear();
+    CollectCanvas(c, view, scratch.ui);
+    for (auto& it : scratch.ui) DrawUIItem(out, it);
+  };
+  for (Canvas* c : scratch.overlays)
+    if (c->sortingOrder < 0) drawCanvas(*c);
+
+  auto& items = scratch.items;
+  items.clear();
+  size_t seq = 0;
+  world.ForEachIndexed(&kDrawnInWorldKey, DrawnInWorld, [&](Component* comp) {
+    const GameObject* o = comp->gameObject();
+    if (comp->drawRole() == Component::DrawRole::Sprite) {
+      auto* sr = static_cast<const SpriteRenderer*>(comp);
+      if (!sr->isActiveAndEnabled() || (!sr->sprite && !o->anim.sprite)) return true;
+      DrawnTransform xf = DrawnTransformOf(o);
+      items.push_back({SortingLayerIndex(sr->sortingLayerName), sr->sortingOrder, xf.z, seq++, sr, nullptr, xf});
+    } else {
+      auto* cv = static_cast<const Canvas*>(comp);
+      if (!cv->worldSpace || !cv->isActiveAndEnabled()) return true;
+      DrawnTransform xf = DrawnTransformOf(o);
+      items.push_back({SortingLayerIndex(cv->sortingLayerName), cv->sortingOrder, xf.z, seq++, nullptr, cv, xf});
+    }
+    return true;
+  });
+  std::sort(items.begin(), items.end(), [](const SortedItem& a, const SortedItem& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;  // farther from the camera first
+    return a.seq < b.seq;
+  });
+  for (const SortedItem& it : items) {
+    if (it.sr)
+      DrawSprite(out, view, *it.sr, it.xf);
+    else
+      drawCanvas(*it.canvas);
+  }
+  for (Canvas* c : scratch.overlays)
+    if (c->sortingOrder >= 0) drawCanvas(*c);
 }
 
 }  // namespace
@@ -124,63 +202,38 @@ int SortingLayerIndex(const std::string& name) {
 }
 
 void RenderWorld(World& world, Framebuffer& fb) {
-  const CameraView view = ViewOf(world);
-  if (Camera* cam = Camera::main())
-    fb.Clear(cam->backgroundColor);
-  else
-    fb.Clear(Color::black());
+  static thread_local FrameScratch scratch;
+  static thread_local DrawList list(fb);
+  list.Reset(fb);
+  BuildFrame(world, list, scratch);
+  list.Draw(fb);
+}
 
-  std::vector<Canvas*> overlays;
-  OverlayCanvases(world, overlays);
-  auto drawOverlay = [&](Canvas* c) {
-    std::vector<UIItem> items;
-    CollectCanvas(*c, view, items);
-    for (auto& it : items) DrawUIItem(fb, it);
-  };
-  for (Canvas* c : overlays)
-    if (c->sortingOrder < 0) drawOverlay(c);
+struct FrameRenderer::Impl {
+  FrameScratch scratch;
+  DrawList list;
+  TileMap tiles;
+  explicit Impl(const Framebuffer& fb) : list(fb) {}
+};
 
-  struct Item {
-    int layer, order;
-    float z;
-    size_t seq;
-    const SpriteRenderer* sr;
-    const Canvas* canvas;
-    DrawnTransform xf;
-  };
-  std::vector<Item> items;
-  size_t seq = 0;
-  for (const auto& o : world.objects()) {
-    if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
-    for (const auto& comp : o->components()) {
-      if (auto* sr = dynamic_cast<SpriteRenderer*>(comp.get())) {
-        if (!sr->isActiveAndEnabled() || (!sr->sprite && !o->anim.sprite)) continue;
-        DrawnTransform xf = DrawnTransformOf(o.get());
-        items.push_back({SortingLayerIndex(sr->sortingLayerName), sr->sortingOrder, xf.z, seq++, sr, nullptr, xf});
-      } else if (auto* cv = dynamic_cast<Canvas*>(comp.get())) {
-        if (!cv->worldSpace || !cv->isActiveAndEnabled()) continue;
-        DrawnTransform xf = DrawnTransformOf(o.get());
-        items.push_back({SortingLayerIndex(cv->sortingLayerName), cv->sortingOrder, xf.z, seq++, nullptr, cv, xf});
-      }
-    }
+FrameRenderer::FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() = default;
+
+const std::vector<ClipRect>& FrameRenderer::Render(World& world, Framebuffer& fb) {
+  if (!impl_) impl_ = std::make_unique<Impl>(fb);
+  if (&fb != target_) {
+    target_ = &fb;
+    impl_->tiles.Invalidate();
   }
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;  // farther from the camera first
-    return a.seq < b.seq;
-  });
-  for (const Item& it : items) {
-    if (it.sr) {
-      DrawSprite(fb, view, *it.sr, it.xf);
-    } else {
-      std::vector<UIItem> ui;
-      CollectCanvas(*it.canvas, view, ui);
-      for (auto& u : ui) DrawUIItem(fb, u);
-    }
-  }
-  for (Canvas* c : overlays)
-    if (c->sortingOrder >= 0) drawOverlay(c);
+  impl_->list.Reset(fb);
+  BuildFrame(world, impl_->list, impl_->scratch);
+  const std::vector<ClipRect>& changed = impl_->tiles.Changed(impl_->list, fb.width, fb.height);
+  for (const ClipRect& r : changed) impl_->list.Draw(fb, &r);
+  return changed;
+}
+
+void FrameRenderer::Invalidate() {
+  if (impl_) impl_->tiles.Invalidate();
 }
 
 }  // namespace bg

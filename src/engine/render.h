@@ -1,7 +1,9 @@
 #pragma once
 // Drawing a frame: the sorting layers and the pass that draws a world. The camera and the sprite
 // renderer come with it, since what draws sprites needs both.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/sprite_renderer.h"
@@ -10,6 +12,7 @@ namespace bg {
 
 class Framebuffer;
 class World;
+struct ClipRect;
 
 // Sorting layers in drawing order; unknown names draw with "Default".
 int SortingLayerIndex(const std::string& name);
@@ -17,5 +20,23 @@ int SortingLayerIndex(const std::string& name);
 // Draws the current frame of a world: background, world sprites by layer / order / depth, then
 // the screen-space canvases.
 void RenderWorld(World& world, Framebuffer& fb);
+
+// Draws frame after frame into the same framebuffer, redrawing only the parts of the screen whose
+// content changed since the frame before; the pixels are those RenderWorld gives. The window's
+// frames go through one of these, and a still screen (a paused game) costs almost nothing.
+class FrameRenderer {
+ public:
+  FrameRenderer();
+  ~FrameRenderer();
+  // The regions redrawn (the whole screen the first time); empty when the frame did not change.
+  const std::vector<ClipRect>& Render(World& world, Framebuffer& fb);
+  // The next frame is drawn whole (the framebuffer was written to by someone else).
+  void Invalidate();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  const Framebuffer* target_ = nullptr;
+};
 
 }  // namespace bg

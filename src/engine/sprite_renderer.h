@@ -10,6 +10,7 @@ namespace bg {
 
 class SpriteRenderer : public Component {
  public:
+  SpriteRenderer() { drawRole_ = DrawRole::Sprite; }
   SpritePtr sprite;
   Color color = Color::white();
   std::string sortingLayerName = "Default";

@@ -13,7 +13,10 @@ class Text : public Graphic {
   std::string text;
   TextStyle style;
   std::shared_ptr<Font> font;  // null: the game font
-  Text() { raycastTarget = false; }
+  Text() {
+    raycastTarget = false;
+    drawRole_ = DrawRole::Label;
+  }
 };
 
 }  // namespace bg

@@ -7,6 +7,7 @@ namespace bg {
 
 class UIImage : public Graphic {
  public:
+  UIImage() { drawRole_ = DrawRole::Image; }
   enum class Type { Simple, Sliced, Filled };
   SpritePtr sprite;
   Type type = Type::Simple;

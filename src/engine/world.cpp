@@ -246,27 +246,27 @@ bool SceneOrder(const Component* a, const Component* b) {
 }  // namespace
 
 World::TypeIndex& World::IndexOf(const void* key, bool (*matches)(Component*)) {
-  for (TypeIndex& t : typeIndexes_)
-    if (t.key == key) return t;
-  TypeIndex t{key, matches, {}};
+  for (auto& t : typeIndexes_)
+    if (t->key == key) return *t;
+  auto t = std::make_unique<TypeIndex>(TypeIndex{key, matches, {}});
   for (Component* c : behaviours_)
-    if (c && !c->destroyed_ && matches(c)) t.list.push_back(c);
-  std::sort(t.list.begin(), t.list.end(), SceneOrder);
+    if (c && !c->destroyed_ && matches(c)) t->list.push_back(c);
+  std::sort(t->list.begin(), t->list.end(), SceneOrder);
   typeIndexes_.push_back(std::move(t));
-  return typeIndexes_.back();
+  return *typeIndexes_.back();
 }
 
 void World::IndexComponent(Component* c) {
-  for (TypeIndex& t : typeIndexes_) {
-    if (!t.matches(c)) continue;
-    t.list.insert(std::upper_bound(t.list.begin(), t.list.end(), c, SceneOrder), c);
+  for (auto& t : typeIndexes_) {
+    if (!t->matches(c)) continue;
+    t->list.insert(std::upper_bound(t->list.begin(), t->list.end(), c, SceneOrder), c);
   }
 }
 
 void World::UnindexComponent(Component* c) {
-  for (TypeIndex& t : typeIndexes_) {
-    auto it = std::lower_bound(t.list.begin(), t.list.end(), c, SceneOrder);
-    if (it != t.list.end() && *it == c) t.list.erase(it);
+  for (auto& t : typeIndexes_) {
+    auto it = std::lower_bound(t->list.begin(), t->list.end(), c, SceneOrder);
+    if (it != t->list.end() && *it == c) t->list.erase(it);
   }
 }
 

@@ -51,6 +51,9 @@ class World {
   // for, so this walks only those components.
   template <typename T, typename F>
   void ForEachObjectOfType(F f, bool includeInactive = false);
+  // The same for the components that `matches` accepts, indexed under `key` (one test per key).
+  template <typename F>
+  void ForEachIndexed(const void* key, bool (*matches)(Component*), F f, bool includeInactive = false);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const;
 
@@ -155,7 +158,7 @@ class World {
     bool (*matches)(Component*);
     std::vector<Component*> list;
   };
-  std::vector<TypeIndex> typeIndexes_;
+  std::vector<std::unique_ptr<TypeIndex>> typeIndexes_;  // boxed: a walk of one may add another
   TypeIndex& IndexOf(const void* key, bool (*matches)(Component*));
   void IndexComponent(Component* c);
   void UnindexComponent(Component* c);
@@ -188,15 +191,22 @@ void World::ForEachWithTag(std::string_view tag, F f) const {
     if (o && !o->destroyed() && o->tag == tag && o->activeInHierarchy() && !f(o.get())) return;
 }
 
-template <typename T, typename F>
-void World::ForEachObjectOfType(F f, bool includeInactive) {
-  TypeIndex& index = IndexOf(&kTypeKey<T>, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+template <typename F>
+void World::ForEachIndexed(const void* key, bool (*matches)(Component*), F f, bool includeInactive) {
+  TypeIndex& index = IndexOf(key, matches);
   for (size_t i = 0; i < index.list.size(); ++i) {
     Component* c = index.list[i];
     const GameObject* o = c->gameObject();
     if (o->destroyed() || !(includeInactive || o->activeInHierarchy())) continue;
-    if (!f(static_cast<T*>(c))) return;
+    if (!f(c)) return;
   }
+}
+
+template <typename T, typename F>
+void World::ForEachObjectOfType(F f, bool includeInactive) {
+  ForEachIndexed(
+      &kTypeKey<T>, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+      [&](Component* c) { return f(static_cast<T*>(c)); }, includeInactive);
 }
 
 template <typename T>

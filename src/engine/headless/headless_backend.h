@@ -13,7 +13,7 @@ class HeadlessBackend : public Backend {
 
   bool PumpEvents(World& world) override;
   bool WantsFrame() const override { return drawEveryFrame || drawNextFrame; }
-  void Present(const Framebuffer&) override { drawNextFrame = false; }
+  void Present(const Framebuffer&, const std::vector<ClipRect>&) override { drawNextFrame = false; }
   AudioSystem& audio() override { return audio_; }
   double NextFrameDelta() override { return kFrameTime; }
 

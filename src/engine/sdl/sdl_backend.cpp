@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -34,7 +35,12 @@ class MixerAudio : public AudioSystem {
     if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
   }
   void PlayMusic(const AudioClipPtr& clip, bool loop, float volume) override {
-    if (!open || !clip) return;
+    if (!open) {
+      // Asked for before the device is open: the tune starts as soon as it is.
+      pending_ = {clip, loop, volume};
+      return;
+    }
+    if (!clip) return;
     Mix_Chunk* ch = ChunkFor(clip);
     if (!ch) return;
     Mix_HaltChannel(kMusicChannel);
@@ -42,10 +48,17 @@ class MixerAudio : public AudioSystem {
     SetMusicVolume(volume);
   }
   void StopMusic() override {
+    pending_.clip.reset();
     if (open) Mix_HaltChannel(kMusicChannel);
   }
   void SetMusicVolume(float volume) override {
+    pending_.volume = volume;
     if (open) Mix_Volume(kMusicChannel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME * 0.6f));
+  }
+  void Opened() {
+    open = true;
+    if (pending_.clip) PlayMusic(pending_.clip, pending_.loop, pending_.volume);
+    pending_.clip.reset();
   }
 
  private:
@@ -66,6 +79,11 @@ class MixerAudio : public AudioSystem {
   std::map<const AudioClip*, Mix_Chunk*> chunks_;
   std::map<const AudioClip*, std::vector<int16_t>> buffers_;
   std::vector<AudioClipPtr> keep_;
+  struct Pending {
+    AudioClipPtr clip;
+    bool loop = false;
+    float volume = 1;
+  } pending_;
 };
 
 bool MapKey(SDL_Keycode k, KeyCode& out) {
@@ -85,16 +103,36 @@ bool MapKey(SDL_Keycode k, KeyCode& out) {
 
 struct SdlBackend::Impl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Surface* screen = nullptr;  // the window's own pixels, owned by SDL
+  SDL_Surface* frame = nullptr;   // the framebuffer's pixels seen as a surface (no copy)
+  const void* framePixels = nullptr;
+  SDL_Rect box{};                 // where the frame lands in the window, letterboxed
+  bool wholeNext = true;          // the window needs the whole frame (new, resized, uncovered)
+  bool audioTried = false;
   int w = 0, h = 0;
   MixerAudio audio;
   Uint64 lastTicks = 0;
   ~Impl() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    if (frame) SDL_FreeSurface(frame);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+  // Takes the window's surface again after a change of size and works out the letterbox.
+  void Refit() {
+    screen = SDL_GetWindowSurface(window);
+    wholeNext = true;
+    if (!screen) return;
+    const float k = std::min(static_cast<float>(screen->w) / w, static_cast<float>(screen->h) / h);
+    box.w = std::max(1, static_cast<int>(w * k + 0.5f));
+    box.h = std::max(1, static_cast<int>(h * k + 0.5f));
+    box.x = (screen->w - box.w) / 2;
+    box.y = (screen->h - box.h) / 2;
+  }
+  // A window point in the frame's pixels, y up (the pointer's convention).
+  Vector2 ToFrame(int x, int y) const {
+    const float fx = box.w > 0 ? (x - box.x) * static_cast<float>(w) / box.w : static_cast<float>(x);
+    const float fy = box.h > 0 ? (y - box.y) * static_cast<float>(h) / box.h : static_cast<float>(y);
+    return {std::floor(fx), h - std::floor(fy)};
   }
 };
 
@@ -114,24 +152,28 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int lw, int lh, const char* title
     Debug::LogError(std::string("cannot open the game window: ") + SDL_GetError());
     return nullptr;
   }
-  m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!m.renderer) {
+  // The frame is drawn by the engine's own rasteriser; the window's surface takes the regions that
+  // changed straight from it (one converting copy each), and only those go to the display.
+  m.Refit();
+  if (!m.screen) {
     Debug::LogError(std::string("cannot draw into the game window: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_RenderSetLogicalSize(m.renderer, lw, lh);  // letterboxed at any window size
-  m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, lw, lh);
+  m.lastTicks = SDL_GetPerformanceCounter();
+  return b;
+}
+
+void SdlBackend::OpenAudio() {
+  Impl& m = *impl_;
+  m.audioTried = true;
+  if (m.audio.open) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
     Mix_AllocateChannels(24);
     Mix_ReserveChannels(1);  // channel 0 carries the music
-    m.audio.open = true;
+    m.audio.Opened();
   } else {
     Debug::LogWarning(std::string("no sound: ") + SDL_GetError());
   }
-  m.lastTicks = SDL_GetPerformanceCounter();
-  return b;
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -144,16 +186,12 @@ bool SdlBackend::PumpEvents(World& world) {
     switch (e.type) {
       case SDL_QUIT: return false;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          world.input.Press({static_cast<float>(e.button.x), static_cast<float>(impl_->h - e.button.y)});
+        if (e.button.button == SDL_BUTTON_LEFT) world.input.Press(impl_->ToFrame(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          world.input.Release({static_cast<float>(e.button.x), static_cast<float>(impl_->h - e.button.y)});
+        if (e.button.button == SDL_BUTTON_LEFT) world.input.Release(impl_->ToFrame(e.button.x, e.button.y));
         break;
-      case SDL_MOUSEMOTION:
-        world.input.SetPointer({static_cast<float>(e.motion.x), static_cast<float>(impl_->h - e.motion.y)});
-        break;
+      case SDL_MOUSEMOTION: world.input.SetPointer(impl_->ToFrame(e.motion.x, e.motion.y)); break;
       case SDL_KEYDOWN: {
         KeyCode k;
         if (!e.key.repeat && MapKey(e.key.keysym.sym, k)) world.input.KeyPress(k);
@@ -162,6 +200,10 @@ bool SdlBackend::PumpEvents(World& world) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.ApplicationPause(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.ApplicationPause(false);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) impl_->Refit();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN)
+          impl_->wholeNext = true;
         break;
       default: break;
     }
@@ -169,12 +211,68 @@ bool SdlBackend::PumpEvents(World& world) {
   return true;
 }
 
-void SdlBackend::Present(const Framebuffer& fb) {
-  SDL_UpdateTexture(impl_->texture, nullptr, fb.px.data(), fb.width * 4);
-  SDL_SetRenderDrawColor(impl_->renderer, 12, 4, 14, 255);
-  SDL_RenderClear(impl_->renderer);
-  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
-  SDL_RenderPresent(impl_->renderer);
+void SdlBackend::Present(const Framebuffer& fb, const std::vector<ClipRect>& changed) {
+  Impl& m = *impl_;
+  if (!m.screen || SDL_MUSTLOCK(m.screen)) m.Refit();
+  if (!m.screen) return;
+  if (changed.empty() && !m.wholeNext) return;  // the window still shows this frame
+  if (!m.frame || m.framePixels != fb.px.data()) {
+    if (m.frame) SDL_FreeSurface(m.frame);
+    m.frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(fb.px.data()), fb.width, fb.height, 32,
+                                                 fb.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    m.framePixels = fb.px.data();
+    m.wholeNext = true;
+    if (!m.frame) return;
+  }
+  if (m.box.w == fb.width && m.box.h == fb.height) {
+    // One to one: the changed regions alone are copied and sent.
+    static thread_local std::vector<SDL_Rect> rects;
+    rects.clear();
+    if (m.wholeNext) {
+      if (m.box.x || m.box.y) SDL_FillRect(m.screen, nullptr, SDL_MapRGB(m.screen->format, 12, 4, 14));
+      rects.push_back({0, 0, fb.width, fb.height});
+    } else {
+      for (const ClipRect& r : changed) rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    }
+    for (SDL_Rect r : rects) {
+      SDL_Rect dst{r.x + m.box.x, r.y + m.box.y, r.w, r.h};
+      SDL_BlitSurface(m.frame, &r, m.screen, &dst);
+    }
+    if (m.wholeNext) {
+      SDL_UpdateWindowSurface(m.window);
+    } else {
+      for (SDL_Rect& r : rects) r.x += m.box.x, r.y += m.box.y;
+      SDL_UpdateWindowSurfaceRects(m.window, rects.data(), static_cast<int>(rects.size()));
+    }
+  } else {
+    // Another size: the whole frame scaled into the letterbox.
+    if (m.wholeNext) SDL_FillRect(m.screen, nullptr, SDL_MapRGB(m.screen->format, 12, 4, 14));
+    SDL_Rect dst = m.box;
+    SDL_BlitScaled(m.frame, nullptr, m.screen, &dst);
+    SDL_UpdateWindowSurface(m.window);
+  }
+  m.wholeNext = false;
+  // The first frame is on the screen before the sound device is asked for: opening it takes a
+  // good part of a second on some machines.
+  if (!m.audioTried) {
+    m.audioTried = true;
+    OpenAudio();
+  }
+}
+
+Image SdlBackend::WindowPixels() const {
+  const Impl& m = *impl_;
+  Image out(m.w, m.h);
+  if (!m.screen) return out;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(m.screen, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (!copy) return out;
+  for (int y = 0; y < m.h && y + m.box.y < copy->h; ++y)
+    for (int x = 0; x < m.w && x + m.box.x < copy->w; ++x) {
+      const uint32_t v = static_cast<const uint32_t*>(copy->pixels)[static_cast<size_t>(y + m.box.y) * (copy->pitch / 4) + x + m.box.x];
+      out.at(x, y) = {static_cast<uint8_t>(v & 255), static_cast<uint8_t>((v >> 8) & 255), static_cast<uint8_t>((v >> 16) & 255), 255};
+    }
+  SDL_FreeSurface(copy);
+  return out;
 }
 
 double SdlBackend::NextFrameDelta() {

@@ -13,9 +13,15 @@ class SdlBackend : public Backend {
   static std::unique_ptr<SdlBackend> Create(int logicalWidth, int logicalHeight, const char* title);
   ~SdlBackend() override;
 
+  // Sound opens after the first frame is shown (or when this is called), so the first frame need
+  // not wait for the audio device; music asked for before then starts once it is open.
+  void OpenAudio();
+
   bool PumpEvents(World& world) override;
   bool WantsFrame() const override { return true; }
-  void Present(const Framebuffer& fb) override;
+  void Present(const Framebuffer& fb, const std::vector<ClipRect>& changed) override;
+  // What the window shows of the frame, for comparing it with a headless frame.
+  Image WindowPixels() const;
   AudioSystem& audio() override;
   double NextFrameDelta() override;
 
