@@ -18,6 +18,7 @@ struct State {
   std::string loadedFrom;
   bool loaded = false;
   bool attempted = false;  // a load ran, successful or not: it is not repeated on every look-up
+  uint64_t version = 0;
 };
 
 State& S() {
@@ -79,6 +80,7 @@ void Localisation::DetectLanguage() {
 void Localisation::LoadLanguage() {
   State& s = S();
   s.attempted = true;
+  ++s.version;
   DetectLanguage();
   s.document.reset();
   s.strings.clear();
@@ -125,8 +127,11 @@ const pugi::xml_document& Localisation::LoadedLanguage() {
 }
 const std::string& Localisation::newbyLanguage() { return S().loadedFrom; }
 
+uint64_t Localisation::TableVersion() { return S().version; }
+
 void Localisation::ResetForTests() {
   State& s = S();
+  ++s.version;
   s.current = Languages::Undefined;
   s.strings.clear();
   s.document.reset();

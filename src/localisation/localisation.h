@@ -7,6 +7,7 @@
 // "name" (the key) whose text content (markup removed) is the string. Entries without a name are
 // skipped; when a key repeats, the first entry counts and the repeat is reported as a warning.
 // A file that is not well-formed XML is reported as an error and the English file is used.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -41,6 +42,9 @@ class Localisation {
 
   // Forgets the table and the language, so the next look-up detects and loads again.
   static void ResetForTests();
+  // Goes up whenever the table is loaded or forgotten: a label made from its strings is made
+  // again only then.
+  static uint64_t TableVersion();
 };
 
 }  // namespace bg

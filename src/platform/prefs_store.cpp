@@ -164,6 +164,7 @@ bool PreferencesStore::LoadAll() {
     return false;
   }
   values_ = std::move(loaded);
+  ++revision_;
   return true;
 }
 
@@ -174,6 +175,7 @@ bool PreferencesStore::Put(const std::string& key, Value value) {
   if (it != values_.end() && it->second == value) return true;
   values_[key] = std::move(value);
   dirty_.insert(key);
+  ++revision_;
   return true;
 }
 
@@ -215,10 +217,14 @@ void PreferencesStore::SetString(const std::string& key, const std::string& valu
 bool PreferencesStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PreferencesStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key)) dirty_.insert(key);
+  if (values_.erase(key)) {
+    dirty_.insert(key);
+    ++revision_;
+  }
 }
 
 void PreferencesStore::DeleteAll() {
+  ++revision_;
   values_.clear();
   dirty_.clear();
   clearAll_ = true;

@@ -72,6 +72,9 @@ class PreferencesStore {
   const std::string& path() const { return path_; }
   // Changes not yet written by Save.
   bool HasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+  // Goes up with every change of a value, so a label showing one can tell cheaply that it is
+  // still right.
+  uint64_t revision() const { return revision_; }
 
  private:
   using Value = std::variant<int, float, std::string>;
@@ -93,6 +96,7 @@ class PreferencesStore {
   bool clearAll_ = false;        // DeleteAll since the last Save
   bool rewriteAll_ = false;      // the file must receive the whole table (fresh file)
   bool unavailableReported_ = false;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace bg

@@ -7,6 +7,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/level/level_manager.h"
+#include "platform/player_prefs.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
@@ -17,7 +18,15 @@ int BoostBarSlot::Count() const { return icon ? InitScript::BoostCount(icon->typ
 
 void BoostBarSlot::Update() {
   if (!icon) return;
-  const int n = Count();
+  // The stock is read from the preferences only when they have changed since.
+  const PreferencesStore* store = PlayerPrefs::Store().get();
+  if (store != seenStore_ || store->revision() != seenRevision_ || icon->type != seenType_) {
+    seenStore_ = store;
+    seenRevision_ = store->revision();
+    seenType_ = icon->type;
+    seenCount_ = Count();
+  }
+  const int n = seenCount_;
   if (count) count->text = std::to_string(n);
   const bool locked = icon->locked;
   if (indicator) indicator->SetActive(!locked);

@@ -65,6 +65,24 @@ std::string Counter_::FormatTime(int seconds) {
   return buf;
 }
 
+uint64_t Counter_::PrefsRevision() {
+  // The store itself counts too: a new store starts its revisions again.
+  const PreferencesStore* store = PlayerPrefs::Store().get();
+  return store->revision() * 1000003u ^ reinterpret_cast<uintptr_t>(store);
+}
+
+bool Counter_::Stale(uint64_t a, uint64_t b) {
+  if (memoValid_ && a == memoA_ && b == memoB_) return false;
+  memoValid_ = true;
+  memoA_ = a;
+  memoB_ = b;
+  return true;
+}
+
+void Counter_::Show(const std::string& s) {
+  if (txt->text != s) txt->text = s;
+}
+
 void Counter_::OnEnable() {
   lastTime = 0;
   alert = false;
@@ -82,14 +100,20 @@ void Counter_::Update() {
     case Kind::Unknown: return;
     case Kind::Score: txt->text = std::to_string(LevelManager::Score); return;
     case Kind::BestScore:
-      txt->text = Localisation::GetString("BestScore") + std::to_string(PlayerPrefs::GetInt("Score" + std::to_string(OpenLevel())));
+      // Made again only when the preferences or the language changed.
+      if (Stale(PrefsRevision(), Localisation::TableVersion()))
+        shown_ = Localisation::GetString("BestScore") + std::to_string(PlayerPrefs::GetInt("Score" + std::to_string(OpenLevel())));
+      Show(shown_);
       return;
     case Kind::Lifes:
       // Without the player state in the scene, the stored count is the best answer.
       txt->text = std::to_string(InitScript::Instance ? InitScript::Instance->GetLife() : PlayerPrefs::GetInt("Lifes"));
       return;
     case Kind::Gems: txt->text = std::to_string(InitScript::Gems); return;
-    case Kind::Level: txt->text = std::to_string(OpenLevel()); return;
+    case Kind::Level:
+      if (Stale(PrefsRevision(), 0)) shown_ = std::to_string(OpenLevel());
+      Show(shown_);
+      return;
     default: break;
   }
   if (!lm) return;
@@ -99,7 +123,12 @@ void Counter_::Update() {
     case Kind::TargetIngr1: txt->text = std::to_string(lm->ingrCountTarget[0]); break;
     case Kind::TargetIngr2: txt->text = std::to_string(lm->ingrCountTarget[1]); break;
     case Kind::TargetScore: txt->text = std::to_string(lm->star1); break;
-    case Kind::TargetDescription1: txt->text = GoalSentence(*lm); break;
+    case Kind::TargetDescription1:
+      if (Stale(static_cast<uint64_t>(lm->target) << 32 | static_cast<uint32_t>(lm->star1),
+                Localisation::TableVersion()))
+        shown_ = GoalSentence(*lm);
+      Show(shown_);
+      break;
     default: break;
   }
 }

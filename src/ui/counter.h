@@ -2,6 +2,7 @@
 // The in-level labels. A Counter_ shows what its object's name says ("Score", "Limit",
 // "TargetIngr1", ...) and refreshes every frame from the level controller and the player state;
 // MovesLabel names the kind of limit above the "Limit" number.
+#include <cstdint>
 #include <string>
 
 #include "engine/component.h"
@@ -46,6 +47,14 @@ class Counter_ : public Component {
   Kind kind_ = Kind::Unknown;
   int shownSeconds_ = 0;
   std::string shownTime_;
+  // Labels made from lookups (the best score, the goal sentence) are made again only when what
+  // they are made from changed: `Stale` tells, from two numbers standing for those inputs.
+  static uint64_t PrefsRevision();
+  bool Stale(uint64_t a, uint64_t b);
+  void Show(const std::string& s);
+  bool memoValid_ = false;
+  uint64_t memoA_ = 0, memoB_ = 0;
+  std::string shown_;
 };
 
 class MovesLabel : public Component {

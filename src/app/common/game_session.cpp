@@ -75,8 +75,7 @@ void GameSession::OpenLevelDirect(int n) {
 
 // ---- headless
 
-HeadlessGame::HeadlessGame(const GameSetup& setup)
-    : session_(setup), fb_(setup.screenWidth, setup.screenHeight) {
+HeadlessGame::HeadlessGame(const GameSetup& setup) : session_(setup) {
   world().audio = &backend_.audio();
 }
 
@@ -342,8 +341,9 @@ void HeadlessGame::PressKey(KeyCode k) {
 }
 
 Image HeadlessGame::Frame() {
-  RenderWorld(world(), fb_);
-  return fb_.ToImage();
+  if (!fb_) fb_ = std::make_unique<Framebuffer>(world().screenWidth, world().screenHeight);
+  RenderWorld(world(), *fb_);
+  return fb_->ToImage();
 }
 
 bool HeadlessGame::Screenshot(const std::string& path) { return WritePng(Frame(), path); }

@@ -129,7 +129,7 @@ class HeadlessGame {
   bool PressPlayInMenu(int n, std::string& error, double maxSeconds);
   GameSession session_;
   HeadlessBackend backend_;
-  Framebuffer fb_;
+  std::unique_ptr<Framebuffer> fb_;  // made when a frame is first asked for
   bool startedThroughMenu_ = false;
 };
 
