@@ -95,6 +95,7 @@ AnimClipPtr ClipBuilder::Build() const { return std::make_shared<const AnimClip>
 void Animator::Play(const AnimClipPtr& clip) {
   SetWantsUpdate(true);
   clip_ = clip;
+  duration_ = clip_ ? clip_->Duration() : 0;
   t_ = 0;
   fromFlag_ = false;
   if (clip_) {
@@ -200,7 +201,7 @@ void Animator::Update() {
   AnimClipPtr playing = clip_;
   const float before = t_;
   t_ += Time::deltaTime() * speed;
-  const float dur = playing->Duration();
+  const float dur = duration_;
   for (auto& e : playing->events)
     if (e.time > before && e.time <= t_ && onEvent) {
       onEvent(e.name);

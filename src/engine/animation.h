@@ -100,6 +100,7 @@ class Animator : public Component {
   void Apply();
   void PickIdle();
   AnimClipPtr clip_;
+  float duration_ = 0;  // of clip_, which never changes once built
   float t_ = 0;
   bool fromFlag_ = false;
   bool anyFlag_ = false;

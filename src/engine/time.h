@@ -19,12 +19,14 @@ struct TimeState {
 };
 
 namespace Time {
-float time();
-float deltaTime();
+// The clock of the world that runs (set by the world); inline, as pieces read it every step.
+inline const TimeState* current = nullptr;
+inline float time() { return static_cast<float>(current->inFixedStep ? current->fixedTime : current->time); }
+inline float deltaTime() { return static_cast<float>(current->inFixedStep ? current->fixedDeltaTime : current->deltaTime); }
 float unscaledTime();
 float unscaledDeltaTime();
 float realtimeSinceStartup();
-float fixedDeltaTime();
+inline float fixedDeltaTime() { return static_cast<float>(current->fixedDeltaTime); }
 float timeScale();
 void SetTimeScale(float s);
 uint64_t frameCount();

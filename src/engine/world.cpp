@@ -10,7 +10,10 @@ namespace {
 World* g_world = nullptr;
 }
 
-World::World() : previous_(g_world) { g_world = this; }
+World::World() : previous_(g_world) {
+  g_world = this;
+  Time::current = &time;
+}
 
 World::~World() {
   scheduler.StopAll();
@@ -19,7 +22,10 @@ World::~World() {
     if (o && !o->parent()) roots.push_back(o.get());
   for (GameObject* r : roots) DestroyNow(r);
   objects_.clear();
-  if (g_world == this) g_world = previous_;
+  if (g_world == this) {
+    g_world = previous_;
+    Time::current = previous_ ? &previous_->time : nullptr;
+  }
 }
 
 World* World::Current() { return g_world; }
@@ -418,18 +424,17 @@ void World::RunFrame(double realDelta) {
   scheduler.RunTimedPhase(time.frameCount, time.time, time.unscaledTime);
 
   if (!delayed_.empty()) {
-    std::vector<DelayedDestroy> keep;
-    auto due = std::move(delayed_);
-    delayed_.clear();
-    for (auto& d : due) {
+    // In place and in order: those due join the destroy queue, the others keep waiting.
+    size_t w = 0;
+    for (size_t i = 0; i < delayed_.size(); ++i) {
+      DelayedDestroy& d = delayed_[i];
       if (!d.obj) continue;
       if (time.time + 1e-9 >= d.at)
         destroyQueue_.push_back(d.obj);
       else
-        keep.push_back(d);
+        delayed_[w++] = d;
     }
-    for (auto& d : delayed_) keep.push_back(d);
-    delayed_ = std::move(keep);
+    delayed_.resize(w);
   }
 
   ForEachInPass(kLatePass, [](Component* c) { c->LateUpdate(); });
@@ -512,18 +517,9 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
 // ---- Time and Input read the current world
 
 namespace Time {
-float time() {
-  auto& t = World::Current()->time;
-  return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
-}
-float deltaTime() {
-  auto& t = World::Current()->time;
-  return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime : t.deltaTime);
-}
 float unscaledTime() { return static_cast<float>(World::Current()->time.unscaledTime); }
 float unscaledDeltaTime() { return static_cast<float>(World::Current()->time.unscaledDeltaTime); }
 float realtimeSinceStartup() { return static_cast<float>(World::Current()->time.unscaledTime); }
-float fixedDeltaTime() { return static_cast<float>(World::Current()->time.fixedDeltaTime); }
 float timeScale() { return static_cast<float>(World::Current()->time.timeScale); }
 void SetTimeScale(float s) { World::Current()->time.timeScale = std::max(0.0f, s); }
 uint64_t frameCount() { return World::Current()->time.frameCount; }
