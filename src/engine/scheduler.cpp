@@ -17,17 +17,12 @@ RoutineState* StateOf(std::coroutine_handle<Routine::promise_type> h) { return h
 class FramePool {
  public:
   static constexpr std::size_t kStep = 64, kClasses = 32;
-  ~FramePool() {
-    for (auto& list : free_)
-      for (void* p : list) ::operator delete(p);
-  }
+  ~FramePool();
   void* Get(std::size_t size) {
     const std::size_t c = (size + kStep - 1) / kStep;
-    if (c >= kClasses) return ::operator new(size);
-    auto& list = free_[c];
-    if (list.empty()) return ::operator new(c * kStep);
-    void* p = list.back();
-    list.pop_back();
+    if (c >= kClasses || free_[c].empty()) return ::operator new(c < kClasses ? c * kStep : size);
+    void* p = free_[c].back();
+    free_[c].pop_back();
     return p;
   }
   void Put(void* p, std::size_t size) {
@@ -42,14 +37,28 @@ class FramePool {
  private:
   std::vector<void*> free_[kClasses];
 };
+// Set once the thread's pool is gone: routines that end later (a world torn down by a static
+// destructor) hand their frames straight back to the heap.
+thread_local bool t_poolGone = false;
+FramePool::~FramePool() {
+  t_poolGone = true;
+  for (auto& list : free_)
+    for (void* p : list) ::operator delete(p);
+}
 FramePool& Pool() {
   static thread_local FramePool pool;
   return pool;
 }
 }  // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) { return Pool().Get(size); }
-void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { Pool().Put(p, size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+  if (t_poolGone) return ::operator new(size);
+  return Pool().Get(size);
+}
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  if (t_poolGone) return ::operator delete(p);
+  Pool().Put(p, size);
+}
 
 void Routine::promise_type::unhandled_exception() {
   try {

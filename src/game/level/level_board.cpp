@@ -251,12 +251,23 @@ void LevelManager::GenerateNewItems(bool falling) {
 }
 
 Routine LevelManager::RegenMatches(bool onlyFallingPass) {
+  // The board being coloured is known by its settling, which goes at once when the map opens or
+  // another board is made: a recolouring still waiting then has no board left (its pieces are
+  // hidden and go at the end of the frame) and stops, rather than recolouring them.
+  const Ref<BoardSettling> board = boardSettling_;
+  const bool hadBoard = board.get() != nullptr;
+  auto boardGone = [this, board, hadBoard] { return !(board == boardSettling_) || (hadBoard && !board); };
   if (gameStatus() == GameState::RegenLevel) co_await WaitForSeconds(0.5);
+  if (boardGone()) co_return;
   if (!onlyFallingPass)
     GenerateNewItems(false);
   else
     onlyFalling = true;
   co_await WaitForFixedUpdate();
+  if (boardGone()) {
+    onlyFalling = false;
+    co_return;
+  }
   // Recolour ready-made lines until none is left. Every round changes colours at random, so a
   // board that cannot be coloured without lines (too few colours) would never end: stop then.
   constexpr int kMaxRounds = 500;
@@ -273,6 +284,10 @@ Routine LevelManager::RegenMatches(bool onlyFallingPass) {
         if (g[j]) g[j]->GenColor(g[j]->COLOR + static_cast<int>(j), false);
   }
   co_await WaitForFixedUpdate();
+  if (boardGone()) {
+    onlyFalling = false;
+    co_return;
+  }
   SetPreBoosts();
   if (!onlyFallingPass) dragBlocked = false;
   onlyFalling = false;

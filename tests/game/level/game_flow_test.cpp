@@ -226,6 +226,22 @@ TEST(GameFlow, WindowsWhooshWhenTheyOpenAndClose) {
   EXPECT_EQ(Count(heard, "gameOver1"), 1);
 }
 
+// A board built and left for the map within the same frame: its pending recolouring goes with it
+// rather than recolouring the hidden pieces (which refused the falls it started, once per piece).
+TEST(GameFlow, LeavingForTheMapRightAfterABoardIsBuiltLeavesItsPiecesAlone) {
+  FlowGame g;
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    g.lm()->gameStatus(GameState::PrepareGame);
+    g.lm()->gameStatus(GameState::WaitForPopup);
+    g.lm()->gameStatus(GameState::Map);
+    g.game().RunFrames(3);
+  }
+  EXPECT_FALSE(log.Contains("routine not started")) << log.texts().front();
+  EXPECT_EQ(g.lm()->gameStatus(), GameState::Map);
+  EXPECT_TRUE(g.world().FindGameObjectsWithTag("Item").empty());
+}
+
 TEST(GameFlow, TheGoalBannerLeavesABoardAlreadyInPlayAlone) {
   // A goal banner that ends while the level is already in play (the development entry opens the
   // board at once) must not prepare the level again.
