@@ -23,6 +23,24 @@ struct StripedItem {
   SpritePtr vertical;
 };
 
+class Item;
+
+// A piece's kind. Assigning one wakes the piece's Update, which sleeps while the piece is neither
+// dragged nor waiting to turn into the kind it was given from outside (tools, tutorials); a
+// board at rest then costs the frame nothing for its pieces' Update.
+class ItemKind {
+ public:
+  explicit ItemKind(Item* owner) : owner_(owner) {}
+  ItemKind(const ItemKind&) = delete;
+  ItemKind& operator=(const ItemKind& other) { return *this = static_cast<ItemsTypes>(other); }
+  ItemKind& operator=(ItemsTypes kind);
+  operator ItemsTypes() const { return value_; }  // NOLINT: reads as the kind it holds
+
+ private:
+  Item* owner_;
+  ItemsTypes value_ = ItemsTypes::NONE;
+};
+
 class Item : public Component {
  public:
   // ---- pictures (set by the piece template)
@@ -38,9 +56,9 @@ class Item : public Component {
 
   // ---- what the piece is and where
   int COLOR = 0;
-  ItemsTypes currentType = ItemsTypes::NONE;
-  ItemsTypes nextType = ItemsTypes::NONE;   // the kind it turns into, or leaves behind when destroyed
-  ItemsTypes debugType = ItemsTypes::NONE;  // a kind set from outside, which the piece turns into
+  ItemKind currentType{this};
+  ItemKind nextType{this};   // the kind it turns into, or leaves behind when destroyed
+  ItemKind debugType{this};  // a kind set from outside, which the piece turns into
   Ref<Square> square;
 
   // ---- drag and swap: the touch handling starts and ends a drag, the swap follows it

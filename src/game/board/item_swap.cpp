@@ -61,6 +61,12 @@ void StartSettling(LevelManager& lm) { lm.FindMatches(); }
 
 }  // namespace
 
+ItemKind& ItemKind::operator=(ItemsTypes kind) {
+  value_ = kind;
+  owner_->SetWantsUpdate(true);
+  return *this;
+}
+
 void Item::Update() {
   // A kind changed from outside (tools, tutorials) converts the piece; a piece on its way out keeps
   // what it is, and a conversion already asked for is not asked for again every frame.
@@ -68,7 +74,13 @@ void Item::Update() {
     nextType = debugType;
     ChangeType();
   }
-  if (!dragThis) return;
+  if (!dragThis) {
+    // Nothing to do until a drag starts or a kind is given (each wakes the piece): a piece is
+    // idle here once no conversion is called for.
+    if (!(currentType != ItemsTypes::INGREDIENT && currentType != debugType && !destroying && nextType != debugType))
+      SetWantsUpdate(false);
+    return;
+  }
   // A finger lifted anywhere ends the drag, also when it was lifted off the piece.
   if (!Input::GetMouseButton(0)) {
     dragThis = false;

@@ -188,6 +188,7 @@ void LevelManager::HandleTouches() {
     }
     if (!item->square || item->square->type == SquareTypes::WIREBLOCK) return;
     item->dragThis = true;
+    item->SetWantsUpdate(true);  // the piece follows the finger from its next Update
     item->mousePos = item->GetMousePosition();
     item->deltaPos = {};
   }
