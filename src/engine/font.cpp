@@ -143,12 +143,17 @@ void Font::Draw(Framebuffer& fb, std::string_view utf8, float x0, float y0, floa
 
 const TextLayout* Font::Layout(std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& st) {
   if (!impl_ || utf8.empty() || st.color.a <= 0) return nullptr;
-  LayoutKey key{std::string(utf8), st.size, st.lineSpacing, st.outline, x0, y0, x1, y1, static_cast<int>(st.anchor),
-                st.wrap, st.shrinkToFit};
+  // The key is filled in place, so looking up a kept layout makes no string.
+  LayoutKey& key = probe_;
+  key.text.assign(utf8.data(), utf8.size());
+  key.size = st.size, key.lineSpacing = st.lineSpacing, key.outline = st.outline;
+  key.x0 = x0, key.y0 = y0, key.x1 = x1, key.y1 = y1;
+  key.anchor = static_cast<int>(st.anchor);
+  key.wrap = st.wrap, key.shrinkToFit = st.shrinkToFit;
   auto it = layouts_.find(key);
   if (it != layouts_.end()) return &it->second;
   TextLayout l = MakeLayout(utf8, x0, y0, x1, y1, st);
-  return &layouts_.emplace(std::move(key), std::move(l)).first->second;
+  return &layouts_.emplace(key, std::move(l)).first->second;
 }
 
 void Font::TrimLayouts() {

@@ -76,6 +76,7 @@ class Font {
     size_t operator()(const LayoutKey& k) const;
   };
   std::unordered_map<LayoutKey, TextLayout, LayoutKeyHash> layouts_;
+  LayoutKey probe_{};
 };
 
 // The glyphs of one text in place: per line, its outline pass and then its letters, in the order

@@ -51,6 +51,29 @@ FramePool& Pool() {
 }
 }  // namespace
 
+namespace {
+// Routine bookkeeping comes from the same pool as the frames.
+template <typename T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <typename U>
+  PoolAllocator(const PoolAllocator<U>&) {}  // NOLINT: rebinding, as allocate_shared does
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    return static_cast<T*>(t_poolGone ? ::operator new(bytes) : Pool().Get(bytes));
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (t_poolGone) return ::operator delete(p);
+    Pool().Put(p, n * sizeof(T));
+  }
+  template <typename U>
+  bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
+std::shared_ptr<RoutineState> NewState() { return std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>()); }
+}  // namespace
+
 void* Routine::promise_type::operator new(std::size_t size) {
   if (t_poolGone) return ::operator new(size);
   return Pool().Get(size);
@@ -134,7 +157,7 @@ void Scheduler::RegisterWait(RoutineState* s, WaitKind kind) {
 
 Coroutine Scheduler::Start(Component* owner, Routine r) {
   if (!r.valid()) return {};
-  auto s = std::make_shared<RoutineState>();
+  auto s = NewState();
   s->handle = r.release();
   s->handle.promise().state = s.get();
   s->ownerIndex = owner ? owner->handleIndex() : 0;
@@ -148,7 +171,7 @@ Coroutine Scheduler::Start(Component* owner, Routine r) {
 
 std::shared_ptr<RoutineState> Scheduler::StartChild(RoutineState* parent, Routine r) {
   if (!r.valid()) return nullptr;
-  auto s = std::make_shared<RoutineState>();
+  auto s = NewState();
   s->handle = r.release();
   s->handle.promise().state = s.get();
   s->ownerIndex = parent->ownerIndex;

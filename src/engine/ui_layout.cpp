@@ -73,7 +73,9 @@ void OverlayCanvases(World& world, std::vector<Canvas*>& out) {
     out.push_back(c);
     return true;
   });
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // A stable insertion sort: a handful of canvases, and no scratch buffer to make every frame.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 bool ComputeUIRect(World& world, const GameObject* g, UIRect& out, Color* tint) {

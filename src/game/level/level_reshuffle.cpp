@@ -46,8 +46,24 @@ void LevelManager::BlinkAnimationUpdate() {
   blinkTimer -= Time::deltaTime();
   if (blinkTimer > 0) return;
   blinkTimer = Random::Range(blinkFequancyMin, blinkFequancyMax);
-  auto picked = GetRandomItems(1);
-  if (!picked.empty()) picked[0]->StartBlinkAnimation();
+  // One piece, drawn exactly as GetRandomItems(1) draws it, without making lists on every blink.
+  World* w = gameObject()->world();
+  auto eligible = [](const Item* it) {
+    return it->currentType == ItemsTypes::NONE && it->nextType == ItemsTypes::NONE && !it->destroying;
+  };
+  int candidates = 0;
+  w->ForEachWithTag("Item", [&](GameObject* g) {
+    if (const Item* it = g->GetComponent<Item>(); it && eligible(it)) ++candidates;
+    return true;
+  });
+  if (candidates == 0) return;
+  int k = Random::Range(0, candidates);
+  Item* picked = nullptr;
+  w->ForEachWithTag("Item", [&](GameObject* g) {
+    if (Item* it = g->GetComponent<Item>(); it && eligible(it) && k-- == 0) picked = it;
+    return !picked;
+  });
+  if (picked) picked->StartBlinkAnimation();
 }
 
 }  // namespace bg
