@@ -1,4 +1,5 @@
 // berrygrove: the game.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv) {
   using namespace bg;
+  const auto started = std::chrono::steady_clock::now();
   ParseResult parsed = ParseGameOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "berrygrove: %s\n%s", parsed.error.c_str(), GameUsage());
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
 
   Framebuffer fb(setup.screenWidth, setup.screenHeight);
   FrameStats stats;
+  stats.Started(started);
   RunLoop(world, *backend, fb, o.seconds ? world.time.time + *o.seconds : -1.0, o.frameStats ? &stats : nullptr);
   world.ApplicationQuit();
   if (o.frameStats) std::fputs(stats.Report().c_str(), stdout);

@@ -44,6 +44,7 @@ long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeco
       const auto t1 = std::chrono::steady_clock::now();
       backend.Present(fb, *changed);
       presentSeconds = Since(t1);
+      if (stats) stats->FirstFrameShown(std::chrono::steady_clock::now());
     }
     if (stats) stats->Add(work - drawSeconds, drawSeconds, presentSeconds);
     ++frames;

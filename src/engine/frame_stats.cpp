@@ -38,6 +38,10 @@ FrameStats::Summary FrameStats::Of(Part part) const {
 std::string FrameStats::Report() const {
   std::string out = "frames: " + std::to_string(frames()) + "\n";
   char line[128];
+  if (shown_) {
+    std::snprintf(line, sizeof line, "first frame shown %.0f ms after start\n", firstFrame_ * 1000);
+    out += line;
+  }
   std::snprintf(line, sizeof line, "%-8s %9s %9s %9s %9s\n", "ms", "median", "p90", "p99", "worst");
   out += line;
   const char* names[] = {"update", "draw", "present", "frame"};
