@@ -153,7 +153,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int lw, int lh, const char* title
     return nullptr;
   }
   // The frame is drawn by the engine's own rasteriser; the window's surface takes the regions that
-  // changed straight from it (one converting copy each), and only those go to the display.
+  // changed straight from it (one converting copy each), and only those go to the display. SDL
+  // would otherwise put a 3D renderer behind the window surface (a software one where there is no
+  // GPU, with tens of megabytes of its own), only to copy the same pixels once more.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   m.Refit();
   if (!m.screen) {
     Debug::LogError(std::string("cannot draw into the game window: ") + SDL_GetError());
