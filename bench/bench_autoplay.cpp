@@ -37,7 +37,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
   state.counters["unfinished"] = unfinished;
   state.counters["peak_rss_MB"] = PeakRssMb();
 }
-BENCHMARK(BM_AutoplayLevel)->Arg(2)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayLevel)->Arg(2)->Arg(3)->Arg(5)->Arg(9)->Arg(12)->Arg(13)->Arg(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

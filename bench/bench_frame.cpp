@@ -1,9 +1,31 @@
-// One headless frame of a level with a full 9 x 9 board at rest, with and without drawing.
+// One headless frame of a level with a full 9 x 9 board at rest: without drawing, drawn whole (the
+// way every frame was drawn before frames were drawn in parts) and drawn in parts (what the window
+// does now: only the tiles whose content changed), with the allocations each frame makes.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "support/board_fixture.h"
 #include "engine/raster.h"
 #include "engine/render.h"
+
+// The replaced operators pair malloc with free; the compiler cannot see that they replace the
+// library's pair everywhere in this program.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -12,24 +34,49 @@ bg::testing::BoardFixture& Fixture() {
   return f;
 }
 
-void BM_HeadlessFrame(benchmark::State& state) {
+template <typename Draw>
+void Frames(benchmark::State& state, Draw draw) {
   auto& f = Fixture();
-  for (auto _ : state) f.game().RunFrame();
+  for (int i = 0; i < 300; ++i) {  // warm: pictures painted and resampled, layouts made
+    f.game().RunFrame();
+    draw();
+  }
+  const long before = g_allocations;
+  for (auto _ : state) {
+    f.game().RunFrame();
+    draw();
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  Frames(state, [] {});
   state.counters["game_s_per_wall_s"] =
       benchmark::Counter(bg::HeadlessBackend::kFrameTime * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessFrame);
 
 void BM_HeadlessFrameDrawn(benchmark::State& state) {
-  auto& f = Fixture();
   bg::Framebuffer fb(540, 960);
-  for (auto _ : state) {
-    f.game().RunFrame();
-    bg::RenderWorld(f.world(), fb);
+  Frames(state, [&] {
+    bg::RenderWorld(Fixture().world(), fb);
     benchmark::DoNotOptimize(fb.px.data());
-  }
+  });
 }
 BENCHMARK(BM_HeadlessFrameDrawn);
+
+void BM_HeadlessFrameDrawnInParts(benchmark::State& state) {
+  bg::Framebuffer fb(540, 960);
+  bg::FrameRenderer renderer;
+  long pixels = 0;
+  Frames(state, [&] {
+    for (const bg::ClipRect& r : renderer.Render(Fixture().world(), fb)) pixels += static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
+    benchmark::DoNotOptimize(fb.px.data());
+  });
+  state.counters["redrawn_px_per_frame"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HeadlessFrameDrawnInParts);
 
 }  // namespace
 
