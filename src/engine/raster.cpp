@@ -1,5 +1,7 @@
 #include "engine/raster.h"
 
+#include "engine/blend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -223,20 +225,7 @@ void Framebuffer::BlendCopy(const PremulImage& src, int ox, int oy, Color tint, 
     const uint32_t* s = &src.px[static_cast<size_t>(y - oy + 1) * src.pitch + (x0 - ox + 1)];
     uint32_t* d = &px[static_cast<size_t>(y) * width + x0];
     if (plain) {
-      // Premultiplied source over an opaque destination, two channels per multiply.
-      for (int x = x0; x < x1; ++x, ++s, ++d) {
-        const uint32_t t = *s;
-        const uint32_t a = t >> 24;
-        if (a == 255) {
-          *d = t;
-        } else if (a) {
-          const uint32_t ia = 255 - a, dv = *d;
-          const uint32_t rb = (((dv & 0x00ff00ffu) * ia + 0x00800080u) >> 8) & 0x00ff00ffu;
-          const uint32_t g = ((((dv >> 8) & 255) * ia + 0x80) >> 8);
-          const uint32_t orb = (t & 0x00ff00ffu) + rb, og = ((t >> 8) & 255) + g;
-          *d = (orb & 0x00ff00ffu) | (std::min(255u, og) << 8) | 0xff000000u;
-        }
-      }
+      BlendRowOver(s, d, x1 - x0);
       continue;
     }
     for (int x = x0; x < x1; ++x, ++s, ++d) {
