@@ -28,7 +28,7 @@ ParticleBurst::Particle* ParticleBurst::FreeParticle() {
   sr->sortingLayerName = settings.sortingLayerName;
   sr->sortingOrder = settings.sortingOrder;
   sr->SetEnabled(false);
-  particles_.push_back({g});
+  particles_.push_back({g, sr});
   return &particles_.back();
 }
 
@@ -55,7 +55,7 @@ void ParticleBurst::Emit(SpritePtr withSprite) {
     p->age = 0;
     p->life = std::max(0.05f, rng_.Range(s.lifeMin, s.lifeMax));
     p->active = true;
-    auto* sr = g->GetComponent<SpriteRenderer>();
+    SpriteRenderer* sr = p->renderer.get();
     sr->sprite = spr;
     sr->color = tint;
     p->alpha = tint.a;
@@ -85,7 +85,7 @@ void ParticleBurst::Update() {
       continue;
     }
     p.age += dt;
-    auto* sr = g->GetComponent<SpriteRenderer>();
+    SpriteRenderer* sr = p.renderer.get();
     if (p.age >= p.life) {
       p.active = false;
       sr->SetEnabled(false);

@@ -13,6 +13,8 @@
 
 namespace bg {
 
+class SpriteRenderer;
+
 class GameObject;
 
 struct ParticleSettings {
@@ -55,6 +57,7 @@ class ParticleBurst : public Component {
  private:
   struct Particle {
     Ref<GameObject> obj;
+    Ref<SpriteRenderer> renderer;  // the one of obj, kept rather than looked up every frame
     Vector2 velocity{};
     float spin = 0;
     float age = 0, life = 0;
