@@ -35,7 +35,7 @@ TEST(WindowFrame, ShowsWhatTheHeadlessGameDrawsOfTheSameFrame) {
   const long frames = RunLoop(world, *window, fb, world.time.time + 0.5);
   world.render.clear();
   world.audio = nullptr;
-  ASSERT_GT(frames, 20);
+  ASSERT_GE(frames, 5);  // a frame stands for at most 0.1 s of game time, however slow the machine
   const Image shown = window->WindowPixels(), expected = whole.ToImage();
   ASSERT_EQ(shown.width, expected.width);
   ASSERT_EQ(shown.height, expected.height);
