@@ -31,6 +31,8 @@ class Transform {
   void Rotate(float degrees) { localRotation += degrees; }
 
  private:
+  // A point of the parent's space in this object's own.
+  Vector3 InverseInParent(Vector3 inParent) const;
   GameObject* owner_;
 };
 

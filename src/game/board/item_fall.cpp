@@ -245,7 +245,9 @@ void Item::AnimIdleStart() {
   if (gameObject()->destroyed() || !gameObject()->activeInHierarchy()) return;
   Breath b{xScale_ - 0.05f, xScale_, Random::Range(0.02f, 0.07f), false};
   Breathe(b);
+  transform().localScale = {xScale_, yScale_, 1};
   breaths_.push_back(b);
+  SetWantsFixedUpdate(true);
 }
 
 void Item::Breathe(Breath& b) {
@@ -265,11 +267,17 @@ void Item::Breathe(Breath& b) {
       b.trigger = false;
     }
   }
-  transform().localScale = {xScale_, yScale_, 1};
 }
 
 void Item::FixedUpdate() {
+  // A piece that does not breathe has nothing to do here until it starts to.
+  if (breaths_.empty()) {
+    SetWantsFixedUpdate(false);
+    return;
+  }
   for (Breath& b : breaths_) Breathe(b);
+  // Once for all its instances: each of them would set the same scale in turn.
+  transform().localScale = {xScale_, yScale_, 1};
 }
 
 void Item::OnDisable() {
