@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "support/board_fixture.h"
 #include "engine/raster.h"
 #include "engine/render.h"
+#include "support/board_fixture.h"
 
 // The replaced operators pair malloc with free; the compiler cannot see that they replace the
 // library's pair everywhere in this program.
@@ -79,10 +79,12 @@ void BM_HeadlessFrameDrawnInParts(benchmark::State& state) {
   bg::FrameRenderer renderer;
   long pixels = 0;
   Frames(state, [&] {
-    for (const bg::ClipRect& r : renderer.Render(Fixture().world(), fb)) pixels += static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
+    for (const bg::ClipRect& r : renderer.Render(Fixture().world(), fb))
+      pixels += static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
     benchmark::DoNotOptimize(fb.px.data());
   });
-  state.counters["redrawn_px_per_frame"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+  state.counters["redrawn_px_per_frame"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HeadlessFrameDrawnInParts);
 

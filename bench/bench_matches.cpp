@@ -23,7 +23,7 @@ const std::vector<std::string> kStill = {
 // A busy pass: an L, a line of 4, a line of 5 crossed by a column of 3, two columns crossing one
 // row, and plain lines of 3, with striped pieces, a colour bomb and an ingredient about.
 const std::vector<std::string> kBusy = {
-    "0 2 3 1 4 4 4 4 3", "0 3 1 2 3 1 2 3 1", "0 0 0 3 1 2 5 1 2", "1 2 3 1 2 3 5 2 3", "2 4 4v 4 4 4 5 3 1",
+    "0 2 3 1 4 4 4 4 3", "0 3 1 2 3 1 2 3 1", "0 0 0 3 1 2 5 1 2", "1 2 3 1 2 3 5 2 3",   "2 4 4v 4 4 4 5 3 1",
     "3 1 2 4 1 2 3 1 2", "5 2 3 4 b 3 0 2 0", "5 3 1 2 3 1 0 3 0", "5 5h 5 3 i1 2 0 0 0",
 };
 

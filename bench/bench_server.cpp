@@ -1,9 +1,9 @@
 // The backend server under load: many game clients at once, each with its own account and its own
 // kept-alive connection, pushing and pulling against one server on loopback, as players do after
 // every level and every gem spent. One iteration is one request ("items_per_second" counts the
-// requests of all clients together); "p99_ms" is the 99th percentile answer time over all clients. Every answer is checked against what that client last pushed, and
-// at the end every account's stored records against its last push, so a record lost or handed to
-// the wrong account stops the run with an error.
+// requests of all clients together); "p99_ms" is the 99th percentile answer time over all clients. Every answer is
+// checked against what that client last pushed, and at the end every account's stored records against its last push, so
+// a record lost or handed to the wrong account stops the run with an error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,19 +63,13 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
         l.lastSave[client] = SaveBytes(client * 100000 + round, client % 7);
         fields = PushFields("PushSave", user, token, l.lastSave[client]);
         break;
-      case 1:
-        fields = Login("GetSaveHash", user, token);
-        break;
-      case 2:
-        fields = Login("GetSave", user, token);
-        break;
+      case 1: fields = Login("GetSaveHash", user, token); break;
+      case 2: fields = Login("GetSave", user, token); break;
       case 3:
         l.lastProgress[client] = ProgressBytes({{1, client, 3}, {2, round, round % 4}});
         fields = PushFields("PushProgress", user, token, l.lastProgress[client]);
         break;
-      case 4:
-        fields = Login("GetProgress", user, token);
-        break;
+      case 4: fields = Login("GetProgress", user, token); break;
       default:
         fields = {{"action", "GetFriendsProgress"}, {"gamebundle", kBundle}};
         for (int f = 1; f <= 5; ++f) fields.push_back({"friendsids[]", User((client + f) % clients)});
@@ -83,7 +77,8 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
     }
     const auto start = std::chrono::steady_clock::now();
     const PostAnswer answer = http.Post(url, fields);
-    l.latencyMs[client].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    l.latencyMs[client].push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 
     const bool ok = (step == 1 && answer.body == HashOf(l.lastSave[client])) ||
                     (step == 2 && answer.body == l.lastSave[client]) ||

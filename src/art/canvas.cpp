@@ -83,8 +83,9 @@ void Canvas::Fill(const Mask& m, const Paint& p, float opacity, Blend blend) {
 
 void Canvas::FillDisc(Vector2 centre, float r, const Paint& p, float opacity, Blend blend) {
   if (r <= 0) return;
-  const Region g = Region{static_cast<int>(std::floor(centre.x - r - 1)), static_cast<int>(std::floor(centre.y - r - 1)),
-                          static_cast<int>(std::ceil(centre.x + r + 1)), static_cast<int>(std::ceil(centre.y + r + 1))}
+  const Region g = Region{static_cast<int>(std::floor(centre.x - r - 1)),
+                          static_cast<int>(std::floor(centre.y - r - 1)), static_cast<int>(std::ceil(centre.x + r + 1)),
+                          static_cast<int>(std::ceil(centre.y + r + 1))}
                        .Clipped(w_, h_);
   auto run = [&](auto composite) {
     for (int y = g.y0; y < g.y1; ++y) {

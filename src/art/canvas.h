@@ -24,7 +24,7 @@ enum class Blend {
   Add,     // light adds up (glows, sparks)
   Multiply,
   Screen,
-  Atop,    // only where the canvas already has paint, keeping its alpha
+  Atop,  // only where the canvas already has paint, keeping its alpha
 };
 
 class Canvas {

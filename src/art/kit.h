@@ -22,12 +22,12 @@ Color Rgb(uint32_t rgb, float a = 1);
 Path PieceShape(int color, float cx, float cy, float r);
 
 struct CandyLook {
-  float bevel = 0.085f;      // bevel blur as a fraction of the shape size
-  float gloss = 0.8f;        // strength of the top highlight
-  float outline = 1.6f;      // dark rim width in pixels (0: none)
-  float shadow = 0.5f;       // drop shadow opacity
-  float rimLight = 0.35f;    // reflected light along the lower edge
-  float sparkle = 0;         // 0..1: the blink glint
+  float bevel = 0.085f;    // bevel blur as a fraction of the shape size
+  float gloss = 0.8f;      // strength of the top highlight
+  float outline = 1.6f;    // dark rim width in pixels (0: none)
+  float shadow = 0.5f;     // drop shadow opacity
+  float rimLight = 0.35f;  // reflected light along the lower edge
+  float sparkle = 0;       // 0..1: the blink glint
 };
 
 // A prepared fill: what to paint where. Lighting and gloss are worked out once as layers, so

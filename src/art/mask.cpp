@@ -139,9 +139,7 @@ float Mask::Sample(float x, float y) const {
   y -= 0.5f;
   const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-  auto get = [this](int xi, int yi) {
-    return (xi < 0 || yi < 0 || xi >= width || yi >= height) ? 0.0f : at(xi, yi);
-  };
+  auto get = [this](int xi, int yi) { return (xi < 0 || yi < 0 || xi >= width || yi >= height) ? 0.0f : at(xi, yi); };
   const float top = get(x0, y0) * (1 - fx) + get(x0 + 1, y0) * fx;
   const float bot = get(x0, y0 + 1) * (1 - fx) + get(x0 + 1, y0 + 1) * fx;
   return top * (1 - fy) + bot * fy;
@@ -211,8 +209,9 @@ Mask Blur(const Mask& m, float sigma) {
       }
     const Mask blurred = Blur(half, std::sqrt(sigma * sigma - 0.25f) * 0.5f);
     Mask out(m.width, m.height);
-    out.box = Region{2 * blurred.box.x0 - 1, 2 * blurred.box.y0 - 1, 2 * blurred.box.x1 + 1, 2 * blurred.box.y1 + 1}
-                  .Clipped(m.width, m.height);
+    out.box =
+        Region{2 * blurred.box.x0 - 1, 2 * blurred.box.y0 - 1, 2 * blurred.box.x1 + 1, 2 * blurred.box.y1 + 1}.Clipped(
+            m.width, m.height);
     // Back to full size: each full pixel sits a quarter of a half pixel from its nearest
     // half-size neighbour, so rows and then columns blend with weights 3/4 and 1/4.
     auto tap = [](const float* line, int n, int i) { return line[std::clamp(i, 0, n - 1)]; };

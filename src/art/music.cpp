@@ -40,7 +40,7 @@ std::vector<NoteEvent> ParseLine(const char* text) {
 }
 
 struct Chord {
-  int root;   // in the octave from F3 up
+  int root;  // in the octave from F3 up
   bool minor;
 };
 
@@ -71,17 +71,16 @@ struct Song {
 };
 
 // Map: F major, unhurried.
-const Song kMapSong{100,
-                    "F Dm Bb C F Dm Gm C Bb C Am Dm Gm C F C",
-                    "A4/1 C5/1 F5/1.5 E5/.5 | D5/1 A4/1 F4/1 A4/1 | Bb4/1.5 C5/.5 D5/1 F5/1 | E5/2 D5/1 C5/1 | "
-                    "A4/1 C5/1 F5/1 G5/1 | A5/1.5 G5/.5 F5/1 D5/1 | Bb4/1 D5/1 G5/1 F5/.5 E5/.5 | C5/3 -/1 | "
-                    "D5/1 F5/1 D5/1 Bb4/1 | C5/1 E5/1 G5/1.5 E5/.5 | E5/1 C5/1 A4/1 C5/1 | D5/1.5 E5/.5 F5/1 A5/1 | "
-                    "G5/1 F5/.5 E5/.5 D5/1 Bb4/1 | C5/1 D5/.5 E5/.5 G5/1 E5/1 | F5/2 C5/1 A4/1 | G4/1 A4/.5 Bb4/.5 C5/1 -/1",
-                    false};
+const Song kMapSong{
+    100, "F Dm Bb C F Dm Gm C Bb C Am Dm Gm C F C",
+    "A4/1 C5/1 F5/1.5 E5/.5 | D5/1 A4/1 F4/1 A4/1 | Bb4/1.5 C5/.5 D5/1 F5/1 | E5/2 D5/1 C5/1 | "
+    "A4/1 C5/1 F5/1 G5/1 | A5/1.5 G5/.5 F5/1 D5/1 | Bb4/1 D5/1 G5/1 F5/.5 E5/.5 | C5/3 -/1 | "
+    "D5/1 F5/1 D5/1 Bb4/1 | C5/1 E5/1 G5/1.5 E5/.5 | E5/1 C5/1 A4/1 C5/1 | D5/1.5 E5/.5 F5/1 A5/1 | "
+    "G5/1 F5/.5 E5/.5 D5/1 Bb4/1 | C5/1 D5/.5 E5/.5 G5/1 E5/1 | F5/2 C5/1 A4/1 | G4/1 A4/.5 Bb4/.5 C5/1 -/1",
+    false};
 
 // Levels: C major, bouncy.
-const Song kLevelSong{120,
-                      "C Am F G C Am F G F G Em Am F G C G",
+const Song kLevelSong{120, "C Am F G C Am F G F G Em Am F G C G",
                       "E5/.5 G5/.5 C6/1 G5/.5 E5/.5 G5/1 | A5/1 E5/.5 C5/.5 E5/1 A4/1 | "
                       "F5/.5 A5/.5 C6/1 A5/.5 F5/.5 A5/1 | G5/1.5 F5/.5 E5/.5 D5/.5 B4/1 | "
                       "C5/.5 E5/.5 G5/.5 C6/.5 B5/.5 G5/.5 E5/1 | A5/.5 G5/.5 E5/1 C5/.5 D5/.5 E5/1 | "
@@ -126,14 +125,16 @@ std::vector<int16_t> Render(const Song& song) {
       for (int k = 0; k < 8; ++k)
         Mix(harmony, Pluck(MidiHz(static_cast<float>(arp[k])), 0.7f, 0.45f, 100 + bar * 8 + k), at(b0 + 0.5f * k),
             k % 2 ? 0.11f : 0.15f, true);
-      for (int note : {c.root, third, fifth}) Mix(harmony, EPiano(MidiHz(static_cast<float>(note)), 1.7f), at(b0), 0.07f, true);
+      for (int note : {c.root, third, fifth})
+        Mix(harmony, EPiano(MidiHz(static_cast<float>(note)), 1.7f), at(b0), 0.07f, true);
       // Bass: root, a pickup to the fifth, root again, and a step towards the next bar.
       const struct {
         float beat, beats;
         int note;
       } line[] = {{0, 1.5f, bassRoot}, {1.5f, 0.5f, bassRoot + 7}, {2, 1.5f, bassRoot}, {3.5f, 0.5f, bassRoot + 12}};
       for (const auto& l : line)
-        Mix(bass, Pluck(MidiHz(static_cast<float>(l.note)), l.beats * spb + 0.2f, 0.3f, 200 + bar), at(b0 + l.beat), 0.5f, true);
+        Mix(bass, Pluck(MidiHz(static_cast<float>(l.note)), l.beats * spb + 0.2f, 0.3f, 200 + bar), at(b0 + l.beat),
+            0.5f, true);
       // Percussion: kick on one and three, a soft clap on two and four, shaker in eighths.
       Mix(drums, Kick(0.55f), at(b0), 1, true);
       Mix(drums, Kick(0.45f), at(b0 + 2), 1, true);
@@ -148,14 +149,16 @@ std::vector<int16_t> Render(const Song& song) {
       // Bouncing eighth-note bass.
       const int pattern[8] = {0, 0, 12, 0, 7, 0, 12, 7};
       for (int k = 0; k < 8; ++k)
-        Mix(bass, Pluck(MidiHz(static_cast<float>(bassRoot + pattern[k])), 0.5f * spb + 0.12f, 0.35f, 300 + bar * 8 + k),
+        Mix(bass,
+            Pluck(MidiHz(static_cast<float>(bassRoot + pattern[k])), 0.5f * spb + 0.12f, 0.35f, 300 + bar * 8 + k),
             at(b0 + 0.5f * k), k % 2 ? 0.34f : 0.42f, true);
       Mix(drums, Kick(0.6f), at(b0), 1, true);
       Mix(drums, Kick(0.45f), at(b0 + 1.5f), 1, true);
       Mix(drums, Kick(0.55f), at(b0 + 2), 1, true);
       Mix(drums, Snare(0.3f), at(b0 + 1), 1, true);
       Mix(drums, Snare(0.3f), at(b0 + 3), 1, true);
-      for (int k = 0; k < 8; ++k) Mix(drums, HiHat(k == 7 ? 0.18f : 0.05f, k % 2 ? 0.14f : 0.09f), at(b0 + 0.5f * k), 1, true);
+      for (int k = 0; k < 8; ++k)
+        Mix(drums, HiHat(k == 7 ? 0.18f : 0.05f, k % 2 ? 0.14f : 0.09f), at(b0 + 0.5f * k), 1, true);
     }
   }
 

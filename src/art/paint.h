@@ -31,16 +31,13 @@ class Paint {
 
   Color At(float x, float y) const {
     switch (kind_) {
-      case Kind::Solid:
-        return solid_;
-      case Kind::Linear:
-        return FromTable((x - p0_.x) * dir_.x + (y - p0_.y) * dir_.y);
+      case Kind::Solid: return solid_;
+      case Kind::Linear: return FromTable((x - p0_.x) * dir_.x + (y - p0_.y) * dir_.y);
       case Kind::Radial: {
         const float dx = (x - p0_.x) * rx_, dy = (y - p0_.y) * ry_;
         return FromTable(std::sqrt(dx * dx + dy * dy));
       }
-      case Kind::Custom:
-        return custom_ ? custom_(x, y) : solid_;
+      case Kind::Custom: return custom_ ? custom_(x, y) : solid_;
     }
     return solid_;
   }

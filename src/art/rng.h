@@ -16,9 +16,7 @@ class Rng {
   float Uniform(float lo = 0, float hi = 1) {
     return lo + (hi - lo) * static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f);
   }
-  int Range(int lo, int hiExclusive) {
-    return lo + static_cast<int>(Next() % static_cast<uint32_t>(hiExclusive - lo));
-  }
+  int Range(int lo, int hiExclusive) { return lo + static_cast<int>(Next() % static_cast<uint32_t>(hiExclusive - lo)); }
 
  private:
   uint32_t s_;

@@ -185,7 +185,8 @@ Buffer ColorBombExpl() {
     const float t = static_cast<float>(i) / kSampleRate;
     float v = 0;
     for (float f : freqs) v += std::sin(6.2831853f * f * t);
-    shimmer[i] = 0.08f * v * (0.6f + 0.4f * std::sin(6.2831853f * 12 * t)) * std::exp(-t / 0.35f) * std::min(1.0f, t / 0.01f);
+    shimmer[i] =
+        0.08f * v * (0.6f + 0.4f * std::sin(6.2831853f * 12 * t)) * std::exp(-t / 0.35f) * std::min(1.0f, t / 0.01f);
   }
   Mix(b, shimmer, 0.25f);
   Reverb(b, 0.8f, 0.35f);
@@ -341,7 +342,8 @@ Buffer Star(int i) {
   Buffer b;
   const int steps[] = {0, 4, 7, 12, 16};
   const int count = i == 2 ? 5 : 4;
-  for (int k = 0; k < count; ++k) Mix(b, Bell(MidiHz(static_cast<float>(root + steps[k])), 0.7f, 1.1f, 0.45f), 0.05f * k, 0.4f);
+  for (int k = 0; k < count; ++k)
+    Mix(b, Bell(MidiHz(static_cast<float>(root + steps[k])), 0.7f, 1.1f, 0.45f), 0.05f * k, 0.4f);
   Mix(b, Sparkle(0.35f + 0.1f * i, 0.14f + 0.04f * i, 151 + i), 0.04f);
   Reverb(b, 0.55f + 0.1f * i, 0.25f);
   Normalize(b, 0.8f);
@@ -363,7 +365,8 @@ Buffer Complete(int i) {
     Mix(b, Pluck(Note("C3"), 1.0f, 0.4f, 173), hit, 0.6f);
     Mix(b, Kick(0.8f), hit);
     Mix(b, FilteredNoise(0.2f, Filter::HighPass, 6000, 8000, 0.7f, {0.002f, 0.5f, 0, 0.8f}, 175), hit, 0.18f);
-    for (int k = 0; k < 3; ++k) Mix(b, Bell(Note(k == 0 ? "E6" : k == 1 ? "G6" : "C7"), 0.8f, 1.0f, 0.4f), 1.0f + 0.08f * k, 0.3f);
+    for (int k = 0; k < 3; ++k)
+      Mix(b, Bell(Note(k == 0 ? "E6" : k == 1 ? "G6" : "C7"), 0.8f, 1.0f, 0.4f), 1.0f + 0.08f * k, 0.3f);
     Reverb(b, 0.75f, 0.3f);
   } else {
     b = Arpeggio({"G5", "C6", "E6", "G6"}, 0.06f, 0.9f, 0.4f);
@@ -429,7 +432,9 @@ const std::vector<Entry>& Catalogue() {
       for (int i = 0; i < count; ++i) en.makers.push_back([f, i] { return f(i); });
       e.push_back(std::move(en));
     };
-    auto one = [&e](std::string name, std::function<Buffer()> f) { e.push_back({std::move(name), {std::move(f)}, false}); };
+    auto one = [&e](std::string name, std::function<Buffer()> f) {
+      e.push_back({std::move(name), {std::move(f)}, false});
+    };
     list("destroy", 4, Destroy);
     list("drop", 3, Drop);
     list("swish", 2, [](int i) { return Swish(i == 0); });
@@ -477,9 +482,8 @@ const std::vector<AudioClipPtr>* Clips(const std::string& name) {
       // The clips of a list share its name: what was played is "destroy", whichever one it was.
       const std::string& clipName = name;
       auto maker = e.makers[i];
-      clips.push_back(std::make_shared<AudioClip>(clipName, std::function<std::vector<int16_t>()>(
-                                                                 [maker] { return Finish(maker()); }),
-                                                  kSampleRate));
+      clips.push_back(std::make_shared<AudioClip>(
+          clipName, std::function<std::vector<int16_t>()>([maker] { return Finish(maker()); }), kSampleRate));
     }
     return &made.emplace(name, std::move(clips)).first->second;
   }

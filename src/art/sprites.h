@@ -47,15 +47,15 @@ SpritePtr OutlineSprite(int kind);
 // ---- Effects
 SpritePtr ExplosionFlashSprite(int color);     // the burst behind a destroyed piece
 SpritePtr ExplosionParticleSprite(int color);  // a sugar shard thrown out by it
-SpritePtr SparkSprite();                        // a small white spark
-SpritePtr StripeBeamSprite();                   // 11 x 1 units, horizontal; turn it for columns
-SpritePtr FireworkRingSprite();                 // white, to be tinted by the piece colour
-SpritePtr FireworkParticleSprite();             // white, to be tinted
+SpritePtr SparkSprite();                       // a small white spark
+SpritePtr StripeBeamSprite();                  // 11 x 1 units, horizontal; turn it for columns
+SpritePtr FireworkRingSprite();                // white, to be tinted by the piece colour
+SpritePtr FireworkParticleSprite();            // white, to be tinted
 SpritePtr ColorBombBurstSprite();
 SpritePtr ReplaceSparkleSprite();
-SpritePtr CircleExplSprite();                   // a white shock ring
-SpritePtr TimeBonusSprite();                    // the "5sec" badge (shown at scale 2 on a piece)
-SpritePtr IngredientArrowSprite();              // points down, under the bottom row
+SpritePtr CircleExplSprite();       // a white shock ring
+SpritePtr TimeBonusSprite();        // the "5sec" badge (shown at scale 2 on a piece)
+SpritePtr IngredientArrowSprite();  // points down, under the bottom row
 SpritePtr StarSprite(bool filled);
 SpritePtr HintGlowSprite();
 
@@ -63,12 +63,12 @@ SpritePtr HintGlowSprite();
 // 540 x 960 backdrops of the levels: 0 berry dusk (the first levels), 1 blue night, 2 amber evening.
 constexpr int kBackgroundKinds = 3;
 SpritePtr BackgroundSprite(int kind = 0);
-SpritePtr PanelSprite();          // popup panel, nine-slice
-SpritePtr RibbonSprite();         // popup title ribbon, nine-slice across
+SpritePtr PanelSprite();   // popup panel, nine-slice
+SpritePtr RibbonSprite();  // popup title ribbon, nine-slice across
 enum class ButtonColor { Green, Orange, Blue, Red };
 SpritePtr ButtonSprite(ButtonColor color);  // nine-slice
 enum class UiIcon { Pause, Close, Settings, Sound, Music, Play, Back, Info, Video };
-SpritePtr IconButtonSprite(UiIcon icon);    // round button with a white glyph
+SpritePtr IconButtonSprite(UiIcon icon);  // round button with a white glyph
 enum class Icon { Heart, Gem, Lock, Star, Clock, Check, Cross, Plus, OffMark, Coin };
 SpritePtr IconSprite(Icon icon);
 // In BoostType order: extra moves, packages, stripes, extra time, bomb, colourful bomb, hand,
@@ -82,10 +82,10 @@ SpritePtr ScoreBarFrameSprite();  // nine-slice
 SpritePtr ScoreBarFillSprite();   // shown with a horizontal fill fraction
 enum class LevelButtonState { Locked, Open, Current };
 SpritePtr LevelButtonSprite(LevelButtonState state);
-SpritePtr CounterPillSprite();    // dark pill behind the lives and gems counters, nine-slice
-SpritePtr AvatarFrameSprite();    // round frame for a friend's picture on the map
+SpritePtr CounterPillSprite();        // dark pill behind the lives and gems counters, nine-slice
+SpritePtr AvatarFrameSprite();        // round frame for a friend's picture on the map
 SpritePtr AvatarPlaceholderSprite();  // the figure shown for a player without a picture
-SpritePtr MapMarkerSprite();      // the player's pin on the map
+SpritePtr MapMarkerSprite();          // the player's pin on the map
 
 // ---- Start-up and the first-move lesson
 SpritePtr SplashBerrySprite();     // the splash's big raspberry, 360 x 400
@@ -97,7 +97,7 @@ SpritePtr VeilSprite();            // plain white, to be tinted and stretched
 // screen high. Its layout says where the road runs, where each level lies on it and where each
 // group's sign stands, so the scene puts its objects on the picture's own places.
 struct GroveMap {
-  float width = 0;       // world units, centred on x = 0
+  float width = 0;  // world units, centred on x = 0
   float bottom = 0, top = 0;
   float tileHeight = 0;  // tile t covers bottom + t * tileHeight up to the next tile
   int tiles = 0;
@@ -109,10 +109,10 @@ struct GroveMap {
 const GroveMap& GroveLayout();
 SpritePtr GroveTileSprite(int tile);  // tile 0 is the lowest; pivot at the centre
 enum class MapSpot { Locked, Open, Completed };
-SpritePtr MapSpotSprite(MapSpot state);   // a level's stepping stone
-SpritePtr GroupSignSprite(bool active);   // a signpost, or a stump while the group is out of reach; pivot at the foot
-SpritePtr MapCharacterSprite();           // the player's marker; pivot at its feet
-SpritePtr StarsBandSprite(int stars);     // 1..3 stars on one ribbon
+SpritePtr MapSpotSprite(MapSpot state);  // a level's stepping stone
+SpritePtr GroupSignSprite(bool active);  // a signpost, or a stump while the group is out of reach; pivot at the foot
+SpritePtr MapCharacterSprite();          // the player's marker; pivot at its feet
+SpritePtr StarsBandSprite(int stars);    // 1..3 stars on one ribbon
 
 // Every sprite above with a short label, in a stable order.
 std::vector<std::pair<std::string, SpritePtr>> AllSprites();

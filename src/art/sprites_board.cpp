@@ -117,11 +117,13 @@ SpritePtr MakeCage() {
   const Mask bm = Rasterize(bars, L, L);
   c.Shadow(bm, 1.5f, 1.0f, 2.5f, Color(0.02f, 0.0f, 0.06f, 0.65f));
   c.Fill(Grow(bm, 1.0f), Paint(Rgb(0x1E2430)));
-  c.Fill(bm, Paint::Linear({0, 0}, {L, L}, {{0, Rgb(0xE8EEF4)}, {0.45f, Rgb(0x9AA6B4)}, {0.55f, Rgb(0xC4CED8)}, {1, Rgb(0x55606E)}}));
+  c.Fill(bm, Paint::Linear({0, 0}, {L, L},
+                           {{0, Rgb(0xE8EEF4)}, {0.45f, Rgb(0x9AA6B4)}, {0.55f, Rgb(0xC4CED8)}, {1, Rgb(0x55606E)}}));
   PuffyLight(c, bm, 20, 1.2f, 0.12f);
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j) Rivet(c, {m0 + (m1 - m0) * i / 3.0f, m0 + (m1 - m0) * j / 3.0f}, 3.6f);
-  for (Vector2 at : {Vector2(m0 + 5, m0 + 5), Vector2(m1 - 5, m0 + 5), Vector2(m0 + 5, m1 - 5), Vector2(m1 - 5, m1 - 5)})
+  for (Vector2 at :
+       {Vector2(m0 + 5, m0 + 5), Vector2(m1 - 5, m0 + 5), Vector2(m0 + 5, m1 - 5), Vector2(m1 - 5, m1 - 5)})
     Rivet(c, at, 2.8f);
   return Finish("cage", c);
 }
@@ -149,8 +151,9 @@ SpritePtr MakeSolid() {
       const Mask br = Multiply(Rasterize(brick, L, L), Shrink(bm, 1.5f));
       const float tone = rng.Uniform(-0.08f, 0.08f);
       const Color base = Lighten(Rgb(0xC4532E), 0.0f);
-      c.Fill(br, Paint::Linear({0, y}, {0, y + height},
-                               {{0, Lighten(base, 0.25f + tone)}, {0.5f, Darken(base, -tone)}, {1, Darken(base, 0.3f - tone)}}));
+      c.Fill(br, Paint::Linear(
+                     {0, y}, {0, y + height},
+                     {{0, Lighten(base, 0.25f + tone)}, {0.5f, Darken(base, -tone)}, {1, Darken(base, 0.3f - tone)}}));
       // Fired-clay speckle.
       for (int i = 0; i < 10; ++i) {
         Path dot;
@@ -182,10 +185,13 @@ SpritePtr MakeUndestroyable() {
     streak.RoundRect(rng.Uniform(0, 20), y, rng.Uniform(30, 70), 0.7f, 0.3f);
     c.Fill(Multiply(Rasterize(streak, L, L), pm), Paint(i % 2 ? Rgb(0xFFFFFF) : Rgb(0x404A58)), 0.18f);
   }
-  c.Fill(pm, Paint::Linear({0, 0}, {L, L},
-                           {{0.2f, WithAlpha(Color::white(), 0)}, {0.38f, WithAlpha(Color::white(), 0.35f)},
-                            {0.46f, WithAlpha(Color::white(), 0)}, {0.6f, WithAlpha(Color::white(), 0.15f)},
-                            {0.66f, WithAlpha(Color::white(), 0)}}),
+  c.Fill(pm,
+         Paint::Linear({0, 0}, {L, L},
+                       {{0.2f, WithAlpha(Color::white(), 0)},
+                        {0.38f, WithAlpha(Color::white(), 0.35f)},
+                        {0.46f, WithAlpha(Color::white(), 0)},
+                        {0.6f, WithAlpha(Color::white(), 0.15f)},
+                        {0.66f, WithAlpha(Color::white(), 0)}}),
          1, Blend::Screen);
   // A raised inner panel.
   Path inner;
@@ -194,7 +200,8 @@ SpritePtr MakeUndestroyable() {
   c.Fill(Subtract(Grow(im, 2), im), Paint(Rgb(0x3A4452)), 0.6f);
   c.Fill(Subtract(im, Shift(im, 1.5f, 1.5f)), Paint(Color::white()), 0.5f);
   PuffyLight(c, pm, 50, 1.1f, 0.07f);
-  for (Vector2 at : {Vector2(10, 10), Vector2(L - 10, 10), Vector2(10, L - 10), Vector2(L - 10, L - 10)}) Rivet(c, at, 4.0f);
+  for (Vector2 at : {Vector2(10, 10), Vector2(L - 10, 10), Vector2(10, L - 10), Vector2(L - 10, L - 10)})
+    Rivet(c, at, 4.0f);
   return Finish("undestroyable", c);
 }
 
@@ -214,7 +221,8 @@ SpritePtr MakeThriving() {
     lf.CubicTo(-wid, -len * 0.8f, -wid, -len * 0.3f, 0, 0);
     lf.Close();
     const float d = 25;
-    leaves.Append(lf.Transformed(Affine::Translate(L * 0.5f + std::sin(a) * d, L * 0.5f - std::cos(a) * d) * Affine::Rotate(a)));
+    leaves.Append(
+        lf.Transformed(Affine::Translate(L * 0.5f + std::sin(a) * d, L * 0.5f - std::cos(a) * d) * Affine::Rotate(a)));
   }
   const Mask lm = Rasterize(leaves, L, L);
   // The growth: a lumpy mound of moss.
@@ -260,7 +268,8 @@ SpritePtr MakeThriving() {
     const Vector2 at{L * 0.5f + std::cos(a) * 14, L * 0.52f + std::sin(a) * 13};
     Path bud;
     bud.Circle(at.x, at.y, 3.2f);
-    c.FillPath(bud, Paint::Radial({at.x - 1, at.y - 1}, 4, {{0, Rgb(0xFFF6C0)}, {0.5f, Rgb(0xF8D040)}, {1, Rgb(0xB07A10)}}));
+    c.FillPath(bud,
+               Paint::Radial({at.x - 1, at.y - 1}, 4, {{0, Rgb(0xFFF6C0)}, {0.5f, Rgb(0xF8D040)}, {1, Rgb(0xB07A10)}}));
   }
   return Finish("thriving", c);
 }
@@ -275,7 +284,8 @@ SpritePtr MakeJelly(int layer) {
   const Color rim = upper ? Rgb(0xB0127A) : Rgb(0xF25AAE);
   // Jelly is thicker, so more opaque, towards its rounded rim.
   c.Fill(m, Paint::Radial({L * 0.45f, L * 0.4f}, L * 0.75f,
-                          {{0, WithAlpha(body, upper ? 0.5f : 0.34f)}, {0.7f, WithAlpha(body, upper ? 0.58f : 0.42f)},
+                          {{0, WithAlpha(body, upper ? 0.5f : 0.34f)},
+                           {0.7f, WithAlpha(body, upper ? 0.58f : 0.42f)},
                            {1, WithAlpha(rim, upper ? 0.8f : 0.66f)}}));
   c.Fill(Subtract(m, Shrink(m, 3.5f)), Paint(rim), upper ? 0.7f : 0.55f);
   PuffyLight(c, m, 70, 0.9f, 0.07f);
@@ -283,7 +293,8 @@ SpritePtr MakeJelly(int layer) {
   Path shine;
   shine.RoundRect(12, 8, L - 28, 9, 4.5f);
   c.Fill(Blur(Rasterize(shine, L, L), 1.2f),
-         Paint::Linear({0, 8}, {0, 17}, {{0, WithAlpha(Color::white(), 0.75f)}, {1, WithAlpha(Color::white(), 0.05f)}}));
+         Paint::Linear({0, 8}, {0, 17},
+                       {{0, WithAlpha(Color::white(), 0.75f)}, {1, WithAlpha(Color::white(), 0.05f)}}));
   Path glint;
   glint.Circle(L - 14, L - 15, 3);
   c.Fill(Blur(Rasterize(glint, L, L), 0.8f), Paint(WithAlpha(Color::white(), 0.6f)));

@@ -26,7 +26,8 @@ Mask RadialMask(int S, F opacity) {
 constexpr float kPi = 3.14159265358979f;
 
 // Rays fanning out from a centre, fading outwards.
-void Rays(Canvas& c, Vector2 at, int count, float inner, float outer, float width, Color col, float phase, Blend blend) {
+void Rays(Canvas& c, Vector2 at, int count, float inner, float outer, float width, Color col, float phase,
+          Blend blend) {
   Path rays;
   for (int i = 0; i < count; ++i) {
     const float a = phase + 2 * kPi * i / count;
@@ -127,7 +128,8 @@ SpritePtr MakeFireworkRing() {
   }
   c.Fill(Rasterize(streaks, S, S),
          Paint::Radial(mid, S * 0.41f,
-                       {{0.3f, WithAlpha(Color::white(), 0)}, {0.8f, WithAlpha(Color::white(), 0.6f)},
+                       {{0.3f, WithAlpha(Color::white(), 0)},
+                        {0.8f, WithAlpha(Color::white(), 0.6f)},
                         {1, WithAlpha(Color::white(), 0.95f)}}),
          1, Blend::Add);
   for (const Vector2& h : heads) Glow(c, h, 6.5f, WithAlpha(Color::white(), 0.95f));
@@ -220,8 +222,13 @@ SpritePtr MakeArrow() {
   const int w = 64, h = 44;
   Canvas c(w, h);
   Path arrow;
-  arrow.RoundedPolygon({{w * 0.36f, 4}, {w * 0.64f, 4}, {w * 0.64f, h * 0.45f}, {w * 0.88f, h * 0.45f}, {w * 0.5f, h - 4.0f},
-                        {w * 0.12f, h * 0.45f}, {w * 0.36f, h * 0.45f}},
+  arrow.RoundedPolygon({{w * 0.36f, 4},
+                        {w * 0.64f, 4},
+                        {w * 0.64f, h * 0.45f},
+                        {w * 0.88f, h * 0.45f},
+                        {w * 0.5f, h - 4.0f},
+                        {w * 0.12f, h * 0.45f},
+                        {w * 0.36f, h * 0.45f}},
                        3.5f);
   const Mask m = Rasterize(arrow, w, h);
   const Palette gold{Rgb(0x7CE05A), Rgb(0xE6FFB0), Rgb(0x2A7A1E), Rgb(0xA8F070)};
@@ -277,7 +284,9 @@ SpritePtr ReplaceSparkleSprite() { return Cached("replace", MakeReplaceSparkle);
 SpritePtr CircleExplSprite() { return Cached("circle_expl", MakeCircleExpl); }
 SpritePtr TimeBonusSprite() { return Cached("5sec", MakeTimeBonus); }
 SpritePtr IngredientArrowSprite() { return Cached("arrow", MakeArrow); }
-SpritePtr StarSprite(bool filled) { return Cached(filled ? "star/1" : "star/0", [filled] { return MakeStar(filled); }); }
+SpritePtr StarSprite(bool filled) {
+  return Cached(filled ? "star/1" : "star/0", [filled] { return MakeStar(filled); });
+}
 SpritePtr HintGlowSprite() { return Cached("tip", MakeHintGlow); }
 
 }  // namespace bg::Art

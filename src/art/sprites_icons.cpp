@@ -48,7 +48,9 @@ Path GlyphFor(UiIcon icon) {
     case UiIcon::Settings: {
       p.Circle(48, 44, 16);
       for (int i = 0; i < 8; ++i)
-        p.Append(Path().RoundRect(-5, -24, 10, 12, 2.5f).Transformed(Affine::Translate(48, 44) * Affine::Rotate(i * kPi / 4)));
+        p.Append(Path()
+                     .RoundRect(-5, -24, 10, 12, 2.5f)
+                     .Transformed(Affine::Translate(48, 44) * Affine::Rotate(i * kPi / 4)));
       p.Append(Path().Circle(48, 44, 6.5f).Reversed());
       break;
     }
@@ -65,12 +67,8 @@ Path GlyphFor(UiIcon icon) {
       p.RoundRect(64, 24, 4.5f, 30, 1.5f);
       p.Polygon({{42, 27}, {68.5f, 22}, {68.5f, 30}, {42, 35}});
       break;
-    case UiIcon::Play:
-      p.RoundedPolygon({{38, 27}, {65, 44}, {38, 61}}, 4);
-      break;
-    case UiIcon::Back:
-      p.Append(StrokePolyline({{57, 28}, {39, 44}, {57, 60}}, 11));
-      break;
+    case UiIcon::Play: p.RoundedPolygon({{38, 27}, {65, 44}, {38, 61}}, 4); break;
+    case UiIcon::Back: p.Append(StrokePolyline({{57, 28}, {39, 44}, {57, 60}}, 11)); break;
     case UiIcon::Info:
       p.Circle(48, 28, 5.5f);
       p.RoundRect(43, 38, 10, 25, 4);
@@ -206,15 +204,9 @@ SpritePtr MakeIcon(Icon icon) {
       Twinkle(c, {22, 17}, 9, 0.9f);
       break;
     }
-    case Icon::Lock:
-      DrawPadlock(c, {mid.x, mid.y + 2}, 36);
-      break;
-    case Icon::Star:
-      DrawStar(c, {mid.x, mid.y + 2}, 28);
-      break;
-    case Icon::Clock:
-      DrawClock(c, mid, 27);
-      break;
+    case Icon::Lock: DrawPadlock(c, {mid.x, mid.y + 2}, 36); break;
+    case Icon::Star: DrawStar(c, {mid.x, mid.y + 2}, 28); break;
+    case Icon::Clock: DrawClock(c, mid, 27); break;
     case Icon::Check: {
       const Mask m = Rasterize(StrokePolyline({{14, 33}, {26, 46}, {50, 18}}, 11), S, S);
       Candy(c, m, PiecePalette(3), 40, Plain(0.6f));
@@ -255,8 +247,8 @@ SpritePtr MakeIcon(Icon icon) {
       break;
     }
   }
-  static const char* kNames[] = {"icon_heart", "icon_gem",   "icon_lock", "icon_star",    "icon_clock",
-                                 "icon_check", "icon_cross", "icon_plus", "icon_off",     "icon_coin"};
+  static const char* kNames[] = {"icon_heart", "icon_gem",   "icon_lock", "icon_star", "icon_clock",
+                                 "icon_check", "icon_cross", "icon_plus", "icon_off",  "icon_coin"};
   return Finish(kNames[static_cast<int>(icon)], c);
 }
 
@@ -288,13 +280,15 @@ void DrawBomb(Canvas& c, Vector2 at, float r) {
   Candy(c, ball, black, 2 * r, Plain(0.8f));
   // The fuse cap and the fuse with its spark.
   const Vector2 capAt = at + Vector2(r * 0.55f, -r * 0.72f);
-  const Mask cap = Rasterize(Path().RoundRect(-r * 0.22f, -r * 0.18f, r * 0.44f, r * 0.36f, 2)
+  const Mask cap = Rasterize(Path()
+                                 .RoundRect(-r * 0.22f, -r * 0.18f, r * 0.44f, r * 0.36f, 2)
                                  .Transformed(Affine::Translate(capAt.x, capAt.y) * Affine::Rotate(0.6f)),
                              w, h);
   CandyLook l = Plain(0.4f);
   l.shadow = 0;
   Candy(c, cap, kSteel, r * 0.5f, l);
-  const std::vector<Vector2> fuse = QuadPoints(capAt + Vector2(r * 0.1f, -r * 0.12f), capAt + Vector2(r * 0.45f, -r * 0.55f),
+  const std::vector<Vector2> fuse = QuadPoints(capAt + Vector2(r * 0.1f, -r * 0.12f),
+                                               capAt + Vector2(r * 0.45f, -r * 0.55f),
                                                capAt + Vector2(r * 0.7f, -r * 0.25f), 10);
   c.Fill(Rasterize(StrokePolyline(fuse, r * 0.12f), w, h), Paint(Rgb(0xC8A070)));
   Twinkle(c, fuse.back(), r * 0.55f, 1.0f, Rgb(0xFFB030));
@@ -305,9 +299,9 @@ void DrawHand(Canvas& c, Vector2 at, float s) {
   const int w = c.width(), h = c.height();
   const Affine m = Affine::Translate(at.x, at.y) * Affine::Scale(s / 60.0f) * Affine::Translate(-30, -30);
   Path glove;
-  glove.RoundRect(14, 0, 11, 34, 5.5f);    // the pointing finger
-  glove.RoundRect(12, 24, 32, 26, 10);     // the palm
-  glove.Circle(31, 28, 6);                  // folded fingers
+  glove.RoundRect(14, 0, 11, 34, 5.5f);  // the pointing finger
+  glove.RoundRect(12, 24, 32, 26, 10);   // the palm
+  glove.Circle(31, 28, 6);               // folded fingers
   glove.Circle(39, 30, 5.5f);
   glove.Circle(44, 36, 5);
   glove.Append(Path().RoundRect(-4, -5, 18, 10, 5).Transformed(Affine::Translate(12, 38) * Affine::Rotate(-0.7f)));
@@ -338,9 +332,8 @@ void DrawWand(Canvas& c, Vector2 from, Vector2 to, float thick) {
   const float r = thick * 2.2f;
   const Mask star = Rasterize(Path().RoundedPolygon(StarPoints(to, r, r * 0.47f, 5, 0.2f), r * 0.1f), w, h);
   c.Fill(Grow(star, 1.4f), Paint(Rgb(0x3A1050)));
-  c.Fill(star, Paint::Custom([to](float x, float y) {
-           return Hsv(std::atan2(y - to.y, x - to.x) / (2 * kPi), 0.6f, 1.0f);
-         }));
+  c.Fill(star,
+         Paint::Custom([to](float x, float y) { return Hsv(std::atan2(y - to.y, x - to.x) / (2 * kPi), 0.6f, 1.0f); }));
   PuffyLight(c, star, 2 * r, 1.0f, 0.08f);
   Gloss(c, star, 2 * r, 0.6f);
 }
@@ -356,9 +349,7 @@ SpritePtr MakeBoost(int type) {
       WhiteGlyph(c, Rasterize(t, S, S), Rgb(0x1C6A1E));
       break;
     }
-    case 1:
-      DrawSprite(c, PackageSprite(1), mid, 0.62f);
-      break;
+    case 1: DrawSprite(c, PackageSprite(1), mid, 0.62f); break;
     case 2:
       DrawSprite(c, StripedSprite(4, false), mid + Vector2(-10, 4), 0.5f);
       DrawSprite(c, StripedSprite(0, true), mid + Vector2(11, -6), 0.5f);
@@ -372,23 +363,17 @@ SpritePtr MakeBoost(int type) {
       WhiteGlyph(c, Rasterize(GlyphPlus(at, 6, 4.5f), S, S), Rgb(0x145214));
       break;
     }
-    case 4:
-      DrawBomb(c, mid + Vector2(-4, 6), 24);
-      break;
-    case 5:
-      DrawSprite(c, ColorBombSprite(), mid, 0.62f);
-      break;
-    case 6:
-      DrawHand(c, mid + Vector2(0, 2), 58);
-      break;
+    case 4: DrawBomb(c, mid + Vector2(-4, 6), 24); break;
+    case 5: DrawSprite(c, ColorBombSprite(), mid, 0.62f); break;
+    case 6: DrawHand(c, mid + Vector2(0, 2), 58); break;
     default:
       DrawWand(c, mid + Vector2(-22, 24), mid + Vector2(14, -12), 7);
       Twinkle(c, mid + Vector2(-16, -16), 8, 1.0f, Rgb(0xFFE080));
       Twinkle(c, mid + Vector2(24, 14), 6, 1.0f, Rgb(0x9AE0FF));
       break;
   }
-  static const char* kNames[] = {"boost_extra_moves", "boost_packages", "boost_stripes", "boost_extra_time",
-                                 "boost_bomb",        "boost_color_bomb", "boost_hand",  "boost_random_color"};
+  static const char* kNames[] = {"boost_extra_moves", "boost_packages",   "boost_stripes", "boost_extra_time",
+                                 "boost_bomb",        "boost_color_bomb", "boost_hand",    "boost_random_color"};
   return Finish(kNames[std::clamp(type, 0, kBoostKinds - 1)], c);
 }
 

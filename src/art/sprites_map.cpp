@@ -32,7 +32,7 @@ constexpr int kGroups = 4;
 constexpr int kLevelsPerGroup = 10;
 constexpr float kSectionHeight = 14;  // one screen of the map per group
 constexpr float kMapWidth = 8;
-constexpr float kLevelStep = 1.15f;   // height between two levels of a group
+constexpr float kLevelStep = 1.15f;  // height between two levels of a group
 constexpr float kFirstLevelInSection = 3.1f;
 constexpr float kRoadWidth = 0.78f;
 
@@ -91,7 +91,8 @@ float Noise(float x, float y, uint32_t seed) {
   float fx = x - fx0, fy = y - fy0;
   fx = fx * fx * (3 - 2 * fx);
   fy = fy * fy * (3 - 2 * fy);
-  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed), c = Hash(xi, yi + 1, seed), d = Hash(xi + 1, yi + 1, seed);
+  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed), c = Hash(xi, yi + 1, seed),
+              d = Hash(xi + 1, yi + 1, seed);
   return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
@@ -120,7 +121,8 @@ Ground GroundAt(float y) {
   Ground g = kGround[static_cast<size_t>(i)];
   if (i + 1 < kGroups) {
     const float t = SmoothStep(kSectionHeight - 2.2f, kSectionHeight + 0.6f, within);
-    g = {Lerp(g.light, kGround[static_cast<size_t>(i + 1)].light, t), Lerp(g.dark, kGround[static_cast<size_t>(i + 1)].dark, t)};
+    g = {Lerp(g.light, kGround[static_cast<size_t>(i + 1)].light, t),
+         Lerp(g.dark, kGround[static_cast<size_t>(i + 1)].dark, t)};
   }
   return g;
 }
@@ -168,13 +170,16 @@ Stamp RoundTree(float r, Color leaf, Color leafLight, Color leafDark, uint32_t s
   Canvas& c = s.picture;
   const Vector2 foot = s.anchor;
   // Shadow on the grass.
-  GroundShadow(c, foot.x + r * 0.15f, foot.y - r * 0.05f, r * 0.95f, r * 0.3f, r * 0.12f, Color(0.02f, 0.12f, 0.04f, 0.45f));
+  GroundShadow(c, foot.x + r * 0.15f, foot.y - r * 0.05f, r * 0.95f, r * 0.3f, r * 0.12f,
+               Color(0.02f, 0.12f, 0.04f, 0.45f));
   // Trunk.
   Path trunk;
   trunk.MoveTo(foot.x - r * 0.16f, foot.y);
-  trunk.CubicTo(foot.x - r * 0.1f, foot.y - r * 0.4f, foot.x - r * 0.14f, foot.y - r * 0.7f, foot.x - r * 0.08f, foot.y - r * 1.0f);
+  trunk.CubicTo(foot.x - r * 0.1f, foot.y - r * 0.4f, foot.x - r * 0.14f, foot.y - r * 0.7f, foot.x - r * 0.08f,
+                foot.y - r * 1.0f);
   trunk.LineTo(foot.x + r * 0.08f, foot.y - r * 1.0f);
-  trunk.CubicTo(foot.x + r * 0.14f, foot.y - r * 0.7f, foot.x + r * 0.1f, foot.y - r * 0.4f, foot.x + r * 0.16f, foot.y);
+  trunk.CubicTo(foot.x + r * 0.14f, foot.y - r * 0.7f, foot.x + r * 0.1f, foot.y - r * 0.4f, foot.x + r * 0.16f,
+                foot.y);
   trunk.Close();
   const Mask tm = Rasterize(trunk, w, h);
   c.Fill(tm, Paint::Linear({foot.x - r * 0.16f, 0}, {foot.x + r * 0.16f, 0},
@@ -190,7 +195,8 @@ Stamp RoundTree(float r, Color leaf, Color leafLight, Color leafDark, uint32_t s
   }
   const Mask cm = Rasterize(canopy, w, h);
   c.Fill(Grow(cm, 1.2f), Paint(WithAlpha(Darken(leafDark, 0.35f), 0.9f)));
-  c.Fill(cm, Paint::Radial({mid.x - r * 0.35f, mid.y - r * 0.45f}, r * 1.5f, {{0, leafLight}, {0.45f, leaf}, {1, leafDark}}));
+  c.Fill(cm, Paint::Radial({mid.x - r * 0.35f, mid.y - r * 0.45f}, r * 1.5f,
+                           {{0, leafLight}, {0.45f, leaf}, {1, leafDark}}));
   PuffyLight(c, cm, r * 1.6f, 0.45f, 0.12f);
   // Leafy dapples.
   for (int i = 0; i < 9; ++i) {
@@ -205,7 +211,8 @@ Stamp Fir(float r) {
   Stamp s{Canvas(w, h), {w * 0.5f, h - r * 0.3f}};
   Canvas& c = s.picture;
   const Vector2 foot = s.anchor;
-  GroundShadow(c, foot.x + r * 0.2f, foot.y - r * 0.05f, r * 0.85f, r * 0.26f, r * 0.12f, Color(0.01f, 0.08f, 0.04f, 0.5f));
+  GroundShadow(c, foot.x + r * 0.2f, foot.y - r * 0.05f, r * 0.85f, r * 0.26f, r * 0.12f,
+               Color(0.01f, 0.08f, 0.04f, 0.5f));
   Path trunk;
   trunk.RoundRect(foot.x - r * 0.1f, foot.y - r * 0.6f, r * 0.2f, r * 0.6f, r * 0.05f);
   c.FillPath(trunk, Paint(Rgb(0x5A3418)));
@@ -240,15 +247,17 @@ Stamp Bush(float r, int berries, Color berry, uint32_t seed) {
   const Mask m = Rasterize(shape, w, h);
   c.Shadow(m, r * 0.12f, r * 0.1f, r * 0.2f, Color(0, 0.1f, 0, 0.35f));
   c.Fill(Grow(m, 1.0f), Paint(Rgb(0x123E18, 0.9f)));
-  c.Fill(m, Paint::Radial({o.x - r * 0.3f, o.y - r * 0.5f}, r * 1.5f, {{0, Rgb(0x86D456)}, {0.5f, Rgb(0x3C9234)}, {1, Rgb(0x1C5622)}}));
+  c.Fill(m, Paint::Radial({o.x - r * 0.3f, o.y - r * 0.5f}, r * 1.5f,
+                          {{0, Rgb(0x86D456)}, {0.5f, Rgb(0x3C9234)}, {1, Rgb(0x1C5622)}}));
   PuffyLight(c, m, r * 1.4f, 0.5f, 0.1f);
   Rng br(seed);
   for (int k = 0; k < berries; ++k) {
     const Vector2 p = o + Vector2(br.Uniform(-1.0f, 1.0f) * r * 0.85f, br.Uniform(-0.7f, 0.45f) * r);
     const float rr = r * 0.11f;
     c.FillDisc(p, rr * 1.25f, Paint(Rgb(0x3A0A18, 0.6f)));
-    c.FillDisc(p, rr, Paint::Radial({p.x - rr * 0.35f, p.y - rr * 0.4f}, rr * 1.2f,
-                                    {{0, Lighten(berry, 0.55f)}, {0.4f, berry}, {1, Darken(berry, 0.55f)}}));
+    c.FillDisc(p, rr,
+               Paint::Radial({p.x - rr * 0.35f, p.y - rr * 0.4f}, rr * 1.2f,
+                             {{0, Lighten(berry, 0.55f)}, {0.4f, berry}, {1, Darken(berry, 0.55f)}}));
   }
   return s;
 }
@@ -274,7 +283,8 @@ Stamp Mushroom(float r, Color cap) {
   GroundShadow(c, foot.x, foot.y, r * 0.8f, r * 0.22f, r * 0.1f, Color(0, 0.08f, 0, 0.4f));
   Path stem;
   stem.RoundRect(foot.x - r * 0.25f, foot.y - r * 0.95f, r * 0.5f, r * 0.95f, r * 0.2f);
-  c.FillPath(stem, Paint::Linear({foot.x - r * 0.25f, 0}, {foot.x + r * 0.25f, 0}, {{0, Rgb(0xFFF6E6)}, {1, Rgb(0xD8C4A8)}}));
+  c.FillPath(stem,
+             Paint::Linear({foot.x - r * 0.25f, 0}, {foot.x + r * 0.25f, 0}, {{0, Rgb(0xFFF6E6)}, {1, Rgb(0xD8C4A8)}}));
   Path top;
   top.MoveTo(foot.x - r, foot.y - r * 0.8f);
   top.CubicTo(foot.x - r, foot.y - r * 1.9f, foot.x + r, foot.y - r * 1.9f, foot.x + r, foot.y - r * 0.8f);
@@ -317,7 +327,8 @@ Stamp GrassTuft(Color col) {
   const int w = 16, h = 12;
   Stamp s{Canvas(w, h), {w * 0.5f, h - 1.0f}};
   for (int i = -1; i <= 1; ++i) {
-    Path blade = StrokePolyline({{w * 0.5f + i * 2.5f, h - 1.0f}, {w * 0.5f + i * 5.0f, 2.0f + std::abs(i) * 2.0f}}, 1.6f);
+    Path blade =
+        StrokePolyline({{w * 0.5f + i * 2.5f, h - 1.0f}, {w * 0.5f + i * 5.0f, 2.0f + std::abs(i) * 2.0f}}, 1.6f);
     s.picture.FillPath(blade, Paint(col));
   }
   return s;
@@ -426,15 +437,18 @@ const std::vector<Placed>& Decorations() {
       const int section = SectionOf(at.y);
       Decor k = Decor::Tuft;
       const float pick = rng.Uniform();
-      if (pick < (section == 0 ? 0.45f : 0.22f)) k = Decor::Flower;
-      else if (pick < 0.3f && section >= 2) k = Decor::Mushroom;
+      if (pick < (section == 0 ? 0.45f : 0.22f))
+        k = Decor::Flower;
+      else if (pick < 0.3f && section >= 2)
+        k = Decor::Mushroom;
       const float gap = k == Decor::Tuft ? 0.5f : 0.6f;
       if (!clearOf(at, gap, 0.6f)) continue;
       out.push_back({k, rng.Range(0, static_cast<int>(Stamps().Of(k).size())), at});
     }
     std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
       // Low things (flowers, tufts) first, then the rest from the top of the map down.
-      const bool la = a.kind == Decor::Tuft || a.kind == Decor::Flower, lb = b.kind == Decor::Tuft || b.kind == Decor::Flower;
+      const bool la = a.kind == Decor::Tuft || a.kind == Decor::Flower,
+                 lb = b.kind == Decor::Tuft || b.kind == Decor::Flower;
       if (la != lb) return la;
       return a.at.y > b.at.y;
     });
@@ -493,10 +507,10 @@ void PaintRoad(Canvas& c, const TileFrame& f) {
   c.Shadow(m, 4, 0, 3, Color(0.1f, 0.16f, 0.02f, 0.45f));
   c.Fill(Grow(m, 2.5f), Paint(Rgb(0x7A5A2A)));
   c.Fill(m, Paint::Custom([&f](float x, float y) {
-    const float wy = f.top - y / kPpu, wx = x / kPpu - kMapWidth / 2;
-    const float n = Noise(wx * 3.1f, wy * 3.1f, 17);
-    return Lerp(Rgb(0xD8B06A), Rgb(0xF2D898), n);
-  }));
+           const float wy = f.top - y / kPpu, wx = x / kPpu - kMapWidth / 2;
+           const float n = Noise(wx * 3.1f, wy * 3.1f, 17);
+           return Lerp(Rgb(0xD8B06A), Rgb(0xF2D898), n);
+         }));
   // A lighter, well-trodden middle and a darker rim.
   const Mask middle = Blur(Rasterize(StrokePolyline(road, width * 0.45f), f.w, f.h), 5);
   c.Fill(Multiply(middle, m), Paint(Rgb(0xFFF0C0)), 0.35f);
@@ -528,7 +542,8 @@ void PaintDecorations(Canvas& c, const TileFrame& f) {
 
 SpritePtr MakeGroveTile(int tile) {
   const GroveMap& map = GroveLayout();
-  const int w = static_cast<int>(std::lround(kMapWidth * kPpu)), h = static_cast<int>(std::lround(map.tileHeight * kPpu));
+  const int w = static_cast<int>(std::lround(kMapWidth * kPpu)),
+            h = static_cast<int>(std::lround(map.tileHeight * kPpu));
   // Painted with a margin above and below, so that blurs and the half-size ground see what lies
   // beyond the tile's edges just as the next tile does: the tiles meet without a seam.
   constexpr int kMargin = 32;
@@ -587,7 +602,8 @@ SpritePtr MakeSign() {
   post.RoundRect(footX - 6, 40, 12, footY - 40, 4);
   const Mask pm = Rasterize(post, w, h);
   c.Fill(Grow(pm, 1.4f), Paint(Rgb(0x3A2210)));
-  c.Fill(pm, Paint::Linear({footX - 6, 0}, {footX + 6, 0}, {{0, Rgb(0x9A6232)}, {0.5f, Rgb(0xC08850)}, {1, Rgb(0x6A3E1E)}}));
+  c.Fill(pm, Paint::Linear({footX - 6, 0}, {footX + 6, 0},
+                           {{0, Rgb(0x9A6232)}, {0.5f, Rgb(0xC08850)}, {1, Rgb(0x6A3E1E)}}));
   // The board is an arrow.
   Path board;
   board.RoundedPolygon({{10, 18}, {82, 18}, {102, 40}, {82, 62}, {10, 62}}, 5);
@@ -630,7 +646,8 @@ SpritePtr MakeStump() {
   body.Close();
   const Mask bm = Rasterize(body, w, h);
   c.Fill(Grow(bm, 1.5f), Paint(Rgb(0x2A180A)));
-  c.Fill(bm, Paint::Linear({footX - 40, 0}, {footX + 40, 0}, {{0, Rgb(0x5A3618)}, {0.4f, Rgb(0x8A5A2E)}, {1, Rgb(0x3E2410)}}));
+  c.Fill(bm, Paint::Linear({footX - 40, 0}, {footX + 40, 0},
+                           {{0, Rgb(0x5A3618)}, {0.4f, Rgb(0x8A5A2E)}, {1, Rgb(0x3E2410)}}));
   for (int i = -2; i <= 2; ++i) {
     Path bark = StrokePolyline({{footX + i * 11.0f, footY - 44}, {footX + i * 12.5f, footY - 4}}, 1.6f);
     c.FillPath(bark, Paint(Rgb(0x2A1808, 0.45f)));
@@ -640,7 +657,8 @@ SpritePtr MakeStump() {
   top.Ellipse(footX, footY - 46, 30, 10);
   const Mask tm = Rasterize(top, w, h);
   c.Fill(Grow(tm, 1.2f), Paint(Rgb(0x4A2E14)));
-  c.Fill(tm, Paint::Radial({footX, footY - 46}, 30, 10, {{0, Rgb(0xF0D29A)}, {0.6f, Rgb(0xD8AE70)}, {1, Rgb(0xB88850)}}));
+  c.Fill(tm,
+         Paint::Radial({footX, footY - 46}, 30, 10, {{0, Rgb(0xF0D29A)}, {0.6f, Rgb(0xD8AE70)}, {1, Rgb(0xB88850)}}));
   for (const float k : {0.35f, 0.65f}) {
     Path ring;
     ring.Ellipse(footX, footY - 46, 30 * k, 10 * k);
@@ -752,7 +770,9 @@ SpritePtr MapSpotSprite(MapSpot state) {
   return Cached("spot/" + std::to_string(static_cast<int>(state)), [state] { return MakeSpot(state); });
 }
 
-SpritePtr GroupSignSprite(bool active) { return active ? Cached("group_sign", MakeSign) : Cached("group_stump", MakeStump); }
+SpritePtr GroupSignSprite(bool active) {
+  return active ? Cached("group_sign", MakeSign) : Cached("group_stump", MakeStump);
+}
 
 SpritePtr MapCharacterSprite() { return Cached("map_character", MakeCharacter); }
 

@@ -47,8 +47,8 @@ void BodyDetails(Canvas& c, int color, const Mask& body) {
       break;
     }
     case 3: {  // veins
-      const Affine leaf = Affine::Translate(kCx, kCy) * Affine::Scale(kR) * Affine::Translate(0.02f, 0) *
-                          Affine::Rotate(kPi / 4);
+      const Affine leaf =
+          Affine::Translate(kCx, kCy) * Affine::Scale(kR) * Affine::Translate(0.02f, 0) * Affine::Rotate(kPi / 4);
       std::vector<Vector2> mid;
       for (const Vector2& q : QuadPoints({0.0f, 0.8f}, {0.06f, 0.0f}, {0.0f, -0.8f}, 10)) mid.push_back(leaf.Apply(q));
       fillClipped(StrokePolyline(mid, 3.2f), Paint(WithAlpha(p.dark, 1)), 0.55f);
@@ -74,13 +74,13 @@ void BodyDetails(Canvas& c, int color, const Mask& body) {
       }
       Path table;
       table.Polygon(inner);
-      fillClipped(table, Paint::Linear({kCx - kR * 0.5f, kCy - kR * 0.5f}, {kCx + kR * 0.5f, kCy + kR * 0.5f},
-                                       {{0, WithAlpha(p.light, 0.55f)}, {1, WithAlpha(p.base, 0.1f)}}),
+      fillClipped(table,
+                  Paint::Linear({kCx - kR * 0.5f, kCy - kR * 0.5f}, {kCx + kR * 0.5f, kCy + kR * 0.5f},
+                                {{0, WithAlpha(p.light, 0.55f)}, {1, WithAlpha(p.base, 0.1f)}}),
                   1);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -103,7 +103,8 @@ void Drupelets(Canvas& c, const Palette& p, Vector2 centre, float radius) {
       const Path placed = bump.Transformed(Affine::Translate(at.x, at.y) * Affine::Rotate(ang));
       const Vector2 hot = at + Vector2(-rr * 0.35f, -rr * 0.4f);
       c.FillPath(placed, Paint::Radial(hot, rr * 1.3f,
-                                       {{0, WithAlpha(Lighten(p.light, 0.3f), 0.75f)}, {0.45f, WithAlpha(p.base, 0.2f)},
+                                       {{0, WithAlpha(Lighten(p.light, 0.3f), 0.75f)},
+                                        {0.45f, WithAlpha(p.base, 0.2f)},
                                         {1, WithAlpha(p.dark, 0.55f)}}));
     }
   }
@@ -132,7 +133,9 @@ Recipe BuildRecipe(int color) {
     const float radius = 0.84f * kR;
     r.body = Rasterize(Path().Circle(centre.x, centre.y, radius), S, S);
     c.Fill(r.body, Paint::Radial({kCx - kR * 0.24f, kCy - kR * 0.3f}, kR * 1.8f,
-                                 {{0, Lerp(p.base, p.light, 0.45f)}, {0.42f, p.base}, {0.85f, Lerp(p.base, p.dark, 0.6f)},
+                                 {{0, Lerp(p.base, p.light, 0.45f)},
+                                  {0.42f, p.base},
+                                  {0.85f, Lerp(p.base, p.dark, 0.6f)},
                                   {1.0f, p.dark}}));
     Drupelets(c, p, centre, radius);
     // The cap: pointed sepals and a stalk, lit on their own and laid over the body.
@@ -151,7 +154,9 @@ Recipe BuildRecipe(int color) {
   } else {
     r.body = r.silhouette;
     c.Fill(r.body, Paint::Radial({kCx - kR * 0.24f, kCy - kR * 0.4f}, kR * 1.85f,
-                                 {{0, Lerp(p.base, p.light, 0.55f)}, {0.42f, p.base}, {0.85f, Lerp(p.base, p.dark, 0.6f)},
+                                 {{0, Lerp(p.base, p.light, 0.55f)},
+                                  {0.42f, p.base},
+                                  {0.85f, Lerp(p.base, p.dark, 0.6f)},
                                   {1.0f, p.dark}}));
     BodyDetails(c, color, r.body);
   }
@@ -286,10 +291,13 @@ SpritePtr PackageSprite(int color) {
     look.outline = 0;
     Candy(c, sm, p, kSize * 0.64f, look);
     // A cellophane sheen over the whole.
-    c.Fill(all, Paint::Linear({kCx - kR, kCy - kR}, {kCx + kR, kCy + kR},
-                              {{0, WithAlpha(Color::white(), 0.28f)}, {0.35f, WithAlpha(Color::white(), 0)},
-                               {0.6f, WithAlpha(Color::white(), 0)}, {0.75f, WithAlpha(Color::white(), 0.12f)},
-                               {1, WithAlpha(Color::white(), 0)}}),
+    c.Fill(all,
+           Paint::Linear({kCx - kR, kCy - kR}, {kCx + kR, kCy + kR},
+                         {{0, WithAlpha(Color::white(), 0.28f)},
+                          {0.35f, WithAlpha(Color::white(), 0)},
+                          {0.6f, WithAlpha(Color::white(), 0)},
+                          {0.75f, WithAlpha(Color::white(), 0.12f)},
+                          {1, WithAlpha(Color::white(), 0)}}),
            1, Blend::Screen);
     return Finish("package_" + std::to_string(color), c);
   });
@@ -316,9 +324,8 @@ SpritePtr ColorBombSprite() {
       c.FillPath(dot, Paint(i % 3 ? Kit::Rgb(0x2A140C) : Kit::Rgb(0xB88462)), 0.6f);
     }
     // Rainbow sprinkles lie on the sphere, so those near the rim are seen edge-on.
-    const Color sprinkles[] = {PiecePalette(0).base, PiecePalette(1).base, PiecePalette(2).base,
-                               PiecePalette(3).base, PiecePalette(4).base, PiecePalette(5).base,
-                               Kit::Rgb(0xFFFFFF),    Kit::Rgb(0xFF8AD0)};
+    const Color sprinkles[] = {PiecePalette(0).base, PiecePalette(1).base, PiecePalette(2).base, PiecePalette(3).base,
+                               PiecePalette(4).base, PiecePalette(5).base, Kit::Rgb(0xFFFFFF),   Kit::Rgb(0xFF8AD0)};
     for (int i = 0; i < 46; ++i) {
       float x, y, z;
       do {
@@ -340,7 +347,8 @@ SpritePtr ColorBombSprite() {
       const Mask sp = Multiply(Rasterize(StrokePolyline({a, b}, 4.0f), S, S), m);
       c.Fill(Shift(sp, 0.6f, 1.0f), Paint(Kit::Rgb(0x140804)), 0.6f);
       c.Fill(sp, Paint(col));
-      c.Fill(Multiply(Rasterize(StrokePolyline({a + Vector2(-0.6f, -0.9f), b + Vector2(-0.6f, -0.9f)}, 1.4f), S, S), sp),
+      c.Fill(Multiply(Rasterize(StrokePolyline({a + Vector2(-0.6f, -0.9f), b + Vector2(-0.6f, -0.9f)}, 1.4f), S, S),
+                      sp),
              Paint(Color::white()), 0.6f, Blend::Screen);
     }
     PuffyLight(c, m, kSize, 0.9f, 0.1f);
@@ -361,8 +369,10 @@ SpritePtr IngredientSprite(int slot) {
       const Vector2 b1{kCx - kR * 0.4f, kCy + kR * 0.4f}, b2{kCx + kR * 0.4f, kCy + kR * 0.3f};
       const float br = kR * 0.46f;
       Path stalks;
-      stalks.Append(StrokePolyline(QuadPoints({b1.x + 2, b1.y - br * 0.8f}, {kCx - kR * 0.3f, kCy - kR * 0.3f}, top, 12), 4.5f));
-      stalks.Append(StrokePolyline(QuadPoints({b2.x, b2.y - br * 0.8f}, {kCx + kR * 0.4f, kCy - kR * 0.3f}, top, 12), 4.5f));
+      stalks.Append(
+          StrokePolyline(QuadPoints({b1.x + 2, b1.y - br * 0.8f}, {kCx - kR * 0.3f, kCy - kR * 0.3f}, top, 12), 4.5f));
+      stalks.Append(
+          StrokePolyline(QuadPoints({b2.x, b2.y - br * 0.8f}, {kCx + kR * 0.4f, kCy - kR * 0.3f}, top, 12), 4.5f));
       const Mask st = Rasterize(stalks, S, S);
       Path leafPath;
       leafPath.MoveTo(top.x, top.y);
@@ -412,7 +422,8 @@ SpritePtr IngredientSprite(int slot) {
       shell.MoveTo(cx, cy - kR * 0.92f);
       shell.CubicTo(cx + kR * 0.35f, cy - kR * 0.82f, cx + kR * 0.8f, cy - kR * 0.3f, cx + kR * 0.78f, cy + kR * 0.22f);
       shell.CubicTo(cx + kR * 0.76f, cy + kR * 0.68f, cx + kR * 0.4f, cy + kR * 0.84f, cx, cy + kR * 0.84f);
-      shell.CubicTo(cx - kR * 0.4f, cy + kR * 0.84f, cx - kR * 0.76f, cy + kR * 0.68f, cx - kR * 0.78f, cy + kR * 0.22f);
+      shell.CubicTo(cx - kR * 0.4f, cy + kR * 0.84f, cx - kR * 0.76f, cy + kR * 0.68f, cx - kR * 0.78f,
+                    cy + kR * 0.22f);
       shell.CubicTo(cx - kR * 0.8f, cy - kR * 0.3f, cx - kR * 0.35f, cy - kR * 0.82f, cx, cy - kR * 0.92f);
       shell.Close();
       const Mask sm = Rasterize(shell, S, S);
@@ -450,7 +461,8 @@ SpritePtr IngredientSprite(int slot) {
                                {{0, nut.light}, {0.45f, nut.base}, {1, nut.dark}}));
       for (int i = -3; i <= 3; ++i) {
         const float x = cx + i * kR * 0.2f;
-        std::vector<Vector2> streak = QuadPoints({cx + i * kR * 0.05f, cy - kR * 0.85f}, {x * 1.0f + i * kR * 0.06f, cy - kR * 0.1f},
+        std::vector<Vector2> streak = QuadPoints({cx + i * kR * 0.05f, cy - kR * 0.85f},
+                                                 {x * 1.0f + i * kR * 0.06f, cy - kR * 0.1f},
                                                  {cx + i * kR * 0.16f, cy + kR * 0.55f}, 12);
         c.Fill(Multiply(Rasterize(StrokePolyline(streak, 1.6f), S, S), sm), Paint(nut.dark), 0.35f);
       }
@@ -461,7 +473,8 @@ SpritePtr IngredientSprite(int slot) {
       Rng rng(11);
       for (int i = 0; i < 40; ++i) {
         Path dot;
-        dot.Circle(cx + rng.Uniform(-0.45f, 0.45f) * kR, cy + kR * (0.5f + rng.Uniform(-0.15f, 0.2f)), rng.Uniform(0.6f, 1.3f));
+        dot.Circle(cx + rng.Uniform(-0.45f, 0.45f) * kR, cy + kR * (0.5f + rng.Uniform(-0.15f, 0.2f)),
+                   rng.Uniform(0.6f, 1.3f));
         c.Fill(Multiply(Rasterize(dot, S, S), bm), Paint(Kit::Rgb(0x9A7A50)), 0.7f);
       }
       PuffyLight(c, sm, kSize, 1.0f, 0.09f);

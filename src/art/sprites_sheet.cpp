@@ -112,7 +112,8 @@ Image ContactSheet() {
   c.Fill(Mask(kWidth, height, 1.0f), Paint(Kit::Rgb(0x2A0C36)));
   c.Fill(check, Paint(Kit::Rgb(0x361446)));
   for (size_t i = 0; i < all.size(); ++i)
-    c.DrawImage(*all[i].second->image(), static_cast<float>(slots[i].x), static_cast<float>(slots[i].y), slots[i].scale);
+    c.DrawImage(*all[i].second->image(), static_cast<float>(slots[i].x), static_cast<float>(slots[i].y),
+                slots[i].scale);
   Image sheet = c.ToImage(false);
   for (size_t i = 0; i < all.size(); ++i) {
     const int ly = slots[i].y + static_cast<int>(all[i].second->image()->height * slots[i].scale) + 3;

@@ -41,7 +41,8 @@ Canvas BackdropPattern(int size, uint32_t seed) {
       for (int dx = -1; dx <= 1; ++dx) {
         const float px = at.x + dx * size, py = at.y + dy * size, reach = 3 * s;
         if (px < -reach || py < -reach || px > size + reach || py > size + reach) continue;
-        const Path placed = shape.Transformed(Affine::Translate(at.x + dx * size, at.y + dy * size) * Affine::Rotate(rot));
+        const Path placed =
+            shape.Transformed(Affine::Translate(at.x + dx * size, at.y + dy * size) * Affine::Rotate(rot));
         t.FillPath(placed, Paint(Color::white()));
       }
   }
@@ -50,7 +51,8 @@ Canvas BackdropPattern(int size, uint32_t seed) {
 
 void TileOver(Canvas& c, const Canvas& tile, float opacity) {
   for (int y = 0; y < c.height(); y += tile.height())
-    for (int x = 0; x < c.width(); x += tile.width()) c.DrawCanvas(tile, static_cast<float>(x), static_cast<float>(y), opacity);
+    for (int x = 0; x < c.width(); x += tile.width())
+      c.DrawCanvas(tile, static_cast<float>(x), static_cast<float>(y), opacity);
 }
 
 // The colours of one backdrop: the sky from top to bottom, the glow the board sits in, and the
@@ -189,10 +191,14 @@ SpritePtr MakeScoreBarFill() {
   Path pill;
   pill.RoundRect(1, 1, w - 2.0f, h - 2.0f, 12);
   const Mask m = Rasterize(pill, w, h);
-  c.Fill(m, Paint::Linear({0, 0}, {static_cast<float>(w), 0}, {{0, Rgb(0xFF4AA0)}, {0.55f, Rgb(0xFF8A5A)}, {1, Rgb(0xFFD23A)}}));
-  c.Fill(m, Paint::Linear({0, 0}, {0, static_cast<float>(h)},
-                          {{0, WithAlpha(Color::white(), 0.55f)}, {0.45f, WithAlpha(Color::white(), 0.08f)},
-                           {0.55f, Color(0, 0, 0, 0)}, {1, Color(0.3f, 0, 0.2f, 0.35f)}}),
+  c.Fill(m, Paint::Linear({0, 0}, {static_cast<float>(w), 0},
+                          {{0, Rgb(0xFF4AA0)}, {0.55f, Rgb(0xFF8A5A)}, {1, Rgb(0xFFD23A)}}));
+  c.Fill(m,
+         Paint::Linear({0, 0}, {0, static_cast<float>(h)},
+                       {{0, WithAlpha(Color::white(), 0.55f)},
+                        {0.45f, WithAlpha(Color::white(), 0.08f)},
+                        {0.55f, Color(0, 0, 0, 0)},
+                        {1, Color(0.3f, 0, 0.2f, 0.35f)}}),
          1, Blend::Normal);
   return Finish("scorebar_fill", c);
 }

@@ -111,8 +111,7 @@ Buffer Tone(const ToneSpec& s) {
   for (size_t i = 0; i < out.size(); ++i) {
     const float t = static_cast<float>(i) * kDt;
     float f = s.f0 * std::pow(ratio, std::min(1.0f, t / std::max(s.glide, 1e-4f)));
-    if (s.vibratoSemitones > 0)
-      f *= std::pow(2.0f, s.vibratoSemitones * FastSin(s.vibratoHz * t) / 12.0f);
+    if (s.vibratoSemitones > 0) f *= std::pow(2.0f, s.vibratoSemitones * FastSin(s.vibratoHz * t) / 12.0f);
     const float dt = f * kDt;
     const float ph = static_cast<float>(phase);
     float v = 0;
@@ -169,9 +168,7 @@ Buffer Bell(float hz, float length, float brightness, float decay) {
 
 Buffer Mallet(float hz, float length) {
   Buffer out(static_cast<size_t>(Samples(length)));
-  const struct {
-    float ratio, amp, tau;
-  } parts[] = {{1.0f, 1.0f, 0.32f}, {3.93f, 0.35f, 0.05f}, {9.5f, 0.12f, 0.012f}};
+  const struct { float ratio, amp, tau; } parts[] = {{1.0f, 1.0f, 0.32f}, {3.93f, 0.35f, 0.05f}, {9.5f, 0.12f, 0.012f}};
   for (const auto& p : parts) {
     const float f = hz * p.ratio;
     if (f > kRate * 0.45f) continue;

@@ -12,11 +12,17 @@ namespace {
 template <typename T>
 T Lerp(const T& a, const T& b, float f);
 template <>
-float Lerp(const float& a, const float& b, float f) { return a + (b - a) * f; }
+float Lerp(const float& a, const float& b, float f) {
+  return a + (b - a) * f;
+}
 template <>
-Vector2 Lerp(const Vector2& a, const Vector2& b, float f) { return a + (b - a) * f; }
+Vector2 Lerp(const Vector2& a, const Vector2& b, float f) {
+  return a + (b - a) * f;
+}
 template <>
-Vector3 Lerp(const Vector3& a, const Vector3& b, float f) { return a + (b - a) * f; }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float f) {
+  return a + (b - a) * f;
+}
 template <>
 Color Lerp(const Color& a, const Color& b, float f) {
   return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
@@ -42,7 +48,9 @@ bool Sample(const std::vector<Key<T>>& keys, float t, T& out) {
 }
 
 template <typename T>
-float LastKey(const std::vector<Key<T>>& k) { return k.empty() ? 0 : k.back().time; }
+float LastKey(const std::vector<Key<T>>& k) {
+  return k.empty() ? 0 : k.back().time;
+}
 
 }  // namespace
 

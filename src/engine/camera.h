@@ -26,7 +26,9 @@ struct CameraView {
   Vector2 center{};
   float ppu = 1;  // screen pixels per world unit
   int w = 540, h = 960;
-  Vector2 ToScreen(Vector2 wp) const { return {w * 0.5f + (wp.x - center.x) * ppu, h * 0.5f - (wp.y - center.y) * ppu}; }
+  Vector2 ToScreen(Vector2 wp) const {
+    return {w * 0.5f + (wp.x - center.x) * ppu, h * 0.5f - (wp.y - center.y) * ppu};
+  }
 };
 
 // The main camera's view of the world's frame; without a camera the frame shows ten world units.

@@ -11,10 +11,10 @@ class Canvas : public Component {
  public:
   Canvas() { drawRole_ = DrawRole::Canvas; }
   bool worldSpace = false;
-  int sortingOrder = 0;                  // overlay canvases draw in this order
-  std::string sortingLayerName = "UI";   // world canvases
-  bool raycasterEnabled = true;          // false: its buttons take no input
-  void SetInputEnabled(bool on);         // switching off drops a press in progress
+  int sortingOrder = 0;                 // overlay canvases draw in this order
+  std::string sortingLayerName = "UI";  // world canvases
+  bool raycasterEnabled = true;         // false: its buttons take no input
+  void SetInputEnabled(bool on);        // switching off drops a press in progress
 };
 
 }  // namespace bg

@@ -78,8 +78,8 @@ class Component : public Object {
   static constexpr uint8_t kSkipFixedUpdate = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
   void LeavePass(uint8_t bit);
   void SetSleeping(uint8_t bit, bool sleeping);
-  uint8_t skipPhases_ = 0;     // passes the class has no hook for
-  uint8_t sleepPhases_ = 0;    // passes the component sits out for now
+  uint8_t skipPhases_ = 0;   // passes the class has no hook for
+  uint8_t sleepPhases_ = 0;  // passes the component sits out for now
   size_t behaviourIndex_ = 0;
 };
 

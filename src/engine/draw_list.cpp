@@ -12,7 +12,9 @@ inline uint64_t Mix(uint64_t h, uint64_t v) {
   return h * 0xff51afd7ed558ccdull;
 }
 inline uint64_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
-inline uint64_t MixColor(uint64_t h, Color c) { return Mix(Mix(h, Bits(c.r) << 32 | Bits(c.g)), Bits(c.b) << 32 | Bits(c.a)); }
+inline uint64_t MixColor(uint64_t h, Color c) {
+  return Mix(Mix(h, Bits(c.r) << 32 | Bits(c.g)), Bits(c.b) << 32 | Bits(c.a));
+}
 uint64_t HashBytes(uint64_t h, std::string_view s) {
   for (size_t i = 0; i < s.size(); i += 8) {
     uint64_t v = 0;
@@ -54,8 +56,8 @@ void DrawList::Fill(float x0, float y0, float x1, float y1, Color c) {
   Push(std::move(op));
 }
 
-void DrawList::Image(const std::shared_ptr<const bg::Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
-                     float sh) {
+void DrawList::Image(const std::shared_ptr<const bg::Image>& img, const Quad& q, Color tint, float sx, float sy,
+                     float sw, float sh) {
   DrawOp op;
   op.kind = DrawOp::kImage;
   bool exact = false;
@@ -93,7 +95,8 @@ void DrawList::Text(Font& font, std::string_view utf8, float x0, float y0, float
   op.style = st;
   uint64_t h = HashBytes(Mix(4, reinterpret_cast<uintptr_t>(&font)), utf8);
   h = Mix(Mix(h, Bits(x0) << 32 | Bits(y0)), Bits(x1) << 32 | Bits(y1));
-  h = Mix(Mix(h, Bits(st.size) << 32 | Bits(st.outline)), Bits(st.lineSpacing) << 32 | static_cast<uint64_t>(st.anchor));
+  h = Mix(Mix(h, Bits(st.size) << 32 | Bits(st.outline)),
+          Bits(st.lineSpacing) << 32 | static_cast<uint64_t>(st.anchor));
   h = Mix(h, static_cast<uint64_t>(st.wrap) << 1 | st.shrinkToFit);
   op.hash = MixColor(MixColor(h, st.color), st.outlineColor);
   Push(std::move(op));

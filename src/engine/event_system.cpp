@@ -27,7 +27,8 @@ const GameObject* HitTest(World& w, Vector2 screenPt, Button** button) {
       if (!it->rect.Contains(screenPt) || !it->obj->activeInHierarchy()) continue;
       bool target = false;
       for (const auto& comp : it->obj->components())
-        if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->isActiveAndEnabled() && gr->raycastTarget) target = true;
+        if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->isActiveAndEnabled() && gr->raycastTarget)
+          target = true;
       if (!target) continue;
       for (const GameObject* p = it->obj; p && p != c->gameObject(); p = p->parent())
         if (auto* b = p->GetComponent<Button>(); b && b->isActiveAndEnabled()) {

@@ -132,7 +132,8 @@ std::vector<std::string> Font::Wrap(std::string_view text, float size, float wid
 
 size_t Font::LayoutKeyHash::operator()(const LayoutKey& k) const {
   size_t h = std::hash<std::string>()(k.text);
-  for (float f : {k.size, k.lineSpacing, k.outline, k.x0, k.y0, k.x1, k.y1}) h = h * 1099511628211ull ^ std::hash<float>()(f);
+  for (float f : {k.size, k.lineSpacing, k.outline, k.x0, k.y0, k.x1, k.y1})
+    h = h * 1099511628211ull ^ std::hash<float>()(f);
   return h * 31 + static_cast<size_t>(k.anchor) * 4 + k.wrap * 2 + k.shrinkToFit;
 }
 

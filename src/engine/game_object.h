@@ -101,7 +101,7 @@ class GameObject final : public Object {
   Transform transform_;
   bool active_ = true;
   bool activeInHierarchy_ = true;  // kept up to date by SetActive and SetParent
-  bool destroyed_ = false;  // destruction requested
+  bool destroyed_ = false;         // destruction requested
   bool dontDestroyOnLoad_ = false;
   size_t worldIndex_ = 0;
   GameObject* parent_ = nullptr;

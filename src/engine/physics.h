@@ -12,8 +12,8 @@ class Collider2D : public Component {
  public:
   enum class Shape { Box, Circle };
   Shape shape = Shape::Box;
-  Vector2 size{1, 1};  // box, in local units
-  float radius = 0.5f; // circle, in local units
+  Vector2 size{1, 1};   // box, in local units
+  float radius = 0.5f;  // circle, in local units
   Vector2 offset{};
   bool ContainsPoint(Vector2 world) const;
 };

@@ -121,7 +121,8 @@ struct SizedKey {
 };
 struct SizedKeyHash {
   size_t operator()(const SizedKey& k) const {
-    return std::hash<const void*>()(k.img) ^ (static_cast<size_t>(k.w) * 73856093u) ^ (static_cast<size_t>(k.h) * 19349663u);
+    return std::hash<const void*>()(k.img) ^ (static_cast<size_t>(k.w) * 73856093u) ^
+           (static_cast<size_t>(k.h) * 19349663u);
   }
 };
 
@@ -181,7 +182,8 @@ void Framebuffer::FillVerticalGradient(Color top, Color bottom) {
 
 ClipRect Framebuffer::FillBounds(float fx0, float fy0, float fx1, float fy1, Color c) const {
   const ClipRect r{std::max(0, static_cast<int>(std::floor(fx0))), std::max(0, static_cast<int>(std::floor(fy0))),
-                   std::min(width, static_cast<int>(std::ceil(fx1))), std::min(height, static_cast<int>(std::ceil(fy1)))};
+                   std::min(width, static_cast<int>(std::ceil(fx1))),
+                   std::min(height, static_cast<int>(std::ceil(fy1)))};
   return ToByte(c.a) == 0 || r.empty() ? ClipRect{} : r;
 }
 
@@ -267,8 +269,8 @@ DrawGeometry Place(const Image& img, const MipChain& chain, const Quad& q, Color
   DrawGeometry g;
   if (img.empty() || tint.a <= 0.002f || sw <= 0 || sh <= 0) return g;
   // Axis-aligned and whole: blend a copy resampled to the drawn size, pixel for pixel.
-  if (q.axisU.y == 0 && q.axisV.x == 0 && q.axisU.x > 0 && q.axisV.y > 0 && sx == 0 && sy == 0 &&
-      sw == img.width && sh == img.height && !(q.axisU.x == 1 && q.axisV.y == 1)) {
+  if (q.axisU.y == 0 && q.axisV.x == 0 && q.axisU.x > 0 && q.axisV.y > 0 && sx == 0 && sy == 0 && sw == img.width &&
+      sh == img.height && !(q.axisU.x == 1 && q.axisV.y == 1)) {
     // Both edges are rounded, not the start and the size, so pictures that meet on screen still
     // meet after rounding: tiles of the board never open a one-pixel gap between them.
     g.left = std::lround(q.origin.x);
@@ -330,8 +332,8 @@ ClipRect Framebuffer::DrawBounds(const std::shared_ptr<const Image>& img, const 
   return {};
 }
 
-void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy,
-                       float sw, float sh, const ClipRect* clip) {
+void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
+                       float sh, const ClipRect* clip) {
   if (!img || img->empty() || tint.a <= 0.002f || sw <= 0 || sh <= 0) return;
   const MipChain& chain = MipsOf(img);
   const DrawGeometry g = Place(*img, chain, q, tint, sx, sy, sw, sh, width, height);
@@ -410,8 +412,10 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
     uint32_t* row = &px[static_cast<size_t>(y) * width];
     // 16.16 fixed point, sampling at texel centres.
     const float us = u0 + (xs - x0) * iux - 0.5f, vs = v0 + (xs - x0) * ivx - 0.5f;
-    int32_t fu = static_cast<int32_t>(std::lround(us * 65536.0f)), fv = static_cast<int32_t>(std::lround(vs * 65536.0f));
-    const int32_t du = static_cast<int32_t>(std::lround(iux * 65536.0f)), dv = static_cast<int32_t>(std::lround(ivx * 65536.0f));
+    int32_t fu = static_cast<int32_t>(std::lround(us * 65536.0f)),
+            fv = static_cast<int32_t>(std::lround(vs * 65536.0f));
+    const int32_t du = static_cast<int32_t>(std::lround(iux * 65536.0f)),
+                  dv = static_cast<int32_t>(std::lround(ivx * 65536.0f));
     // Into the clip by whole steps, which is where stepping pixel by pixel would have got to.
     if (xs < cr.x0) {
       const uint32_t k = static_cast<uint32_t>(cr.x0 - xs);

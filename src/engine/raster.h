@@ -55,8 +55,8 @@ class Framebuffer {
   // The pixels FillRect would touch.
   ClipRect FillBounds(float x0, float y0, float x1, float y1, Color c) const;
   // Draws the source rectangle (sx, sy, sw, sh in source pixels) of an image through the quad.
-  void Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
-            float sh, const ClipRect* clip = nullptr);
+  void Draw(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw, float sh,
+            const ClipRect* clip = nullptr);
   // The pixels that Draw with the same arguments may touch (empty when it draws nothing), and
   // with `exact`, whether those pixels depend on nothing but the picture, the tint and the whole
   // pixel rectangle `whole` (a picture resampled to its size on the screen, before the screen's

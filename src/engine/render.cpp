@@ -71,7 +71,8 @@ void DrawImage(DrawList& fb, const UIImage& im, const UIRect& r, Color tint, flo
     const float vs[4] = {0, T, H - B, H};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
-        DrawAxisAligned(fb, img, us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j], xs[i], ys[j], xs[i + 1], ys[j + 1], c);
+        DrawAxisAligned(fb, img, us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j], xs[i], ys[j], xs[i + 1], ys[j + 1],
+                        c);
     return;
   }
   if (im.type == UIImage::Type::Filled) {
@@ -130,7 +131,6 @@ struct SortedItem {
   const Canvas* canvas;
   DrawnTransform xf;
 };
-
 
 // The scratch lists a frame is built in, kept from frame to frame so a steady frame makes none.
 struct FrameScratch {

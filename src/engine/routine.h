@@ -82,11 +82,11 @@ struct RoutineState {
   uint32_t ownerIndex = 0, ownerGeneration = 0;  // the component that started it
   uint64_t id = 0;
   WaitKind wait = WaitKind::None;
-  double until = 0;       // Seconds / Realtime
-  uint64_t stamp = 0;     // frame or fixed-step number at which the wait was registered
-  uint64_t seq = 0;       // registration order, which is the resumption order
+  double until = 0;    // Seconds / Realtime
+  uint64_t stamp = 0;  // frame or fixed-step number at which the wait was registered
+  uint64_t seq = 0;    // registration order, which is the resumption order
   std::function<bool()> condition;
-  bool conditionValue = true;  // WaitUntil resumes on true, WaitWhile on false
+  bool conditionValue = true;             // WaitUntil resumes on true, WaitWhile on false
   std::shared_ptr<RoutineState> awaited;  // Routine wait
   std::vector<std::weak_ptr<RoutineState>> waiters;
   std::weak_ptr<RoutineState> self;

@@ -68,7 +68,9 @@ struct PoolAllocator {
     Pool().Put(p, n * sizeof(T));
   }
   template <typename U>
-  bool operator==(const PoolAllocator<U>&) const { return true; }
+  bool operator==(const PoolAllocator<U>&) const {
+    return true;
+  }
 };
 
 std::shared_ptr<RoutineState> NewState() { return std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>()); }
@@ -292,8 +294,7 @@ void Scheduler::ResumeRaw(RoutineState* raw) {
 
 void Scheduler::Compact() {
   if (std::none_of(states_.begin(), states_.end(), [](const auto& s) { return s->done; })) return;
-  states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s->done; }),
-                states_.end());
+  states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s->done; }), states_.end());
 }
 
 void Scheduler::RunFixedStep(uint64_t step) {

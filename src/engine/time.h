@@ -5,9 +5,9 @@
 namespace bg {
 
 struct TimeState {
-  double time = 0;           // game time at this frame (or at this physics step inside one)
-  double deltaTime = 0;      // scaled duration of this frame (the step inside a physics step)
-  double unscaledTime = 0;   // real time since start
+  double time = 0;          // game time at this frame (or at this physics step inside one)
+  double deltaTime = 0;     // scaled duration of this frame (the step inside a physics step)
+  double unscaledTime = 0;  // real time since start
   double unscaledDeltaTime = 0;
   double fixedTime = 0;
   double fixedDeltaTime = 0.02;
@@ -22,7 +22,9 @@ namespace Time {
 // The clock of the world that runs (set by the world); inline, as pieces read it every step.
 inline const TimeState* current = nullptr;
 inline float time() { return static_cast<float>(current->inFixedStep ? current->fixedTime : current->time); }
-inline float deltaTime() { return static_cast<float>(current->inFixedStep ? current->fixedDeltaTime : current->deltaTime); }
+inline float deltaTime() {
+  return static_cast<float>(current->inFixedStep ? current->fixedDeltaTime : current->deltaTime);
+}
 float unscaledTime();
 float unscaledDeltaTime();
 float realtimeSinceStartup();

@@ -237,7 +237,8 @@ void World::OnTagChanged(GameObject* g, const std::string& before) {
   }
   if (g->tag == "Untagged") return;
   auto& list = tagged_[g->tag.str()];
-  auto at = std::upper_bound(list.begin(), list.end(), g->seq_, [](uint64_t seq, const GameObject* o) { return seq < o->seq_; });
+  auto at = std::upper_bound(list.begin(), list.end(), g->seq_,
+                             [](uint64_t seq, const GameObject* o) { return seq < o->seq_; });
   list.insert(at, g);
 }
 

@@ -11,7 +11,8 @@ const char* Pick(const char* const (&names)[N], int v) {
 }  // namespace
 
 const char* ToString(SquareTypes v) {
-  static const char* const n[] = {"NONE", "EMPTY", "BLOCK", "WIREBLOCK", "SOLIDBLOCK", "DOUBLEBLOCK", "UNDESTROYABLE", "THRIVING"};
+  static const char* const n[] = {"NONE",       "EMPTY",       "BLOCK",         "WIREBLOCK",
+                                  "SOLIDBLOCK", "DOUBLEBLOCK", "UNDESTROYABLE", "THRIVING"};
   return Pick(n, static_cast<int>(v));
 }
 const char* ToString(ItemsTypes v) {
@@ -19,9 +20,10 @@ const char* ToString(ItemsTypes v) {
   return Pick(n, static_cast<int>(v));
 }
 const char* ToString(GameState v) {
-  static const char* const n[] = {"Map", "PrepareGame", "Playing", "Highscore", "GameOver", "Pause",
-                                  "PreWinAnimations", "Win", "WaitForPopup", "WaitAfterClose", "BlockedGame",
-                                  "Tutorial", "PreTutorial", "WaitForPotion", "PreFailed", "RegenLevel"};
+  static const char* const n[] = {"Map",          "PrepareGame",    "Playing",          "Highscore",
+                                  "GameOver",     "Pause",          "PreWinAnimations", "Win",
+                                  "WaitForPopup", "WaitAfterClose", "BlockedGame",      "Tutorial",
+                                  "PreTutorial",  "WaitForPotion",  "PreFailed",        "RegenLevel"};
   return Pick(n, static_cast<int>(v));
 }
 const char* ToString(Target v) {
@@ -33,7 +35,8 @@ const char* ToString(LIMIT v) {
   return Pick(n, static_cast<int>(v));
 }
 const char* ToString(BoostType v) {
-  static const char* const n[] = {"ExtraMoves", "Packages", "Stripes", "ExtraTime", "Bomb", "Colorful_bomb", "Hand", "Random_color", "None"};
+  static const char* const n[] = {"ExtraMoves",    "Packages", "Stripes",      "ExtraTime", "Bomb",
+                                  "Colorful_bomb", "Hand",     "Random_color", "None"};
   return Pick(n, static_cast<int>(v));
 }
 

@@ -6,12 +6,12 @@ namespace bg {
 namespace {
 // Indexed by value.
 constexpr std::array<const char*, 42> kNames = {
-    "Undefined",  "Unknown",   "Russian",     "Ukrainian",  "Belarusian", "English",    "Italian",
-    "Spanish",    "French",    "German",      "Polish",     "Czech",      "Chinese",    "ChineseSimplified",
-    "Japanese",   "Korean",    "Afrikaans",   "Arabic",     "Basque",     "Bulgarian",  "Catalan",
-    "Danish",     "Dutch",     "Estonian",    "Faroese",    "Finnish",    "Greek",      "Hebrew",
-    "Icelandic",  "Indonesian", "Latvian",    "Lithuanian", "Norwegian",  "Portuguese", "Romanian",
-    "Slovak",     "Slovenian", "Swedish",     "Thai",       "Turkish",    "Vietnamese", "Hungarian",
+    "Undefined", "Unknown",    "Russian",   "Ukrainian",  "Belarusian", "English",    "Italian",
+    "Spanish",   "French",     "German",    "Polish",     "Czech",      "Chinese",    "ChineseSimplified",
+    "Japanese",  "Korean",     "Afrikaans", "Arabic",     "Basque",     "Bulgarian",  "Catalan",
+    "Danish",    "Dutch",      "Estonian",  "Faroese",    "Finnish",    "Greek",      "Hebrew",
+    "Icelandic", "Indonesian", "Latvian",   "Lithuanian", "Norwegian",  "Portuguese", "Romanian",
+    "Slovak",    "Slovenian",  "Swedish",   "Thai",       "Turkish",    "Vietnamese", "Hungarian",
 };
 static_assert(static_cast<int>(Languages::Hungarian) + 1 == static_cast<int>(kNames.size()));
 }  // namespace

@@ -55,7 +55,8 @@ bool Fill(const std::string& resource, const std::string& text) {
         continue;
       }
       auto [it, inserted] = s.strings.emplace(name.value(), XmlInnerText(entry));
-      if (!inserted) Debug::LogWarning("Localisation: " + resource + " repeats the key '" + it->first + "'; the first one is used");
+      if (!inserted)
+        Debug::LogWarning("Localisation: " + resource + " repeats the key '" + it->first + "'; the first one is used");
     }
   }
   s.document = std::move(parsed.document);

@@ -104,7 +104,8 @@ DateTime DateTime::AddSeconds(double seconds) const {
 }
 
 int64_t DateTime::Ticks() const {
-  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysFromYear1To1970;
+  const int64_t days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysFromYear1To1970;
   const int64_t secs = days * 86400 + int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
   return secs * kTicksPerSecond + static_cast<int64_t>(std::floor(fraction * kTicksPerSecond));
 }
@@ -118,9 +119,7 @@ bool DateTime::IsValid() const {
 std::string DateTime::ToString() const { return Culture::Current().Format(*this); }
 std::string DateTime::ToString(const Culture& culture) const { return culture.Format(*this); }
 std::optional<DateTime> DateTime::Parse(const std::string& text) { return Culture::Current().Parse(text); }
-std::optional<DateTime> DateTime::Parse(const std::string& text, const Culture& culture) {
-  return culture.Parse(text);
-}
+std::optional<DateTime> DateTime::Parse(const std::string& text, const Culture& culture) { return culture.Parse(text); }
 
 namespace Clock {
 TimePoint UtcNow() {

@@ -86,7 +86,9 @@ std::optional<Culture>& Chosen() {
   return chosen;
 }
 
-bool IsTokenLetter(char c) { return c == 'd' || c == 'M' || c == 'y' || c == 'h' || c == 'H' || c == 'm' || c == 's' || c == 't'; }
+bool IsTokenLetter(char c) {
+  return c == 'd' || c == 'M' || c == 'y' || c == 'h' || c == 'H' || c == 'm' || c == 's' || c == 't';
+}
 
 // Splits a pattern into runs: a run of one token letter, or one literal character.
 template <typename F>
@@ -186,7 +188,10 @@ std::optional<DateTime> Culture::Parse(std::string_view text) const {
       case 'd': ok = ReadNumber(text, pos, width, t.day); break;
       case 'M': ok = ReadNumber(text, pos, width, t.month); break;
       case 'y': ok = ReadNumber(text, pos, 4, t.year); break;
-      case 'h': twelveHour = true; ok = ReadNumber(text, pos, width, t.hour); break;
+      case 'h':
+        twelveHour = true;
+        ok = ReadNumber(text, pos, width, t.hour);
+        break;
       case 'H': ok = ReadNumber(text, pos, width, t.hour); break;
       case 'm': ok = ReadNumber(text, pos, width, t.minute); break;
       case 's': ok = ReadNumber(text, pos, width, t.second); break;

@@ -21,7 +21,8 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
   size_t written = 0;
   for (size_t at = 0; at < bytes.size(); at += kSlice) {
     const size_t n = std::min(kSlice, bytes.size() - at);
-    written += EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written), bytes.data() + at, static_cast<int>(n));
+    written +=
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written), bytes.data() + at, static_cast<int>(n));
   }
   out.resize(written);
   return out;
@@ -50,7 +51,8 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
   if (clean.empty()) return std::vector<uint8_t>{};
   if (clean.size() > INT_MAX) return std::nullopt;
   std::vector<uint8_t> out(clean.size() / 4 * 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
+  const int n =
+      EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
   if (n < 0) return std::nullopt;
   // The decoder counts the bytes that the padding stands for; they are not part of the data.
   out.resize(static_cast<size_t>(n) - padding);

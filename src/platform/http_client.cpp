@@ -174,7 +174,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
     s->tooLarge = true;
     return 0;  // ends the transfer with a write error
   }
-  s->response.body.insert(s->response.body.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
+  s->response.body.insert(s->response.body.end(), reinterpret_cast<uint8_t*>(data),
+                          reinterpret_cast<uint8_t*>(data) + n);
   return n;
 }
 
@@ -204,7 +205,8 @@ HttpCall HttpClient::Start(HttpRequest request) {
   // A proxy in the environment must not see what goes to this machine.
   curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(e, CURLOPT_USERAGENT, "BerryGrove");
-  const double timeout = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0 ? request.timeoutSeconds : 30.0;
+  const double timeout = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0 ? request.timeoutSeconds
+                                                                                             : 30.0;
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(timeout * 1000.0, 24.0 * 3600 * 1000)));
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CollectBody);
@@ -237,7 +239,8 @@ HttpCall HttpClient::Start(HttpRequest request) {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
 
-  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) return fail(HttpFailure::Other, "the HTTP library refused the call");
+  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK)
+    return fail(HttpFailure::Other, "the HTTP library refused the call");
   impl_->live.push_back(state.get());
   HookIntoFrameLoop();
   return HttpCall(state);

@@ -53,8 +53,8 @@ enum class HttpFailure {
   CannotResolveHost,  // the host name could not be resolved
   CannotConnect,
   Timeout,
-  TooLarge,           // the answer passed the call's size limit
-  Other,              // reset connections, malformed answers, TLS failures and the like
+  TooLarge,  // the answer passed the call's size limit
+  Other,     // reset connections, malformed answers, TLS failures and the like
 };
 
 const char* ToString(HttpFailure failure);

@@ -64,7 +64,8 @@ std::vector<SocialAccount> IdentityFileLogin::Read() {
     acc.name = a.attribute("name").value();
     acc.accessToken = a.attribute("token").value();
     acc.picture = PicturePath(folder, a.attribute("picture").value());
-    const bool duplicate = std::any_of(accounts.begin(), accounts.end(), [&](const auto& o) { return o.userId == acc.userId; });
+    const bool duplicate =
+        std::any_of(accounts.begin(), accounts.end(), [&](const auto& o) { return o.userId == acc.userId; });
     if (!IsGoodId(acc.userId) || acc.accessToken.empty() || duplicate) {
       // Named by its place in the file: its token must not reach the log.
       Debug::LogWarning("identity file: account " + std::to_string(index) +
@@ -73,7 +74,8 @@ std::vector<SocialAccount> IdentityFileLogin::Read() {
     }
     if (acc.name.empty()) acc.name = acc.userId;
     for (pugi::xml_node f : a.children("Friend")) {
-      SocialFriend fr{f.attribute("id").value(), f.attribute("name").value(), PicturePath(folder, f.attribute("picture").value())};
+      SocialFriend fr{f.attribute("id").value(), f.attribute("name").value(),
+                      PicturePath(folder, f.attribute("picture").value())};
       if (!IsGoodId(fr.userId) || fr.userId == acc.userId) continue;
       acc.friends.push_back(std::move(fr));
     }

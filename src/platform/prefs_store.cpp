@@ -22,9 +22,7 @@ constexpr int kBusyTimeoutMs = 2000;
 // One prepared statement, finalised when it goes out of scope.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-  }
+  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -282,8 +280,7 @@ bool PreferencesStore::Save() {
     case FileState::Corrupt:
       if (!SetCorruptFileAside()) return false;
       break;
-    case FileState::Open:
-      break;
+    case FileState::Open: break;
   }
   if (!HasUnsavedChanges() && !rewriteAll_) return true;
   return WritePending();

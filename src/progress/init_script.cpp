@@ -49,8 +49,10 @@ void ShowWindow(const Ref<GameObject>& window, const char* name) {
 // Closes a shop the way its own close button does, if it is still open.
 void CloseWindow(const Ref<GameObject>& window) {
   if (!window || !window->activeSelf()) return;
-  if (auto* am = window->GetComponent<AnimationManager>()) am->CloseMenu();
-  else window->SetActive(false);
+  if (auto* am = window->GetComponent<AnimationManager>())
+    am->CloseMenu();
+  else
+    window->SetActive(false);
 }
 
 void Unhook(InterstitialAd& ad, const void* owner) {

@@ -54,9 +54,9 @@ class InitScript : public Component {
 
   // ---- run-time state
   RewardedAdsType currentReward = RewardedAdsType::GetLifes;  // set by whoever starts the video
-  bool rewardedADSFinisged = false;  // a video paid out; the reward is granted on the next frame
+  bool rewardedADSFinisged = false;              // a video paid out; the reward is granted on the next frame
   std::unique_ptr<InterstitialAd> interstitial;  // the one loading or loaded for the next rule
-  Ref<GameObject> rate;  // the rate prompt, under "CanvasGlobal"
+  Ref<GameObject> rate;                          // the rate prompt, under "CanvasGlobal"
   // The windows of "CanvasGlobal" this component opens or closes (null where the scene has none).
   Ref<RewardIcon> reward;  // on the "Reward" window
   Ref<GameObject> gemsShop, liveShop, conflictDataMessage, newAccountMessage, preFailed;

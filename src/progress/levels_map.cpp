@@ -25,9 +25,8 @@ void LevelsMap::Awake() {
   _instance = this;
   levels_.clear();
   for (MapLevel* l : gameObject()->GetComponentsInChildren<MapLevel>(true)) levels_.push_back(l);
-  std::stable_sort(levels_.begin(), levels_.end(), [](const Ref<MapLevel>& a, const Ref<MapLevel>& b) {
-    return a->Number < b->Number;
-  });
+  std::stable_sort(levels_.begin(), levels_.end(),
+                   [](const Ref<MapLevel>& a, const Ref<MapLevel>& b) { return a->Number < b->Number; });
   if (!levels_.empty()) IsGenerated = true;
   mapButtons.clear();
   for (MapLevelButton* b : gameObject()->world()->FindObjectsOfType<MapLevelButton>(true)) mapButtons.push_back(b);
@@ -52,13 +51,17 @@ IMapProgressManager& LevelsMap::MapProgressManager() {
   return *progress_;
 }
 
-void LevelsMap::OverrideMapProgressManager(std::shared_ptr<IMapProgressManager> manager) { progress_ = std::move(manager); }
+void LevelsMap::OverrideMapProgressManager(std::shared_ptr<IMapProgressManager> manager) {
+  progress_ = std::move(manager);
+}
 
 bool LevelsMap::IsStarsEnabled() { return _instance && _instance->StarsEnabled; }
 bool LevelsMap::GetIsClickEnabled() { return _instance && _instance->IsClickEnabled; }
 bool LevelsMap::GetIsConfirmationEnabled() { return _instance && _instance->IsConfirmationEnabled; }
 
-bool LevelsMap::LevelFileExists(int number) { return Resources::Resolve("Levels/" + std::to_string(number)).has_value(); }
+bool LevelsMap::LevelFileExists(int number) {
+  return Resources::Resolve("Levels/" + std::to_string(number)).has_value();
+}
 
 // ---- rules
 
@@ -136,7 +139,8 @@ void LevelsMap::OnLevelSelected(int number) {
   const bool locked = map && number < map->GetLastestReachedLevel() ? false : IsLevelLocked(number);
   if (!locked) {
     if (!LevelFileExists(number)) {
-      Debug::LogWarning("Level " + std::to_string(number) + " is on the map but has no level file yet; it cannot be played.");
+      Debug::LogWarning("Level " + std::to_string(number) +
+                        " is on the map but has no level file yet; it cannot be played.");
       return;
     }
     if (!LevelSelected.empty()) LevelSelected.Invoke(LevelReachedEventArgs{number});

@@ -32,7 +32,7 @@ class LevelsMap : public Component {
   // The character arrived at a level.
   static Event<const LevelReachedEventArgs&> LevelReached;
 
-  bool IsGenerated = false;  // the level objects exist; set when it wakes and finds them
+  bool IsGenerated = false;                // the level objects exist; set when it wakes and finds them
   Ref<bg::WaypointsMover> WaypointsMover;  // the character
   Ref<MapLevel> CharacterLevel;            // where the character stands
   bg::TranslationType TranslationType = bg::TranslationType::Walk;

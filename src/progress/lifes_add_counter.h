@@ -12,7 +12,7 @@ class Text;
 
 class LIFESAddCounter : public Component {
  public:
-  Ref<Text> text;  // the countdown label, written while it is shown (may be unset)
+  Ref<Text> text;                    // the countdown label, written while it is shown (may be unset)
   float TotalTimeForRestLife = 900;  // seconds per life; the player state's period once started
   bool startTimer = false;
 
@@ -33,7 +33,6 @@ class LIFESAddCounter : public Component {
   void Update() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
-
 };
 
 // Another label showing the time to the next life (the life shop's), kept by the one counter.

@@ -17,8 +17,8 @@ struct MapBounds {
 
 class MapCamera : public Component {
  public:
-  Ref<Camera> camera;   // the camera it moves
-  MapBounds Bounds;     // what the view must stay inside
+  Ref<Camera> camera;     // the camera it moves
+  MapBounds Bounds;       // what the view must stay inside
   bool scrolling = true;  // the map follows the finger
   // Screen pixels a finger travels before the map follows it, so a tap does not nudge the map.
   float dragSlop = 10;

@@ -32,7 +32,8 @@ void MapLevel::ShowStars() {
   }
   if (solidStars) {
     solidStars->gameObject()->SetActive(solid);
-    if (solid && StarsCount >= 1 && StarsCount <= 3) solidStars->sprite = solidStarSprites[static_cast<size_t>(StarsCount - 1)];
+    if (solid && StarsCount >= 1 && StarsCount <= 3)
+      solidStars->sprite = solidStarSprites[static_cast<size_t>(StarsCount - 1)];
   }
 }
 

@@ -32,10 +32,10 @@ class MapLevel : public Component, public MapTouchable {
   // ---- how it shows its state (set by the scene)
   Ref<SpriteRenderer> stone;
   SpritePtr lockedSprite, openSprite, completedSprite;
-  Ref<GameObject> lock;           // shown while locked
-  Ref<GameObject> number;         // the number label, shown while open
-  Ref<GameObject> separateStars;  // holds "Star1".."Star3"
-  Ref<SpriteRenderer> solidStars; // one picture for all the stars won
+  Ref<GameObject> lock;            // shown while locked
+  Ref<GameObject> number;          // the number label, shown while open
+  Ref<GameObject> separateStars;   // holds "Star1".."Star3"
+  Ref<SpriteRenderer> solidStars;  // one picture for all the stars won
   std::array<SpritePtr, 3> solidStarSprites;
 
   void Awake() override;

@@ -10,7 +10,8 @@ std::string PreferencesMapProgressManager::GetLevelKey(int number) { return Init
 int PreferencesMapProgressManager::LoadLevelStarsCount(int level) { return PlayerPrefs::GetInt(GetLevelKey(level), 0); }
 
 void PreferencesMapProgressManager::SaveLevelStarsCount(int level, int starsCount) {
-  if (!PlayerPrefs::TrySetInt(GetLevelKey(level), starsCount)) throw MapProgressError("Could not store preference value");
+  if (!PlayerPrefs::TrySetInt(GetLevelKey(level), starsCount))
+    throw MapProgressError("Could not store preference value");
 }
 
 void PreferencesMapProgressManager::ClearLevelProgress(int level) { PlayerPrefs::DeleteKey(GetLevelKey(level)); }

@@ -40,7 +40,10 @@ AnimatorControllerPtr PieceController() {
     c->triggers["tip"] =
         ClipBuilder("tip")
             .Scale({{0, {1, 1}}, {0.15f, {1.22f, 1.22f}}, {0.3f, {1, 1}}, {0.45f, {1.22f, 1.22f}}, {0.6f, {1, 1}}})
-            .Tint({{0, {1, 1, 1, 1}}, {0.15f, {1.15f, 1.15f, 1.15f, 1}}, {0.3f, {1, 1, 1, 1}}, {0.45f, {1.15f, 1.15f, 1.15f, 1}},
+            .Tint({{0, {1, 1, 1, 1}},
+                   {0.15f, {1.15f, 1.15f, 1.15f, 1}},
+                   {0.3f, {1, 1, 1, 1}},
+                   {0.45f, {1.15f, 1.15f, 1.15f, 1}},
                    {0.6f, {1, 1, 1, 1}}})
             .Build();
     c->triggers["disAppear"] = ClipBuilder("disAppear")
@@ -108,7 +111,8 @@ void RegisterBoardPrefabs(World& world) {
   world.RegisterPrefab("Prefabs/Block", [] { return LayerObject("Block", Art::JellySprite(1), 0); });
   world.RegisterPrefab("Prefabs/WireBlock", [] { return LayerObject("WireBlock", Art::CageSprite(), 3); });
   world.RegisterPrefab("Prefabs/SolidBlock", [] { return LayerObject("SolidBlock", Art::SolidSprite(), 3); });
-  world.RegisterPrefab("Prefabs/UndestroyableBlock", [] { return LayerObject("UndestroyableBlock", Art::UndestroyableSprite(), 3); });
+  world.RegisterPrefab("Prefabs/UndestroyableBlock",
+                       [] { return LayerObject("UndestroyableBlock", Art::UndestroyableSprite(), 3); });
   world.RegisterPrefab("Prefabs/ThrivingBlock", [] { return LayerObject("ThrivingBlock", Art::ThrivingSprite(), 3); });
 
   world.RegisterPrefab("Prefabs/Item", [] {

@@ -118,11 +118,10 @@ GameObject* ColorBombBurst() {
   g->AddComponent<Animator>()->controller = ctrl;
   GameObject* wave = EffectObject("Wave", Art::CircleExplSprite(), 4);
   wave->SetParent(g);
-  static const AnimatorControllerPtr waveCtrl =
-      EntryOnly(ClipBuilder("wave")
-                    .Scale({{0, {0.5f, 0.5f}}, {0.6f, {2.6f, 2.6f}}})
-                    .Tint({{0, {1, 1, 1, 0.8f}}, {0.6f, {1, 1, 1, 0}}})
-                    .Build());
+  static const AnimatorControllerPtr waveCtrl = EntryOnly(ClipBuilder("wave")
+                                                              .Scale({{0, {0.5f, 0.5f}}, {0.6f, {2.6f, 2.6f}}})
+                                                              .Tint({{0, {1, 1, 1, 0.8f}}, {0.6f, {1, 1, 1, 0}}})
+                                                              .Build());
   wave->AddComponent<Animator>()->controller = waveCtrl;
   ParticleSettings s = Spray(16, 0.4f, 0.85f, 2.0f, 4.5f, -3.0f, 0.34f, 0.06f);
   Burst(g, Art::SparkSprite(), s);

@@ -44,8 +44,7 @@ AnimClipPtr HudPopClip() {
 // A quick swell and settle, for a label whose value just changed or a goal icon that a piece
 // landed on.
 AnimClipPtr BounceClip() {
-  static const AnimClipPtr clip =
-      ClipBuilder().Scale({{0, {1, 1}}, {0.08f, {1.22f, 1.22f}}, {0.22f, {1, 1}}}).Build();
+  static const AnimClipPtr clip = ClipBuilder().Scale({{0, {1, 1}}, {0.08f, {1.22f, 1.22f}}, {0.22f, {1, 1}}}).Build();
   return clip;
 }
 
@@ -57,7 +56,8 @@ Text* CounterLabel(GameObject* parent, const std::string& name, Vector2 pos, Vec
 }
 
 // A dark pill with an icon on its left and a counter.
-void Pill(GameObject* parent, const std::string& name, Art::Icon icon, const std::string& counter, Vector2 pos, float width) {
+void Pill(GameObject* parent, const std::string& name, Art::Icon icon, const std::string& counter, Vector2 pos,
+          float width) {
   GameObject* pill = Image(parent, name, Art::CounterPillSprite(), pos, {width, 46}, true)->gameObject();
   Image(pill, "Icon", Art::IconSprite(icon), {-width / 2 + 22, 1}, {40, 40})->preserveAspect = true;
   Text* t = CounterLabel(pill, counter, {14, 1}, {width - 50, 40}, 25, Color::white());
@@ -71,7 +71,8 @@ void BuildTopBar(GameObject* hud) {
   // The caption ends and the number starts a little either side of the ribbon's middle, so a
   // long caption in another language shrinks instead of running into the number.
   GameObject* badge = Image(hud, "LevelBadge", Art::RibbonSprite(), {92, 452}, {204, 58}, true)->gameObject();
-  Label(badge, "LevelCaption", "Level", {-38, 4}, {76, 36}, 21, Color::white(), true, TextAnchor::MiddleRight)->style.outline = 2;
+  Label(badge, "LevelCaption", "Level", {-38, 4}, {76, 36}, 21, Color::white(), true, TextAnchor::MiddleRight)
+      ->style.outline = 2;
   Text* number = CounterLabel(badge, "Level", {32, 4}, {56, 40}, 27, Color::white(), TextAnchor::MiddleLeft);
   number->style.outline = 2.5f;
 
@@ -105,8 +106,9 @@ void BuildScore(GameObject* card, LevelManager* lm) {
   bar->slider = fill;
   Ref<GameObject>* lit[3] = {&lm->star1Anim, &lm->star2Anim, &lm->star3Anim};
   for (int k = 0; k < 3; ++k) {
-    GameObject* marker = Image(fill->gameObject(), "Star" + std::to_string(k + 1), Art::StarSprite(false),
-                               {77, 1}, {30, 30})->gameObject();
+    GameObject* marker =
+        Image(fill->gameObject(), "Star" + std::to_string(k + 1), Art::StarSprite(false), {77, 1}, {30, 30})
+            ->gameObject();
     marker->GetComponent<UIImage>()->preserveAspect = true;
     UIImage* on = Image(marker, "Star", Art::StarSprite(true), {0, 0}, {34, 34});
     on->preserveAspect = true;
@@ -121,8 +123,8 @@ void BuildScore(GameObject* card, LevelManager* lm) {
 }
 
 // One goal picture with its count beside it, in a box `countWidth` wide starting at its right edge.
-GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr sprite, Vector2 pos, const std::string& counter,
-                     GoalTick::Goal goal, float countWidth = 72) {
+GameObject* GoalIcon(GameObject* parent, const std::string& name, SpritePtr sprite, Vector2 pos,
+                     const std::string& counter, GoalTick::Goal goal, float countWidth = 72) {
   UIImage* icon = Image(parent, name, std::move(sprite), pos, {66, 66});
   icon->preserveAspect = true;
   // The level controller triggers "Collected" as a collected piece lands on the icon.
@@ -175,8 +177,11 @@ void BuildBoostBar(GameObject* hud, LevelManager* lm) {
   const struct {
     BoostType type;
     float x;
-  } kSlots[] = {{BoostType::ExtraMoves, -171}, {BoostType::ExtraTime, -171}, {BoostType::Bomb, -57},
-                {BoostType::Hand, 57}, {BoostType::Random_color, 171}};
+  } kSlots[] = {{BoostType::ExtraMoves, -171},
+                {BoostType::ExtraTime, -171},
+                {BoostType::Bomb, -57},
+                {BoostType::Hand, 57},
+                {BoostType::Random_color, 171}};
   lm->InGameBoosts.clear();
   for (const auto& slot : kSlots) {
     const int t = static_cast<int>(slot.type);

@@ -115,7 +115,8 @@ void BuildGroupSign(GameObject* signs, int group, Vector2 foot, float roadX) {
   SpriteRenderer* sign = Sprite(g, "Active", Art::GroupSignSprite(true), picture, 1);
   sign->flipX = towardRoad < 0;
   const std::string range = std::to_string(group * 10 + 1) + "-" + std::to_string(group * 10 + 10);
-  Text* t = WorldLabel(sign->gameObject(), "Label", "Range", range, {-0.13f * towardRoad, 1.17f}, {1.1f, 0.42f}, 0.3f, 2);
+  Text* t =
+      WorldLabel(sign->gameObject(), "Label", "Range", range, {-0.13f * towardRoad, 1.17f}, {1.1f, 0.42f}, 0.3f, 2);
   t->color = Color::FromRGB(0x4A2410);
   t->style.outline = 0;
   SpriteRenderer* stump = Sprite(g, "Inactive", Art::GroupSignSprite(false), picture, 1);

@@ -47,7 +47,8 @@ LevelButton* BuildLevelButton(GameObject* panel, int i) {
   number->style.outlineColor = UiKit::kOutline;
   level->NumberText = number;
   // The locked face, with its padlock, covers the number.
-  UIImage* lock = Image(g, "Locked", Art::LevelButtonSprite(Art::LevelButtonState::Locked), {0, 0}, {kButtonSize, kButtonSize});
+  UIImage* lock =
+      Image(g, "Locked", Art::LevelButtonSprite(Art::LevelButtonState::Locked), {0, 0}, {kButtonSize, kButtonSize});
   lock->preserveAspect = true;
   lock->raycastTarget = false;
   level->Locked = lock->gameObject();
@@ -83,9 +84,11 @@ MiniMap* BuildMiniMap(GameObject* canvasGlobal) {
   GameObject* panel = UiKit::Panel(window, "Image", {0, 0}, size, "");
   UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {330, 76}, true);
   ribbon->raycastTarget = false;
-  Label(ribbon->gameObject(), "Caption", "Grove", {-40, 4}, {170, 48}, 30, Color::white(), true, TextAnchor::MiddleRight)
+  Label(ribbon->gameObject(), "Caption", "Grove", {-40, 4}, {170, 48}, 30, Color::white(), true,
+        TextAnchor::MiddleRight)
       ->style.outline = 2;
-  Text* number = Label(ribbon->gameObject(), "Number", "", {92, 4}, {70, 52}, 34, Color::white(), false, TextAnchor::MiddleLeft);
+  Text* number =
+      Label(ribbon->gameObject(), "Number", "", {92, 4}, {70, 52}, 34, Color::white(), false, TextAnchor::MiddleLeft);
   number->style.outline = 2.5f;
 
   // A faint road behind the buttons.

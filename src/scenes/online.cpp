@@ -6,12 +6,12 @@
 
 #include "art/sprites.h"
 #include "engine/game_object.h"
+#include "engine/sprite_renderer.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
-#include "engine/sprite_renderer.h"
 #include "services/backend/avatars.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/leadboard.h"
@@ -24,8 +24,8 @@ namespace bg::Scenes {
 namespace {
 
 using UiKit::Image;
-using UiKit::Label;
 using UiKit::kTextDark;
+using UiKit::Label;
 
 constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
 constexpr int kAccountsPerPage = 4;
@@ -80,7 +80,8 @@ void BuildSocialLoginWindow(GameObject* layer) {
   for (int i = 0; i < kAccountsPerPage; ++i) {
     const float y = 180 - 104.0f * i;
     GameObject* row = UiKit::TextButton(panel, "Account" + std::to_string(i + 1), "", Art::ButtonColor::Blue, {0, y},
-                                        {380, 92}, [ref, i] {
+                                        {380, 92},
+                                        [ref, i] {
                                           if (ref) ref->Choose(i);
                                         })
                           ->gameObject();
@@ -103,7 +104,8 @@ void BuildSocialLoginWindow(GameObject* layer) {
                        if (ref) ref->TurnPage(1);
                      })->gameObject();
   picker->nextPage = next;
-  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, {204, 294}, 66, On(w, [](AnimationManager& m) { m.CloseMenu(); }));
+  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, {204, 294}, 66,
+                    On(w, [](AnimationManager& m) { m.CloseMenu(); }));
 }
 
 // One row of the leaderboard: picture, place, name and score.
@@ -161,9 +163,10 @@ void BuildLoginButtons(GameObject* map, FacebookManager* fm) {
   Button* login = UiKit::TextButton(map, "FaceBook", "LogIn", Art::ButtonColor::Blue, corner, {170, 70}, [ref] {
     if (ref) ref->CallFBLogin();
   });
-  Button* logout = UiKit::TextButton(map, "FaceBookLogout", "LogOut", Art::ButtonColor::Orange, corner, {170, 70}, [ref] {
-    if (ref) ref->CallFBLogout();
-  });
+  Button* logout =
+      UiKit::TextButton(map, "FaceBookLogout", "LogOut", Art::ButtonColor::Orange, corner, {170, 70}, [ref] {
+        if (ref) ref->CallFBLogout();
+      });
   // Global social buttons: they stay hidden while the level controller does not offer the login.
   login->gameObject()->AddComponent<GUIEvents>();
   logout->gameObject()->AddComponent<GUIEvents>();

@@ -66,7 +66,8 @@ void ParticleBurst::Emit(SpritePtr withSprite) {
 }
 
 int ParticleBurst::alive() const {
-  return static_cast<int>(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.active; }));
+  return static_cast<int>(
+      std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.active; }));
 }
 
 void ParticleBurst::Update() {

@@ -19,11 +19,11 @@ class GameObject;
 
 struct ParticleSettings {
   int count = 8;
-  float lifeMin = 0.35f, lifeMax = 0.6f;      // seconds
-  float speedMin = 1.5f, speedMax = 3.5f;     // world units per second
-  float gravity = -7.0f;                      // world units per second squared, along y
-  float spinMin = -360, spinMax = 360;        // degrees per second
-  float sizeStart = 0.3f, sizeEnd = 0.08f;    // world units
+  float lifeMin = 0.35f, lifeMax = 0.6f;    // seconds
+  float speedMin = 1.5f, speedMax = 3.5f;   // world units per second
+  float gravity = -7.0f;                    // world units per second squared, along y
+  float spinMin = -360, spinMax = 360;      // degrees per second
+  float sizeStart = 0.3f, sizeEnd = 0.08f;  // world units
   // Direction of throw: a cone around `direction` (degrees) of half-width `spread`; 180 is all round.
   float direction = 90, spread = 180;
   // Particles start anywhere in this box around the emitter, in the emitter's own axes and scale.

@@ -32,10 +32,12 @@ Text* BigWord(GameObject* parent, const std::string& name, const std::string& ke
 }
 
 // A goal picture with its count to the right, as the HUD's goal panel shows it.
-GameObject* GoalSlot(GameObject* parent, const std::string& name, SpritePtr sprite, float x, const std::string& counter) {
+GameObject* GoalSlot(GameObject* parent, const std::string& name, SpritePtr sprite, float x,
+                     const std::string& counter) {
   UIImage* icon = Image(parent, name, std::move(sprite), {x, 0}, {62, 62});
   icon->preserveAspect = true;
-  Text* n = Label(icon->gameObject(), counter, "", {62, -4}, {64, 40}, 28, Color::white(), false, TextAnchor::MiddleLeft);
+  Text* n =
+      Label(icon->gameObject(), counter, "", {62, -4}, {64, 40}, 28, Color::white(), false, TextAnchor::MiddleLeft);
   n->style.outline = 2.5f;
   n->style.outlineColor = UiKit::kOutline;
   n->gameObject()->AddComponent<Counter_>();
@@ -59,7 +61,10 @@ void BuildGoalBanner(GameObject* canvas) {
   GameObject* blocks = UiKit::Element(goals, "blocksObject", {0, 0}, {300, 80});
   GoalSlot(blocks, "Jelly", Art::GoalIconSprite(3), -30, "TargetBlocks");
   GameObject* score = UiKit::Element(goals, "scoreTargetObject", {0, 0}, {300, 80});
-  GoalSlot(score, "Trophy", Art::GoalIconSprite(0), -52, "TargetScore")->Find("TargetScore")->GetComponent<RectTransform>()->size = {120, 40};
+  GoalSlot(score, "Trophy", Art::GoalIconSprite(0), -52, "TargetScore")
+      ->Find("TargetScore")
+      ->GetComponent<RectTransform>()
+      ->size = {120, 40};
 
   auto* preplay = w->AddComponent<PrePlay>();
   preplay->ingrObject = ingr;
@@ -69,7 +74,8 @@ void BuildGoalBanner(GameObject* canvas) {
 }
 
 // A short word that shows itself, pops and goes.
-GameObject* Word(GameObject* canvas, const std::string& name, const std::string& key, float seconds, float size, float y) {
+GameObject* Word(GameObject* canvas, const std::string& name, const std::string& key, float seconds, float size,
+                 float y) {
   GameObject* w = PopupKit::Window(canvas, name, PopupKit::WordAnimations(seconds), false);
   BigWord(w, "Text", key, {0, y}, size);
   PopupKit::ManagerOf(w)->PlayOnEnable = false;
@@ -83,7 +89,8 @@ void BuildCompleteBanner(GameObject* canvas) {
   GameObject* band = Image(w, "Band", Art::RibbonSprite(), {0, 60}, {520, 120}, true)->gameObject();
   Label(band, "Text", "Complete", {0, 6}, {440, 80}, 44, Color::white(), true)->style.outline = 3;
   for (int k = 0; k < 3; ++k) {
-    UIImage* s = Image(w, "Spark" + std::to_string(k + 1), Art::StarSprite(true), {-110.0f + 110 * k, 160 + (k == 1 ? 24.0f : 0)},
+    UIImage* s = Image(w, "Spark" + std::to_string(k + 1), Art::StarSprite(true),
+                       {-110.0f + 110 * k, 160 + (k == 1 ? 24.0f : 0)},
                        {k == 1 ? 86.0f : 66.0f, k == 1 ? 86.0f : 66.0f});
     s->preserveAspect = true;
     PopupKit::AddPopIn(s->gameObject(), PopupKit::StarPopClip());

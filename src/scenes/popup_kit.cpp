@@ -53,7 +53,8 @@ AnimatorControllerPtr FailedOfferAnimations() {
   // In from above with a small bounce, held at 0.5 s for the player's choice, then away.
   static const AnimatorControllerPtr c = Triggers(
       {ClipBuilder(AnimationManager::kFailedBannerClip)
-           .Offset({{0, {0, 320, 0}}, {0.35f, {0, -14, 0}}, {0.48f, {0, 0, 0}}, {0.55f, {0, 0, 0}}, {0.85f, {0, -260, 0}}})
+           .Offset(
+               {{0, {0, 320, 0}}, {0.35f, {0, -14, 0}}, {0.48f, {0, 0, 0}}, {0.55f, {0, 0, 0}}, {0.85f, {0, -260, 0}}})
            .Scale({{0, {0.9f, 0.9f}}, {0.35f, {1, 1}}, {0.55f, {1, 1}}, {0.85f, {0.9f, 0.9f}}})
            .Tint({{0, kClear}, {0.2f, kOpaque}, {0.6f, kOpaque}, {0.85f, kClear}})
            .Event(0.5f, "WaitForGiveUp")
@@ -74,17 +75,18 @@ AnimatorControllerPtr GoalBannerAnimations() {
 
 AnimatorControllerPtr WordAnimations(float seconds) {
   const float out = seconds - 0.3f;
-  return Triggers({ClipBuilder(AnimationManager::kShowClip)
-                       .Scale({{0, {0.3f, 0.3f}}, {0.2f, {1.18f, 1.18f}}, {0.32f, {1, 1}}, {out, {1, 1}}, {seconds, {1.3f, 1.3f}}})
-                       .Tint({{0, kClear}, {0.12f, kOpaque}, {out, kOpaque}, {seconds, kClear}})
-                       .Event(seconds, "OnFinished")
-                       .Build()});
+  return Triggers(
+      {ClipBuilder(AnimationManager::kShowClip)
+           .Scale({{0, {0.3f, 0.3f}}, {0.2f, {1.18f, 1.18f}}, {0.32f, {1, 1}}, {out, {1, 1}}, {seconds, {1.3f, 1.3f}}})
+           .Tint({{0, kClear}, {0.12f, kOpaque}, {out, kOpaque}, {seconds, kClear}})
+           .Event(seconds, "OnFinished")
+           .Build()});
 }
 
 GameObject* Window(GameObject* layer, const std::string& name, AnimatorControllerPtr animations, bool veil) {
   World* w = World::Current();
-  GameObject* root = UiKit::Element(layer, name, {0, 0},
-                                    {static_cast<float>(w->screenWidth), static_cast<float>(w->screenHeight)});
+  GameObject* root =
+      UiKit::Element(layer, name, {0, 0}, {static_cast<float>(w->screenWidth), static_cast<float>(w->screenHeight)});
   if (veil) UiKit::Veil(root);
   auto* anim = root->AddComponent<Animator>();
   anim->controller = std::move(animations);

@@ -24,8 +24,8 @@ namespace {
 using PopupKit::ManagerOf;
 using PopupKit::Window;
 using UiKit::Image;
-using UiKit::Label;
 using UiKit::kTextDark;
+using UiKit::Label;
 
 constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
 
@@ -38,8 +38,8 @@ std::function<void()> On(GameObject* window, F action) {
   };
 }
 
-Text* DarkLabel(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size, float fontSize,
-                bool localised, Color color = kTextDark) {
+Text* DarkLabel(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
+                float fontSize, bool localised, Color color = kTextDark) {
   Text* t = Label(parent, name, text, pos, size, fontSize, color, localised);
   t->style.outline = 0;
   return t;
@@ -51,8 +51,8 @@ Text* CounterText(GameObject* parent, const std::string& name, Vector2 pos, Vect
   return t;
 }
 
-Text* InfoText(GameObject* parent, const std::string& name, PopupText::Kind kind, Vector2 pos, Vector2 size, float fontSize,
-               Color color = kTextDark) {
+Text* InfoText(GameObject* parent, const std::string& name, PopupText::Kind kind, Vector2 pos, Vector2 size,
+               float fontSize, Color color = kTextDark) {
   Text* t = DarkLabel(parent, name, "", pos, size, fontSize, false, color);
   t->gameObject()->AddComponent<PopupText>()->kind = kind;
   return t;
@@ -67,7 +67,8 @@ void AddGoalPicture(GameObject* g, bool limit) {
 }
 
 void CloseButton(GameObject* window, GameObject* panel, Vector2 pos) {
-  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, pos, 66, On(window, [](AnimationManager& m) { m.CloseMenu(); }));
+  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, pos, 66,
+                    On(window, [](AnimationManager& m) { m.CloseMenu(); }));
 }
 
 // A ribbon whose title the window fills when it opens.
@@ -95,9 +96,11 @@ void BuildMenuPlay(GameObject* layer) {
   GameObject* panel = UiKit::Panel(w, "Image", {0, 10}, size, "");
   UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {330, 76}, true);
   ribbon->raycastTarget = false;
-  Label(ribbon->gameObject(), "Caption", "Level", {-50, 4}, {140, 48}, 30, Color::white(), true, TextAnchor::MiddleRight)
+  Label(ribbon->gameObject(), "Caption", "Level", {-50, 4}, {140, 48}, 30, Color::white(), true,
+        TextAnchor::MiddleRight)
       ->style.outline = 2;
-  Text* number = Label(ribbon->gameObject(), "Level", "", {72, 4}, {90, 52}, 34, Color::white(), false, TextAnchor::MiddleLeft);
+  Text* number =
+      Label(ribbon->gameObject(), "Level", "", {72, 4}, {90, 52}, 34, Color::white(), false, TextAnchor::MiddleLeft);
   number->style.outline = 2.5f;
   number->gameObject()->AddComponent<Counter_>();
 
@@ -112,7 +115,8 @@ void BuildMenuPlay(GameObject* layer) {
 // A round toggle with the "off" bar over it, named as the settings expect ("Sound/SoundOff").
 void Toggle(GameObject* window, GameObject* panel, const std::string& name, Art::UiIcon icon, Vector2 pos, bool music) {
   Button* b = UiKit::IconButton(panel, name, icon, pos, 104, nullptr);
-  GameObject* off = Image(b->gameObject(), name + "Off", Art::IconSprite(Art::Icon::OffMark), {0, 0}, {92, 92})->gameObject();
+  GameObject* off =
+      Image(b->gameObject(), name + "Off", Art::IconSprite(Art::Icon::OffMark), {0, 0}, {92, 92})->gameObject();
   off->GetComponent<UIImage>()->raycastTarget = false;
   off->SetActive(false);
   Ref<GameObject> mark = off;
@@ -162,16 +166,19 @@ void BuildPreFailed(GameObject* layer) {
   scoreMark->gameObject()->SetActive(false);
 
   // Seconds left of the offer, in a badge on the panel's corner.
-  UIImage* pill = Image(banner, "TimerBack", Art::CounterPillSprite(), {size.x / 2 - 44, size.y / 2 - 78}, {92, 44}, true);
+  UIImage* pill =
+      Image(banner, "TimerBack", Art::CounterPillSprite(), {size.x / 2 - 44, size.y / 2 - 78}, {92, 44}, true);
   pill->raycastTarget = false;
-  UIImage* badge = Image(banner, "TimerBadge", Art::IconSprite(Art::Icon::Clock), {size.x / 2 - 44, size.y / 2 - 30}, {64, 64});
+  UIImage* badge =
+      Image(banner, "TimerBadge", Art::IconSprite(Art::Icon::Clock), {size.x / 2 - 44, size.y / 2 - 30}, {64, 64});
   badge->preserveAspect = true;
   badge->raycastTarget = false;
   Text* timer = Label(banner, "Timer", "", {size.x / 2 - 44, size.y / 2 - 78}, {80, 36}, 26, Color::white());
   timer->style.outline = 2;
 
   // "Buy" stands directly under the window: the window and its failure part look it up there.
-  GameObject* buy = UiKit::TextButton(w, "Buy", "", Art::ButtonColor::Green, {0, -126}, {320, 100}, nullptr)->gameObject();
+  GameObject* buy =
+      UiKit::TextButton(w, "Buy", "", Art::ButtonColor::Green, {0, -126}, {320, 100}, nullptr)->gameObject();
   Label(buy, "Caption", "Continue", {-44, 4}, {190, 50}, 32, Color::white(), true)->style.outline = 2;
   Image(buy, "Gem", Art::IconSprite(Art::Icon::Gem), {82, 3}, {42, 42})->preserveAspect = true;
   Text* price = Label(buy, "Price", "12", {124, 4}, {56, 46}, 32, Color::white(), false, TextAnchor::MiddleLeft);
@@ -222,7 +229,8 @@ void BuildMenuComplete(GameObject* layer) {
 }
 
 // A window with a title, a wrapped text and one or two buttons.
-GameObject* MessageWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey, float height) {
+GameObject* MessageWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey,
+                          float height) {
   GameObject* w = Window(layer, name, PopupKit::WindowAnimations());
   GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {440, height}, titleKey);
   Text* t = DarkLabel(panel, "Text", textKey, {0, 30}, {370, height - 230}, 24, true);
@@ -267,7 +275,8 @@ void RegisterRatePrompt(World& world) {
     GameObject* w = Window(nullptr, "Rate", PopupKit::WindowAnimations());
     GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {440, 460}, "RateTitle");
     for (int k = 0; k < 5; ++k)
-      Image(panel, "Star" + std::to_string(k + 1), Art::StarSprite(true), {-120.0f + 60 * k, 120}, {54, 54})->preserveAspect = true;
+      Image(panel, "Star" + std::to_string(k + 1), Art::StarSprite(true), {-120.0f + 60 * k, 120}, {54, 54})
+          ->preserveAspect = true;
     Text* t = DarkLabel(panel, "Text", "RateText", {0, 30}, {370, 100}, 23, true);
     t->style.wrap = true;
     UiKit::TextButton(panel, "RateNow", "RateNow", Art::ButtonColor::Green, {0, -82}, {260, 84},

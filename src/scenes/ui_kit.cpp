@@ -68,7 +68,8 @@ UIImage* Veil(GameObject* parent, float alpha) {
 GameObject* Panel(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& titleKey) {
   UIImage* panel = Image(parent, name, Art::PanelSprite(), pos, size, true);
   if (!titleKey.empty()) {
-    UIImage* ribbon = Image(panel->gameObject(), "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {size.x * 0.78f, 74}, true);
+    UIImage* ribbon =
+        Image(panel->gameObject(), "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {size.x * 0.78f, 74}, true);
     ribbon->raycastTarget = false;
     Label(ribbon->gameObject(), "Title", titleKey, {0, 4}, {size.x * 0.7f, 56}, 32, Color::white(), true);
   }

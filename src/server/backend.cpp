@@ -160,7 +160,8 @@ HttpAnswer Backend::GetFriendsProgress(const Form& form) const {
   }
   std::vector<FriendEntry> entries;
   for (const std::string& id : ids) {
-    if (auto it = found.find(id); it != found.end()) entries.push_back(FriendEntry{id, Base64Encode(Bytes(it->second))});
+    if (auto it = found.find(id); it != found.end())
+      entries.push_back(FriendEntry{id, Base64Encode(Bytes(it->second))});
   }
   if (entries.empty()) return NoContent();
   return HttpAnswer{200, "text/xml; charset=utf-8", FriendsDocument(entries), {}};

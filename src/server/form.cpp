@@ -23,7 +23,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool IsTokenChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 // A header value of the form `type; key=value; key="quoted value"`.
@@ -183,7 +184,8 @@ ParsedForm ParseMultipart(const std::string& boundary, std::string_view body, co
       return Fail(FormStatus::Malformed, "part without form-data disposition");
     }
     const std::string* name = disposition->Param("name");
-    if (!name || name->empty() || name->size() > limits.maxNameBytes) return Fail(FormStatus::Malformed, "bad field name");
+    if (!name || name->empty() || name->size() > limits.maxNameBytes)
+      return Fail(FormStatus::Malformed, "bad field name");
 
     const size_t contentEnd = body.find(nextDelimiter, pos);
     if (contentEnd == std::string_view::npos) return Fail(FormStatus::Malformed, "multipart body ends early");

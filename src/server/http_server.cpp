@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "server/server_log.h"
@@ -25,10 +25,11 @@ struct Pending {
 };
 
 MHD_Result Send(MHD_Connection* connection, const HttpAnswer& answer) {
-  MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
-                                                           MHD_RESPMEM_MUST_COPY);
+  MHD_Response* response =
+      MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
   if (!response) return MHD_NO;
-  if (!answer.contentType.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
+  if (!answer.contentType.empty())
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
   // Saves and tokens are one player's: no cache on the way may keep them.
   MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
   for (const auto& [name, value] : answer.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
@@ -130,15 +131,14 @@ HttpServer::HttpServer(const HttpServerSettings& settings, Handler handler) : im
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
   if (a.ipv6) flags |= MHD_USE_IPv6;
   const unsigned threads = std::max(1u, settings.threads);
-  impl_->daemon = MHD_start_daemon(
-      flags, a.port, nullptr, nullptr, &Impl::OnRequest, impl_.get(),                        //
-      MHD_OPTION_EXTERNAL_LOGGER, &LogFromLibrary, nullptr,                                  //
-      MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&storage),                           //
-      MHD_OPTION_THREAD_POOL_SIZE, threads,                                                  //
-      MHD_OPTION_CONNECTION_LIMIT, std::max(threads, settings.maxConnections),               //
-      MHD_OPTION_CONNECTION_TIMEOUT, settings.idleTimeoutSeconds,                            //
-      MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr,                              //
-      MHD_OPTION_END);
+  impl_->daemon = MHD_start_daemon(flags, a.port, nullptr, nullptr, &Impl::OnRequest, impl_.get(),           //
+                                   MHD_OPTION_EXTERNAL_LOGGER, &LogFromLibrary, nullptr,                     //
+                                   MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&storage),              //
+                                   MHD_OPTION_THREAD_POOL_SIZE, threads,                                     //
+                                   MHD_OPTION_CONNECTION_LIMIT, std::max(threads, settings.maxConnections),  //
+                                   MHD_OPTION_CONNECTION_TIMEOUT, settings.idleTimeoutSeconds,               //
+                                   MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr,                 //
+                                   MHD_OPTION_END);
   if (!impl_->daemon) throw std::runtime_error("cannot listen on " + a.ToString());
 
   const MHD_DaemonInfo* info = MHD_get_daemon_info(impl_->daemon, MHD_DAEMON_INFO_BIND_PORT);

@@ -15,9 +15,7 @@ bool ListenAddress::IsLoopback() const {
   return inet_pton(AF_INET, ip.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
 }
 
-std::string ListenAddress::ToString() const {
-  return (ipv6 ? "[" + ip + "]" : ip) + ":" + std::to_string(port);
-}
+std::string ListenAddress::ToString() const { return (ipv6 ? "[" + ip + "]" : ip) + ":" + std::to_string(port); }
 
 std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::string& error) {
   ListenAddress result;

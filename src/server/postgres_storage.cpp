@@ -66,8 +66,8 @@ constexpr Prepared kUpsertRecord{
 constexpr Prepared kSelectRecords{
     "select_records",
     "SELECT user_id, bytes FROM records WHERE user_id = ANY($1::text[]) AND bundle = $2 AND kind = $3"};
-constexpr Prepared kAll[] = {kInsertAccount, kInsertFriend, kSelectToken, kSelectFriends, kSelectRecord,
-                             kSelectHash,    kUpsertRecord, kSelectRecords};
+constexpr Prepared kAll[] = {kInsertAccount, kInsertFriend, kSelectToken,  kSelectFriends,
+                             kSelectRecord,  kSelectHash,   kUpsertRecord, kSelectRecords};
 
 class ConnectionLost : public StorageError {
  public:
@@ -129,8 +129,8 @@ class PostgresStorage final : public Storage {
   bool AddAccount(const Account& account) override {
     return Run([&](pqxx::connection& c) {
       pqxx::work w(c);
-      const pqxx::result r = w.exec_prepared(kInsertAccount.name, account.id, account.name,
-                                             Binary(account.token.salt), Binary(account.token.digest));
+      const pqxx::result r = w.exec_prepared(kInsertAccount.name, account.id, account.name, Binary(account.token.salt),
+                                             Binary(account.token.digest));
       if (r.affected_rows() != 1) return false;
       for (size_t i = 0; i < account.friends.size(); ++i) {
         w.exec_prepared(kInsertFriend.name, account.id, static_cast<int>(i), account.friends[i]);

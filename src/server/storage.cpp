@@ -31,8 +31,7 @@ std::unique_ptr<Storage> OpenStorage(const StorageSettings& settings) {
     return OpenPostgresStorage(settings.databaseUrl, connections);
   }
   const std::string dir = settings.dataDir.empty() ? DefaultDataDir() : settings.dataDir;
-  return OpenSqliteStorage((std::filesystem::path(dir) / "backend.db").string(), connections,
-                           settings.syncEveryCommit);
+  return OpenSqliteStorage((std::filesystem::path(dir) / "backend.db").string(), connections, settings.syncEveryCommit);
 }
 
 }  // namespace bg::server

@@ -60,9 +60,9 @@ class Storage {
 };
 
 struct StorageSettings {
-  std::string dataDir;      // SQLite file "backend.db" in this folder
-  std::string databaseUrl;   // "postgresql://..." instead, when set
-  unsigned connections = 8;  // one per request thread is enough
+  std::string dataDir;          // SQLite file "backend.db" in this folder
+  std::string databaseUrl;      // "postgresql://..." instead, when set
+  unsigned connections = 8;     // one per request thread is enough
   bool syncEveryCommit = true;  // SQLite only; PostgreSQL follows its own synchronous_commit
 };
 

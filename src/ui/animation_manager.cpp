@@ -82,9 +82,12 @@ void AnimationManager::Awake() {
 }
 
 void AnimationManager::OnAnimationEvent(const std::string& event) {
-  if (event == "OnFinished") OnFinished();
-  else if (event == "WaitForGiveUp") WaitForGiveUp();
-  else if (event == "Hidden") Hide();
+  if (event == "OnFinished")
+    OnFinished();
+  else if (event == "WaitForGiveUp")
+    WaitForGiveUp();
+  else if (event == "Hidden")
+    Hide();
 }
 
 // ---- opening

@@ -22,7 +22,8 @@ int OpenLevel() {
 }
 
 std::string ReplaceAll(std::string s, const std::string& what, const std::string& with) {
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size())) s.replace(at, what.size(), with);
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+    s.replace(at, what.size(), with);
   return s;
 }
 
@@ -102,7 +103,8 @@ void Counter_::Update() {
     case Kind::BestScore:
       // Made again only when the preferences or the language changed.
       if (Stale(PrefsRevision(), Localisation::TableVersion()))
-        shown_ = Localisation::GetString("BestScore") + std::to_string(PlayerPrefs::GetInt("Score" + std::to_string(OpenLevel())));
+        shown_ = Localisation::GetString("BestScore") +
+                 std::to_string(PlayerPrefs::GetInt("Score" + std::to_string(OpenLevel())));
       Show(shown_);
       return;
     case Kind::Lifes:

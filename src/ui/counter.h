@@ -15,7 +15,20 @@ class Text;
 class Counter_ : public Component {
  public:
   // What a label can show, chosen by its object's name.
-  enum class Kind { Unknown, Score, BestScore, Limit, TargetBlocks, TargetIngr1, TargetIngr2, Lifes, Gems, TargetScore, Level, TargetDescription1 };
+  enum class Kind {
+    Unknown,
+    Score,
+    BestScore,
+    Limit,
+    TargetBlocks,
+    TargetIngr1,
+    TargetIngr2,
+    Lifes,
+    Gems,
+    TargetScore,
+    Level,
+    TargetDescription1
+  };
   static Kind KindOf(const std::string& objectName);
 
   // Limit label colours: white on a berry outline, and the warning red on white.

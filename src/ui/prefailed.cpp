@@ -23,7 +23,8 @@ void PreFailed::OnEnable() {
 void PreFailed::SetTargets() {
   const LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
-  if (GameObject* mark = gameObject()->Find("Banner/Targets/TargetCheck2")) mark->SetActive(LevelManager::Score >= lm->star1);
+  if (GameObject* mark = gameObject()->Find("Banner/Targets/TargetCheck2"))
+    mark->SetActive(LevelManager::Score >= lm->star1);
 }
 
 }  // namespace bg

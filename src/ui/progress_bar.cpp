@@ -57,7 +57,8 @@ Routine ProgressBarScript::PlaceStars() {
   for (size_t k = 0; k < stars.size() && k < 2; ++k)
     if (GameObject* marker = stars[k].get()) marker->transform().localPosition.x = MarkerX(thresholds[k], lm->star3, w);
   for (size_t k = 0; k < stars.size() && k < 3; ++k)
-    if (GameObject* marker = stars[k].get(); marker && !marker->children().empty()) marker->children().front()->SetActive(false);
+    if (GameObject* marker = stars[k].get(); marker && !marker->children().empty())
+      marker->children().front()->SetActive(false);
 }
 
 }  // namespace bg

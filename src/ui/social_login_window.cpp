@@ -57,8 +57,10 @@ void SocialLoginWindow::Choose(int index) {
   const size_t k = static_cast<size_t>(page_) * rows.size() + static_cast<size_t>(index);
   if (index < 0 || k >= accounts_.size() || !FacebookManager::THIS) return;
   const std::string id = accounts_[k].userId;
-  if (auto* am = GetComponent<AnimationManager>()) am->CloseMenu();  // with its click
-  else gameObject()->SetActive(false);
+  if (auto* am = GetComponent<AnimationManager>())
+    am->CloseMenu();  // with its click
+  else
+    gameObject()->SetActive(false);
   FacebookManager::THIS->LogInAs(id);
 }
 

@@ -84,7 +84,9 @@ TEST(NrbfTool, BadInputEndsWithAnErrorAndStatus) {
       {{"nrbf", "decode", dir.File("long.bin", stream + "x")}, 1, "after the end record"},
       {{"nrbf", "encode", "save", dir.File("a.json", R"({"gemsCount": 20, "gems": 1})")}, 1, "'gems' is not a member"},
       {{"nrbf", "encode", "save", dir.File("b.json", R"({"gemsCount": 2147483648})")}, 1, "does not fit 32 bits"},
-      {{"nrbf", "encode", "progress", dir.File("c.json", R"({"levels": [{"number": 1, "stars": "3"}]})")}, 1, "stars must be"},
+      {{"nrbf", "encode", "progress", dir.File("c.json", R"({"levels": [{"number": 1, "stars": "3"}]})")},
+       1,
+       "stars must be"},
       {{"nrbf", "encode", "admob", dir.File("d.json", R"({"appId": "one"})")}, 1, "appId must be a list of texts"},
       {{"nrbf", "encode", "admob", dir.File("e.json", "{")}, 1, "not a JSON object"},
       {{"nrbf", "encode", "user", dir.File("f.json", "{}")}, 2, "usage"},
@@ -103,7 +105,8 @@ TEST(NrbfTool, ProgressLevelsAreAddedOneByOne) {
   TempDir dir("bg_nrbf_tool");
   json levels = json::array();
   for (int i = 1; i <= 5; ++i) levels.push_back({{"number", i}, {"score", i * 10}, {"stars", 1}});
-  const auto enc = RunTool({"nrbf", "encode", "progress", dir.File("p.json", json{{"levels", levels}, {"lastOpenLevel", 5}}.dump())});
+  const auto enc = RunTool(
+      {"nrbf", "encode", "progress", dir.File("p.json", json{{"levels", levels}, {"lastOpenLevel", 5}}.dump())});
   ASSERT_EQ(enc.status, 0) << enc.err;
   const std::string hex = json::parse(enc.out)["hex"];
   std::string bytes;

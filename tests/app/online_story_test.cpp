@@ -20,8 +20,8 @@ namespace {
 using nlohmann::json;
 using testing::Lines;
 using testing::RunTool;
-using testing::TempDir;
 using testing::ShellQuote;
+using testing::TempDir;
 
 // The output of a short command.
 std::string Output(const std::string& cmd) {
@@ -70,9 +70,10 @@ class ServerProcess {
   std::string url_;
 };
 
-std::string AddUser(const std::string& dataDir, const std::string& id, const std::string& name, const std::string& friendId) {
-  std::string token = Output(ShellQuote(BG_SERVER_BIN) + " user add " + id + " --name " + name + " --friends " + friendId +
-                             " --data " + ShellQuote(dataDir));
+std::string AddUser(const std::string& dataDir, const std::string& id, const std::string& name,
+                    const std::string& friendId) {
+  std::string token = Output(ShellQuote(BG_SERVER_BIN) + " user add " + id + " --name " + name + " --friends " +
+                             friendId + " --data " + ShellQuote(dataDir));
   while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
   return token;
 }
@@ -98,14 +99,19 @@ TEST(OnlineStory, TwoDevicesOfOneAccountShareALevelAndAFriendSeesIt) {
   ASSERT_FALSE(ben.empty());
   ServerProcess server(data);
   ASSERT_FALSE(server.url().empty());
-  const std::string identity = dir.File(
-      "identity.xml", "<Identities>\n"
-                      "  <Account id=\"1001\" name=\"Ann\" token=\"" + ann + "\"><Friend id=\"1002\" name=\"Ben\"/></Account>\n"
-                      "  <Account id=\"1002\" name=\"Ben\" token=\"" + ben + "\"><Friend id=\"1001\" name=\"Ann\"/></Account>\n"
-                      "</Identities>\n");
+  const std::string identity = dir.File("identity.xml",
+                                        "<Identities>\n"
+                                        "  <Account id=\"1001\" name=\"Ann\" token=\"" +
+                                            ann +
+                                            "\"><Friend id=\"1002\" name=\"Ben\"/></Account>\n"
+                                            "  <Account id=\"1002\" name=\"Ben\" token=\"" +
+                                            ben +
+                                            "\"><Friend id=\"1001\" name=\"Ann\"/></Account>\n"
+                                            "</Identities>\n");
   auto play = [&](const std::string& device, const std::string& script) {
     const std::string file = dir.File(device + ".txt", script);
-    return RunTool({"scenario", file, "--prefs", dir.Path(device + ".db"), "--backend", server.url(), "--identity", identity});
+    return RunTool(
+        {"scenario", file, "--prefs", dir.Path(device + ".db"), "--backend", server.url(), "--identity", identity});
   };
 
   // The phone: a first login the backend knows nothing of, then level 1 won on the map's buttons.
@@ -126,9 +132,10 @@ TEST(OnlineStory, TwoDevicesOfOneAccountShareALevelAndAFriendSeesIt) {
   EXPECT_NE(p[1]["UserProgressHash"], p[0]["UserProgressHash"]) << "the won level went up";
 
   // The tablet comes with its welcome gems, so it asks; it takes the backend's progress.
-  const auto tablet = play("tablet",
-                           "open map\nlogin 1001\nsettle\ndump\n"
-                           "wait 1\nclick CanvasGlobal/ConflictDataMessage/Image/UseServerData\nwait 1\nsettle\ndump\n");
+  const auto tablet =
+      play("tablet",
+           "open map\nlogin 1001\nsettle\ndump\n"
+           "wait 1\nclick CanvasGlobal/ConflictDataMessage/Image/UseServerData\nwait 1\nsettle\ndump\n");
   ASSERT_EQ(tablet.status, 0) << tablet.err;
   const auto t = Dumps(tablet.out);
   ASSERT_EQ(t.size(), 2u);
@@ -169,8 +176,8 @@ TEST(OnlineStory, AnAutoplayedWinReachesTheBackend) {
   ASSERT_FALSE(server.url().empty());
   const std::string identity =
       dir.File("identity.xml", "<Identities><Account id=\"1001\" name=\"Ann\" token=\"" + ann + "\"/></Identities>");
-  const auto run = RunTool({"autoplay", "--level", "1", "--seed", "2", "--backend", server.url(), "--identity", identity,
-                            "--login", "1001"});
+  const auto run = RunTool({"autoplay", "--level", "1", "--seed", "2", "--backend", server.url(), "--identity",
+                            identity, "--login", "1001"});
   ASSERT_EQ(run.status, 0) << run.err;
   const json result = json::parse(Lines(run.out).at(0));
   ASSERT_EQ(result["result"], "won");
@@ -182,8 +189,8 @@ TEST(OnlineStory, AnAutoplayedWinReachesTheBackend) {
     ASSERT_TRUE(store->Save());
   }
   const std::string script = dir.File("new.txt", "open map\nlogin 1001\nsettle\ndump\n");
-  const auto device = RunTool({"scenario", script, "--prefs", dir.Path("new.db"), "--backend", server.url(), "--identity",
-                               identity});
+  const auto device =
+      RunTool({"scenario", script, "--prefs", dir.Path("new.db"), "--backend", server.url(), "--identity", identity});
   ASSERT_EQ(device.status, 0) << device.err;
   const json d = json::parse(Lines(device.out).at(0));
   EXPECT_EQ(d["prefs"]["Score1"], result["score"]);

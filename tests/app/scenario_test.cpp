@@ -119,9 +119,10 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   EXPECT_EQ(s.seed, 1u);
   EXPECT_FALSE(s.openMap);
 
-  ASSERT_TRUE(ParseScenario("open map\nclick CanvasGlobal/Main Menu/Play\ndrag 10 20.5 30 40\nclock +600.5\nrestart\n"
-                            "restart +1800\n",
-                            s, error))
+  ASSERT_TRUE(
+      ParseScenario("open map\nclick CanvasGlobal/Main Menu/Play\ndrag 10 20.5 30 40\nclock +600.5\nrestart\n"
+                    "restart +1800\n",
+                    s, error))
       << error;
   EXPECT_TRUE(s.openMap);
   EXPECT_FALSE(s.openStart);
@@ -200,10 +201,11 @@ TEST_F(ScenarioRun, ADumpCarriesTheStateOfTheGame) {
   const auto dumps = Dumps(r.out);
   ASSERT_EQ(dumps.size(), 2u);
   const json& d = dumps[0];
-  for (const char* key : {"time", "state", "score", "limit", "moveID", "stars", "TargetBlocks", "ingrCountTarget",
-                          "DragBlocked", "squares", "pieces", "sounds", "log", "level", "target", "limitType",
-                          "bestScore", "storedStars", "popups", "scene", "lives", "gems", "boosts", "RestLifeTimer",
-                          "lifeLabel", "mapGroups", "character", "miniMap", "prefs"})
+  for (const char* key :
+       {"time",        "state",       "score",     "limit",   "moveID", "stars", "TargetBlocks", "ingrCountTarget",
+        "DragBlocked", "squares",     "pieces",    "sounds",  "log",    "level", "target",       "limitType",
+        "bestScore",   "storedStars", "popups",    "scene",   "lives",  "gems",  "boosts",       "RestLifeTimer",
+        "lifeLabel",   "mapGroups",   "character", "miniMap", "prefs"})
     EXPECT_TRUE(d.contains(key)) << key;
   EXPECT_EQ(d["state"], "Playing");
   EXPECT_EQ(d["level"], 1);
@@ -263,7 +265,8 @@ TEST_F(ScenarioRun, ARefusedSwapSlidesBackAndATakenOneSpendsAMove) {
 }
 
 TEST_F(ScenarioRun, BoardTokensOnSpecialPiecesAndEmptyCells) {
-  const auto r = Run("level " + level_ + "\nboard\n0v 1h 2p b i1\n- . . . .\n. . . . .\n. . . . .\n. . . . .\nend\ndump\n");
+  const auto r =
+      Run("level " + level_ + "\nboard\n0v 1h 2p b i1\n- . . . .\n. . . . .\n. . . . .\n. . . . .\nend\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const json d = Dumps(r.out).at(0);
   EXPECT_EQ(d["pieces"][0], "0v 1h 2p b i1");
@@ -324,9 +327,10 @@ TEST_F(ScenarioRun, ALevelFilePlaysUnderTheNumberGivenAndReadsThatLevelsRecords)
 // level in the mini-map, play), and the second launch that finds what the first one stored. The
 // waits are whole seconds, so the game closes on a whole second of the clock it stores its exit by.
 TEST_F(ScenarioRun, TheMapsButtonsStartALevelAndTheNextLaunchKeepsWhatItSpent) {
-  const auto r = Run("open map\ndump\nclick LevelsMap/Groups/MapLevelButton0/Active\nwait 1\n"
-                     "click CanvasGlobal/MiniMap/Image/Level1\nwait 1\ndump\n"
-                     "click CanvasGlobal/MenuPlay/Image/Play\nwait 1\ndump\nrestart\ndump\n");
+  const auto r =
+      Run("open map\ndump\nclick LevelsMap/Groups/MapLevelButton0/Active\nwait 1\n"
+          "click CanvasGlobal/MiniMap/Image/Level1\nwait 1\ndump\n"
+          "click CanvasGlobal/MenuPlay/Image/Play\nwait 1\ndump\nrestart\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 4u);
@@ -336,8 +340,14 @@ TEST_F(ScenarioRun, TheMapsButtonsStartALevelAndTheNextLaunchKeepsWhatItSpent) {
   EXPECT_EQ(d[0]["gems"], 20);
   EXPECT_EQ(d[0]["lifeLabel"], "Full");
   EXPECT_EQ(d[0]["RestLifeTimer"], 0);
-  EXPECT_EQ(d[0]["boosts"], json({{"ExtraMoves", 0}, {"Packages", 0}, {"Stripes", 0}, {"ExtraTime", 0}, {"Bomb", 0},
-                                  {"Colorful_bomb", 0}, {"Hand", 0}, {"Random_color", 0}}));
+  EXPECT_EQ(d[0]["boosts"], json({{"ExtraMoves", 0},
+                                  {"Packages", 0},
+                                  {"Stripes", 0},
+                                  {"ExtraTime", 0},
+                                  {"Bomb", 0},
+                                  {"Colorful_bomb", 0},
+                                  {"Hand", 0},
+                                  {"Random_color", 0}}));
   EXPECT_EQ(d[0]["prefs"], json({{"Gems", 20}, {"Lauched", 1}, {"Lifes", 5}}));
 
   EXPECT_EQ(d[1]["popups"], json({"MiniMap", "MenuPlay"}));
@@ -370,7 +380,8 @@ TEST_F(ScenarioRun, TheMapTellsItsGroupsTheCharacterAndTheOpenMiniMap) {
     store->SetInt(InitScript::GetLevelKey(11), 2);
     ASSERT_TRUE(store->Save());
   }
-  const auto r = Run("open map\ndump\nclick LevelsMap/Groups/MapLevelButton1/Active\nwait 0.5\ndump\n", {"--prefs", prefs});
+  const auto r =
+      Run("open map\ndump\nclick LevelsMap/Groups/MapLevelButton1/Active\nwait 0.5\ndump\n", {"--prefs", prefs});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 2u);
@@ -418,13 +429,14 @@ TEST_F(ScenarioRun, ClosingTheGameForAWhileGivesLivesBack) {
     store->SetFloat("RestLifeTimer", 200);
     ASSERT_TRUE(store->Save());
   }
-  const auto r = Run("open map\ndump\n"
-                     "restart +600\ndump\n"   // ten minutes away: one life, a fresh period
-                     "restart\ndump\n"        // straight back: the timer goes on from what was stored
-                     "clock +5000\nwait 0.5\ndump\n"  // the clock moved while playing: no life
-                     "restart +300\ndump\n"   // five minutes off the timer
-                     "restart +1000\ndump\n",  // longer than the one missing life needs
-                     {"--prefs", prefs});
+  const auto r =
+      Run("open map\ndump\n"
+          "restart +600\ndump\n"           // ten minutes away: one life, a fresh period
+          "restart\ndump\n"                // straight back: the timer goes on from what was stored
+          "clock +5000\nwait 0.5\ndump\n"  // the clock moved while playing: no life
+          "restart +300\ndump\n"           // five minutes off the timer
+          "restart +1000\ndump\n",         // longer than the one missing life needs
+          {"--prefs", prefs});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 6u);

@@ -63,7 +63,7 @@ TEST(SteadyFrame, ABoardAtRestAllocatesNothing) {
   HeadlessGame game(setup);
   std::string error;
   ASSERT_TRUE(game.StartLevel(1, error)) << error;
-  game.RunSeconds(3);  // the hint, the breathing and the blinks are all under way
+  game.RunSeconds(3);             // the hint, the breathing and the blinks are all under way
   FramesThatAllocate(game, 600);  // each routine's size has had a block back in the pool
   ASSERT_TRUE(game.ReadyForMove());
   EXPECT_LE(FramesThatAllocate(game, 300), 6);

@@ -84,8 +84,9 @@ TEST(Sounds, EveryClipIsAudibleUnclippedAndStartsAndEndsInSilence) {
   }
   EXPECT_EQ(distinct.size(), clips);  // no clip is a copy of another
   // The clips the board plays.
-  for (const char* name : {"destroy", "drop", "wrongMatch", "strippedExplosion", "destroyPackage", "explosion",
-                           "colorBombExpl", "appearStipedColorBomb", "appearPackage", "block_destroy", "click", "swish"}) {
+  for (const char* name :
+       {"destroy", "drop", "wrongMatch", "strippedExplosion", "destroyPackage", "explosion", "colorBombExpl",
+        "appearStipedColorBomb", "appearPackage", "block_destroy", "click", "swish"}) {
     EXPECT_TRUE(Art::SoundClip(name)) << name;
   }
   EXPECT_FALSE(Art::SoundClip("no such sound"));

@@ -27,7 +27,8 @@ GameObject* MakeCamera(World& w, float halfHeight) {
 
 Rgba8 PixelAt(const Framebuffer& fb, int x, int y) {
   const uint32_t v = fb.px[static_cast<size_t>(y) * fb.width + x];
-  return {static_cast<uint8_t>(v & 255), static_cast<uint8_t>((v >> 8) & 255), static_cast<uint8_t>((v >> 16) & 255), 255};
+  return {static_cast<uint8_t>(v & 255), static_cast<uint8_t>((v >> 8) & 255), static_cast<uint8_t>((v >> 16) & 255),
+          255};
 }
 
 TEST(Render, SpritesSortByLayerThenOrderThenDepth) {

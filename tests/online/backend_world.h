@@ -44,8 +44,9 @@ class BackendWorld : public ::testing::Test {
     for (const TestAccount& a : accounts) {
       const std::string token = AddAccount(server_.storage(), a.id, a.friends);
       tokens_[a.id] = token;
-      xml += "  <Account id=\"" + a.id + "\" name=\"" + a.name + "\" token=\"" + (a.wrongToken ? "not-" + token : token) +
-             "\"" + (a.picture.empty() ? "" : " picture=\"" + a.picture + "\"") + ">\n";
+      xml += "  <Account id=\"" + a.id + "\" name=\"" + a.name + "\" token=\"" +
+             (a.wrongToken ? "not-" + token : token) + "\"" +
+             (a.picture.empty() ? "" : " picture=\"" + a.picture + "\"") + ">\n";
       for (const std::string& f : a.friends) xml += "    <Friend id=\"" + f + "\" name=\"Friend " + f + "\"/>\n";
       xml += "  </Account>\n";
     }

@@ -198,8 +198,14 @@ TEST_F(LoginTable, TheConflictsOtherChoicesKeepTheDeviceStartOverOrGiveUpTheLogi
 TEST_F(LoginTable, AnotherAccountStartsFreshWhenNewAndTakesTheBackendsDataWhenKnown) {
   Accounts({{"1001", "Ann"}, {"2002", "Ben"}, {"3003", "Cleo"}});
   Push("3003", ProgressOf({{1, 50, 1}}), SaveOf(31, 4));
-  Prepare("phone", {{"Score1", 500}, {"Level.001.StarsCount", 2}, {"Score2", 400}, {"Level.002.StarsCount", 1},
-                    {"Score4", 90}, {"Gems", 17}, {"Stripes", 2}, {"None", 1}});
+  Prepare("phone", {{"Score1", 500},
+                    {"Level.001.StarsCount", 2},
+                    {"Score2", 400},
+                    {"Level.002.StarsCount", 1},
+                    {"Score4", 90},
+                    {"Gems", 17},
+                    {"Stripes", 2},
+                    {"None", 1}});
   auto game = Start("phone");
   LogIn(*game, "1001");
   ASSERT_EQ(StoredProgress("1001")->levels.size(), 2u);
@@ -211,7 +217,8 @@ TEST_F(LoginTable, AnotherAccountStartsFreshWhenNewAndTakesTheBackendsDataWhenKn
   LogIn(*game, "2002");
   EXPECT_TRUE(log_.Contains("Change account login"));
   EXPECT_EQ(DeviceProgress(), ProgressOf({}));
-  for (const char* key : {"Score1", "Score2", "Score4", "Level.001.StarsCount", "Level.002.StarsCount", "Stripes", "None"})
+  for (const char* key :
+       {"Score1", "Score2", "Score4", "Level.001.StarsCount", "Level.002.StarsCount", "Stripes", "None"})
     EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
   EXPECT_EQ(InitScript::Gems, 5);
   EXPECT_EQ(StoredProgress("2002"), ProgressOf({}));

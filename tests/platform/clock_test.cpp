@@ -73,7 +73,8 @@ TEST(DateTimeTest, EveryCultureRoundTripsItsOwnText) {
                            "it-IT", "pl-PL", "cs-CZ", "sk-SK", "pt-BR", "nl-NL", "sv-SE", "da-DK", "nb-NO", "fi-FI",
                            "hu-HU", "el-GR", "tr-TR", "ja-JP", "zh-CN", "zh-TW", "ko-KR", "vi-VN"}) {
     Culture culture = Culture::ForName(name);
-    for (DateTime t : {At(2026, 1, 2, 0, 0, 0), At(2026, 11, 30, 12, 0, 0), At(2031, 10, 9, 23, 7, 5), DateTime::MinValue()}) {
+    for (DateTime t :
+         {At(2026, 1, 2, 0, 0, 0), At(2026, 11, 30, 12, 0, 0), At(2031, 10, 9, 23, 7, 5), DateTime::MinValue()}) {
       auto back = DateTime::Parse(t.ToString(culture), culture);
       ASSERT_TRUE(back.has_value()) << name << " " << t.ToString(culture);
       EXPECT_EQ(*back, t) << name;

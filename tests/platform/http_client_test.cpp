@@ -44,8 +44,9 @@ TEST(HttpClientTest, EveryKindOfAnswerEndsTheCallAsItShould) {
   const Case cases[] = {
       {"200 with a body", FakeReply::Status(200, "hello"), HttpFailure::None, 200, "hello"},
       {"404 is an answer", FakeReply::Status(404, "gone"), HttpFailure::None, 404, "gone"},
-      {"302 is not followed", FakeReply::Raw("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\n"
-                                             "Content-Length: 0\r\nConnection: close\r\n\r\n"),
+      {"302 is not followed",
+       FakeReply::Raw("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\n"
+                      "Content-Length: 0\r\nConnection: close\r\n\r\n"),
        HttpFailure::None, 302, ""},
       {"garbage bytes", FakeReply::Raw("\x01\x02 this is no HTTP at all \xff\xfe\r\n\r\n"), HttpFailure::Other, 0, ""},
       {"a body cut short", FakeReply::Truncated("half", 400), HttpFailure::Other, 0, ""},
@@ -130,8 +131,9 @@ TEST(HttpClientTest, FormsGoOutInOrderUrlEncodedOrMultipartWithFileParts) {
   const std::string& body = reqs[1].body;
   const size_t action = body.find("name=\"action\"\r\n\r\nPushSave\r\n" + boundary);
   const size_t hash = body.find("name=\"hash\"\r\n\r\nabc==\r\n" + boundary);
-  const size_t save = body.find("name=\"save\"; filename=\"save.dat\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
-                                bytes + "\r\n" + boundary + "--");
+  const size_t save =
+      body.find("name=\"save\"; filename=\"save.dat\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes +
+                "\r\n" + boundary + "--");
   EXPECT_NE(action, std::string::npos) << body;
   EXPECT_NE(hash, std::string::npos) << body;
   EXPECT_NE(save, std::string::npos) << body;
@@ -144,13 +146,13 @@ TEST(HttpClientTest, PlainHttpOnlyToThisMachine) {
     const char* url;
     bool allowed;
   };
-  for (Case c : {Case{"http://127.0.0.1:8080/backend", true}, Case{"http://localhost/x", true},
-                 Case{"http://[::1]:9/", true}, Case{"HTTP://LOCALHOST:80/", true}, Case{"https://example.com/b", true},
-                 Case{"https://10.0.0.7:443/", true}, Case{"http://example.com/backend", false},
-                 Case{"http://127.0.0.2/", false}, Case{"http://localhost.example.com/", false},
-                 Case{"http://127.0.0.1@example.com/", false}, Case{"ftp://127.0.0.1/", false},
-                 Case{"file:///etc/passwd", false}, Case{"gopher://localhost/", false}, Case{"127.0.0.1:8080", false},
-                 Case{"", false}, Case{"http://", false}}) {
+  for (Case c :
+       {Case{"http://127.0.0.1:8080/backend", true}, Case{"http://localhost/x", true}, Case{"http://[::1]:9/", true},
+        Case{"HTTP://LOCALHOST:80/", true}, Case{"https://example.com/b", true}, Case{"https://10.0.0.7:443/", true},
+        Case{"http://example.com/backend", false}, Case{"http://127.0.0.2/", false},
+        Case{"http://localhost.example.com/", false}, Case{"http://127.0.0.1@example.com/", false},
+        Case{"ftp://127.0.0.1/", false}, Case{"file:///etc/passwd", false}, Case{"gopher://localhost/", false},
+        Case{"127.0.0.1:8080", false}, Case{"", false}, Case{"http://", false}}) {
     EXPECT_EQ(CheckHttpUrl(c.url).empty(), c.allowed) << c.url << ": " << CheckHttpUrl(c.url);
   }
   // A refused address ends the call before anything is sent.

@@ -42,7 +42,8 @@ Bytes ExpectedProgress(const std::vector<LevelData>& slots, int32_t size, int32_
   Bytes out = Cat({Slice(ref, 0, 0x124), Le32(lastOpenLevel), Slice(ref, 0x128, 0x1f1), Le32(size), Le32(version),
                    Slice(ref, 0x1f9, 0x203), Le32(static_cast<int32_t>(slots.size())), Slice(ref, 0x207, 0x222)});
   for (size_t i = 0; i < slots.size(); ++i) {
-    const Bytes head = i == 0 ? Slice(ref, 0x222, 0x25e) : Cat({Hex("01"), Le32(-5 - static_cast<int32_t>(i)), Le32(-5)});
+    const Bytes head = i == 0 ? Slice(ref, 0x222, 0x25e)
+                              : Cat({Hex("01"), Le32(-5 - static_cast<int32_t>(i)), Le32(-5)});
     out = Cat({out, head, LevelValues(slots[i])});
   }
   out.push_back(0x0b);
@@ -88,7 +89,7 @@ TEST(NrbfDerived, SettingsStreamsForOtherValues) {
   const Bytes configured = ReferenceStream("admob_configured_array");
   const Bytes defaults = ReferenceStream("admob_default_array");
   const std::string unicode = "\xc3\x9c\xe2\x82\xac\xf0\x9f\x98\x80";  // "Ü€😀": 9 bytes of UTF-8
-  const std::string longId(300, 'x');                                       // length prefix ac 02
+  const std::string longId(300, 'x');                                  // length prefix ac 02
 
   struct Case {
     const char* what;
@@ -100,11 +101,13 @@ TEST(NrbfDerived, SettingsStreamsForOtherValues) {
   // The length prefix counts UTF-8 bytes.
   AdMobData d = ConfiguredSettings();
   d.rating = unicode;
-  cases.push_back({"unicode rating", d, Replace(configured, Hex("0603000000 01 47"), Cat({Hex("0603000000 09"), ToBytes(unicode)}))});
+  cases.push_back({"unicode rating", d,
+                   Replace(configured, Hex("0603000000 01 47"), Cat({Hex("0603000000 09"), ToBytes(unicode)}))});
 
   d = ConfiguredSettings();
   d.AndroidBannersId = {longId};
-  cases.push_back({"id longer than 127 bytes", d, Replace(configured, Hex("060e000000 02 6230"), Cat({Hex("060e000000 ac02"), ToBytes(longId)}))});
+  cases.push_back({"id longer than 127 bytes", d,
+                   Replace(configured, Hex("060e000000 02 6230"), Cat({Hex("060e000000 ac02"), ToBytes(longId)}))});
 
   // The first list empty: the shared "" is first met, and given id 10, in the second array.
   d = AdMobData{};
@@ -129,7 +132,8 @@ TEST(NrbfDerived, SettingsStreamsForOtherValues) {
   d = ConfiguredSettings();
   d.iOSBannersId = {"b0"};
   d.sameStringAs = {-1, -1, -1, -1, -1, 4, -1, -1, -1, 3, -1, -1};
-  cases.push_back({"shared banner id", d, Replace(configured, Hex("1107000000 01000000 090d000000"), Hex("1107000000 01000000 090e000000"))});
+  cases.push_back({"shared banner id", d,
+                   Replace(configured, Hex("1107000000 01000000 090d000000"), Hex("1107000000 01000000 090e000000"))});
 
   ASSERT_EQ(Slice(defaults, 0x122, 0x12a), Hex("02000000 01 00 0a 00"));  // where the default root's values start
   for (const Case& c : cases) {

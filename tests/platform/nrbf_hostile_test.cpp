@@ -48,7 +48,8 @@ TEST(NrbfHostile, DamagedStreamsAreRefusedWithTheirReason) {
   Bytes nested = Patch("progress_empty", Hex("0904000000 00000000 00000000 07 04000000 00 01000000 00000000"),
                        Hex("0904000000 00000000 00000000 07 04000000 00 01000000 01000000"));
   nested.pop_back();  // the end record, put back after a thousand arrays nested in the element slot
-  for (int i = 0; i < 1000; ++i) nested = Cat({nested, Hex("07"), Le32(100 + i), Hex("00 01000000 01000000 04"), levelData, Le32(2)});
+  for (int i = 0; i < 1000; ++i)
+    nested = Cat({nested, Hex("07"), Le32(100 + i), Hex("00 01000000 01000000 04"), levelData, Le32(2)});
   nested.push_back(0x0b);
 
   struct Case {
@@ -59,14 +60,21 @@ TEST(NrbfHostile, DamagedStreamsAreRefusedWithTheirReason) {
   const Case cases[] = {
       {"empty input", {}, "ends early"},
       {"not a serialisation header", Patch("save_typical", Hex("0001000000"), Hex("0101000000")), "does not start"},
-      {"format version 1.1", Patch("save_typical", Hex("0100000000000000 0c"), Hex("0100000001000000 0c")), "format version"},
-      {"another library", Patch("save_typical", ToBytes("Assembly-CSharp"), ToBytes("Assembly-CSharq")), "not the game's"},
-      {"two libraries", Patch("save_typical", Hex("05 01000000 14"), Cat({Hex("0c 09000000 46"), ToBytes(nrbf::kGameLibrary), Hex("05 01000000 14")})), "second library"},
-      {"undeclared library", Patch("save_typical", Hex("0808 02000000 01000000"), Hex("0808 07000000 01000000")), "not declared"},
+      {"format version 1.1", Patch("save_typical", Hex("0100000000000000 0c"), Hex("0100000001000000 0c")),
+       "format version"},
+      {"another library", Patch("save_typical", ToBytes("Assembly-CSharp"), ToBytes("Assembly-CSharq")),
+       "not the game's"},
+      {"two libraries",
+       Patch("save_typical", Hex("05 01000000 14"),
+             Cat({Hex("0c 09000000 46"), ToBytes(nrbf::kGameLibrary), Hex("05 01000000 14")})),
+       "second library"},
+      {"undeclared library", Patch("save_typical", Hex("0808 02000000 01000000"), Hex("0808 07000000 01000000")),
+       "not declared"},
       {"wrong class name", Patch("save_typical", ToBytes("UserSave"), ToBytes("UserSavf")), "is not expected"},
       {"extra member", Patch("save_typical", Hex("09000000 0b"), Hex("0a000000 0b")), "with 10 members"},
       {"negative member count", Patch("save_typical", Hex("09000000 0b"), Hex("ffffffff 0b")), "negative member count"},
-      {"renamed member", Patch("save_typical", ToBytes("gemsCount"), ToBytes("gemzCount")), "where 'gemsCount' belongs"},
+      {"renamed member", Patch("save_typical", ToBytes("gemsCount"), ToBytes("gemzCount")),
+       "where 'gemsCount' belongs"},
       {"member typed Int64", Patch("save_typical", Hex("0808 02000000"), Hex("0809 02000000")), "has a type"},
       {"member typed string", Patch("save_typical", Hex("0000 0808"), Hex("0001 08")), "has a type"},
       {"unknown binary type", Patch("save_typical", Hex("0000 0808"), Hex("0009 0808")), "unknown binary type"},
@@ -79,29 +87,56 @@ TEST(NrbfHostile, DamagedStreamsAreRefusedWithTheirReason) {
       {"root id 0", Patch("save_typical", Hex("00 01000000"), Hex("00 00000000")), "root id 0"},
       {"root names a missing object", Patch("save_typical", Hex("00 01000000"), Hex("00 05000000")), "root 5"},
       {"object id used twice", Patch("progress_3", Hex("07 04000000"), Hex("07 03000000")), "used twice"},
-      {"inline record where a reference belongs", Patch("progress_3", Hex("0903000000 03000000"), Hex("0403000000 03000000")), "as the value of member 'levels'"},
-      {"reference to a missing object", Patch("progress_3", Hex("0903000000 03000000"), Hex("0963000000 03000000")), "refers to 99"},
-      {"reference to the wrong kind", Patch("progress_3", Hex("0903000000 03000000"), Hex("0904000000 03000000")), "not an object of its type"},
-      {"negative array length", Patch("progress_3", Hex("00 01000000 04000000"), Hex("00 01000000 ffffffff")), "negative array length"},
-      {"array longer than the bytes left", Patch("progress_3", Hex("00 01000000 04000000"), Hex("00 01000000 00000010")), "elements in"},
-      {"two-dimensional array", Patch("progress_3", Hex("00 01000000 04000000"), Hex("00 02000000 04000000")), "rank 2"},
+      {"inline record where a reference belongs",
+       Patch("progress_3", Hex("0903000000 03000000"), Hex("0403000000 03000000")), "as the value of member 'levels'"},
+      {"reference to a missing object", Patch("progress_3", Hex("0903000000 03000000"), Hex("0963000000 03000000")),
+       "refers to 99"},
+      {"reference to the wrong kind", Patch("progress_3", Hex("0903000000 03000000"), Hex("0904000000 03000000")),
+       "not an object of its type"},
+      {"negative array length", Patch("progress_3", Hex("00 01000000 04000000"), Hex("00 01000000 ffffffff")),
+       "negative array length"},
+      {"array longer than the bytes left",
+       Patch("progress_3", Hex("00 01000000 04000000"), Hex("00 01000000 00000010")), "elements in"},
+      {"two-dimensional array", Patch("progress_3", Hex("00 01000000 04000000"), Hex("00 02000000 04000000")),
+       "rank 2"},
       {"array of another kind", Patch("progress_3", Hex("07 04000000 00"), Hex("07 04000000 03")), "array kind"},
-      {"array of a class that is not a struct", Patch("progress_empty", Cat({Hex("04"), levelData, Hex("02000000 0b")}), Cat({Hex("04 18"), ToBytes("GameBackend.UserProgress"), Hex("02000000 0b")})), "is not expected"},
-      {"size beyond the capacity", Patch("progress_3", Hex("0904000000 03000000 03000000"), Hex("0904000000 05000000 03000000")), "5 levels in 4 slots"},
-      {"negative size", Patch("progress_3", Hex("0904000000 03000000 03000000"), Hex("0904000000 ffffffff 03000000")), "-1 levels"},
+      {"array of a class that is not a struct",
+       Patch("progress_empty", Cat({Hex("04"), levelData, Hex("02000000 0b")}),
+             Cat({Hex("04 18"), ToBytes("GameBackend.UserProgress"), Hex("02000000 0b")})),
+       "is not expected"},
+      {"size beyond the capacity",
+       Patch("progress_3", Hex("0904000000 03000000 03000000"), Hex("0904000000 05000000 03000000")),
+       "5 levels in 4 slots"},
+      {"negative size", Patch("progress_3", Hex("0904000000 03000000 03000000"), Hex("0904000000 ffffffff 03000000")),
+       "-1 levels"},
       {"array nested in an array", nested, "record type 7 as an element"},
-      {"struct element of another class", Patch("progress_3", Hex("01 faffffff fbffffff"), Hex("01 faffffff 01000000")), "in an array of"},
-      {"element pointing at unknown metadata", Patch("progress_3", Hex("01 faffffff fbffffff"), Hex("01 faffffff 63000000")), "metadata 99"},
+      {"struct element of another class", Patch("progress_3", Hex("01 faffffff fbffffff"), Hex("01 faffffff 01000000")),
+       "in an array of"},
+      {"element pointing at unknown metadata",
+       Patch("progress_3", Hex("01 faffffff fbffffff"), Hex("01 faffffff 63000000")), "metadata 99"},
       {"boolean 2", Patch("admob_default_array", Hex("02000000 01 00 0a"), Hex("02000000 02 00 0a")), "not a boolean"},
       {"text that is not UTF-8", Patch("admob_configured_array", Hex("01 47"), Hex("01 ff")), "not UTF-8"},
-      {"overlong UTF-8", Patch("admob_configured_array", Hex("0603000000 01 47"), Hex("0603000000 02 c187")), "not UTF-8"},
-      {"null array", Patch(Patch("admob_default_array", Hex("0909000000 11"), Hex("0a 11")), Hex("1109000000 01000000 090a000000 0b"), Hex("0b")), "appId is null"},
-      {"null id", Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0a")), "iOSRewardVideoId holds a null id"},
-      {"null run longer than the array", Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0d05")), "run of 5 nulls"},
-      {"negative null run", Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0effffffff")), "run of -1 nulls"},
-      {"negative string array length", Patch("admob_default_array", Hex("1104000000 01000000"), Hex("1104000000 ffffffff")), "negative array length"},
-      {"reference to an array where a string belongs", Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0903000000")), "which is no string"},
-      {"an object nothing refers to", Patch("admob_default_array", Hex("0a000000 0b"), Hex("0a000000 1163000000 00000000 0b")), "does not refer to"},
+      {"overlong UTF-8", Patch("admob_configured_array", Hex("0603000000 01 47"), Hex("0603000000 02 c187")),
+       "not UTF-8"},
+      {"null array",
+       Patch(Patch("admob_default_array", Hex("0909000000 11"), Hex("0a 11")), Hex("1109000000 01000000 090a000000 0b"),
+             Hex("0b")),
+       "appId is null"},
+      {"null id", Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0a")),
+       "iOSRewardVideoId holds a null id"},
+      {"null run longer than the array",
+       Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0d05")),
+       "run of 5 nulls"},
+      {"negative null run",
+       Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0effffffff")),
+       "run of -1 nulls"},
+      {"negative string array length",
+       Patch("admob_default_array", Hex("1104000000 01000000"), Hex("1104000000 ffffffff")), "negative array length"},
+      {"reference to an array where a string belongs",
+       Patch("admob_default_array", Hex("1104000000 01000000 090a000000"), Hex("1104000000 01000000 0903000000")),
+       "which is no string"},
+      {"an object nothing refers to",
+       Patch("admob_default_array", Hex("0a000000 0b"), Hex("0a000000 1163000000 00000000 0b")), "does not refer to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,8 +147,10 @@ TEST(NrbfHostile, DamagedStreamsAreRefusedWithTheirReason) {
 }
 
 TEST(NrbfHostile, ReadersRefuseTheOtherRecords) {
-  EXPECT_NE(nrbf::ReadUserSave(ReferenceStream("progress_3")).error.find("'GameBackend.UserProgress' is not expected"), std::string::npos);
-  EXPECT_NE(nrbf::ReadUserProgress(ReferenceStream("admob_default_array")).error.find("is not expected"), std::string::npos);
+  EXPECT_NE(nrbf::ReadUserSave(ReferenceStream("progress_3")).error.find("'GameBackend.UserProgress' is not expected"),
+            std::string::npos);
+  EXPECT_NE(nrbf::ReadUserProgress(ReferenceStream("admob_default_array")).error.find("is not expected"),
+            std::string::npos);
   EXPECT_NE(nrbf::ReadAdMobData(ReferenceStream("save_typical")).error.find("is not expected"), std::string::npos);
 }
 

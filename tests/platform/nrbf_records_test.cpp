@@ -92,8 +92,9 @@ TEST(NrbfRecords, ListGrowsAndCountsChangesLikeTheCSharpList) {
 TEST(NrbfRecords, ProgressReadFromBytesKeepsCapacityVersionAndSpareSlots) {
   // A list whose history the game would not make by adding alone: spare slots still holding old
   // levels, as C# leaves them after RemoveAt on a struct list, and a version far past the size.
-  auto levels = nrbf::List<LevelData>::FromFields({{1, 900, 1}, {2, 1500, 2}, {7, 70, 1}, {0, 0, 0}, {9, 9, 9}, {}, {}, {}},
-                                                  2, 17);
+  auto levels =
+      nrbf::List<LevelData>::FromFields({{1, 900, 1}, {2, 1500, 2}, {7, 70, 1}, {0, 0, 0}, {9, 9, 9}, {}, {}, {}}, 2,
+                                        17);
   ASSERT_TRUE(levels);
   UserProgress p{*levels, 2};
   const Bytes written = nrbf::Write(p);
@@ -121,7 +122,8 @@ nrbf::Graph SettingsWithLists(std::vector<std::string> strings, std::optional<ui
     const auto size = static_cast<int32_t>(lists[i].size());
     nrbf::StringArray items{size + spare[i], {}};
     for (int32_t k = 0; k < size; ++k) items.entries.emplace_back(k, nrbf::StringRef{lists[i][k]});
-    std::get<nrbf::ClassObject>(g.objects[0]).values.emplace_back(nrbf::ObjectRef{static_cast<uint32_t>(g.objects.size())});
+    std::get<nrbf::ClassObject>(g.objects[0])
+        .values.emplace_back(nrbf::ObjectRef{static_cast<uint32_t>(g.objects.size())});
     g.objects.emplace_back(nrbf::ClassObject{&nrbf::kStringList, {nrbf::ObjectRef{}, size, size}});
     g.objects.emplace_back(std::move(items));
     auto& list = std::get<nrbf::ClassObject>(g.objects[g.objects.size() - 2]);
@@ -133,9 +135,9 @@ nrbf::Graph SettingsWithLists(std::vector<std::string> strings, std::optional<ui
 TEST(NrbfRecords, SettingsWithGenericListsAreReadAndWrittenAsArrays) {
   // The configured settings, the lists with spare capacity: one null, a short run of nulls, and a run
   // of two billion that a five-byte record stands for.
-  const nrbf::Graph g = SettingsWithLists(
-      {"G", "ca-app-pub-1/1", "ca-app-pub-1/2", "", "b0", "i0", "i1", "i2", "app-a", "app-b"}, 0,
-      {{1, 2}, {3}, {4}, {3}, {5, 6, 7}, {3}, {8, 9}}, {2, 3, 1, INT32_MAX - 1, 1, 0, 254});
+  const nrbf::Graph g =
+      SettingsWithLists({"G", "ca-app-pub-1/1", "ca-app-pub-1/2", "", "b0", "i0", "i1", "i2", "app-a", "app-b"}, 0,
+                        {{1, 2}, {3}, {4}, {3}, {5, 6, 7}, {3}, {8, 9}}, {2, 3, 1, INT32_MAX - 1, 1, 0, 254});
   const Bytes lists = nrbf::Write(g);
   const auto read = nrbf::ReadAdMobData(lists);
   ASSERT_TRUE(read) << read.error;
@@ -162,7 +164,8 @@ TEST(NrbfRecords, SettingsKeepHowTheirStreamSharedStrings) {
   // banner id object used for both platforms.
   nrbf::Graph separate = SettingsWithLists({"", "", "", "", "", "", ""}, std::nullopt,
                                            {{0}, {1}, {2}, {3}, {4}, {5}, {6}}, {0, 0, 0, 0, 0, 0, 0});
-  nrbf::Graph shared = SettingsWithLists({"", "b0"}, std::nullopt, {{0}, {0}, {1}, {1}, {0}, {0}, {0}}, {0, 0, 0, 0, 0, 0, 0});
+  nrbf::Graph shared =
+      SettingsWithLists({"", "b0"}, std::nullopt, {{0}, {0}, {1}, {1}, {0}, {0}, {0}}, {0, 0, 0, 0, 0, 0, 0});
   // Changing a banner id: the separate objects stay separate, but the shared banner object no longer
   // fits two different texts, so that record falls back to the default rule.
   for (auto [g, keptAfterChange] : {std::pair{&separate, true}, std::pair{&shared, false}}) {

@@ -70,7 +70,8 @@ TEST(IdentityFile, SaysWhyItHasNoAccounts) {
       {"not XML", "<Identities><Account", "is not XML"},
       {"another root", "<Accounts/>", "has no \"Identities\" root"},
       {"no accounts", "<Identities/>", "lists no accounts"},
-      {"too large", "<Identities>" + std::string(IdentityFileLogin::kMaxFileBytes, ' ') + "</Identities>", "is larger than"},
+      {"too large", "<Identities>" + std::string(IdentityFileLogin::kMaxFileBytes, ' ') + "</Identities>",
+       "is larger than"},
   };
   for (const Case& c : cases) {
     const std::string path = dir.Path(std::string(c.what) + ".xml");
@@ -84,7 +85,8 @@ TEST(IdentityFile, SaysWhyItHasNoAccounts) {
 
 TEST(IdentityFile, TheSessionOutlivesTheRunUntilLoggedOut) {
   TempDir dir;
-  Write(dir.Path("identity.xml"), "<Identities><Account id=\"1001\" token=\"t\"/><Account id=\"1002\" token=\"u\"/></Identities>");
+  Write(dir.Path("identity.xml"),
+        "<Identities><Account id=\"1001\" token=\"t\"/><Account id=\"1002\" token=\"u\"/></Identities>");
   auto prefs = PreferencesStore::OpenFile(dir.Path("prefs.db"));
   PlayerPrefs::Use(prefs);
   IdentityFileLogin login(dir.Path("identity.xml"));

@@ -26,8 +26,9 @@ TEST(XmlTest, MalformedTextGivesWhereAndWhy) {
     const char* text;
     const char* where;
   };
-  for (Case c : {Case{"<a><b></a>", "line 1, column 9"}, Case{"<a>\n  <b x=1/>\n</a>", "line 2, column 8"},
-                 Case{"", "line 1, column 1"}, Case{"just text", "line 1"}, Case{"<a></a><b/>", "more than one root element"}}) {
+  for (Case c :
+       {Case{"<a><b></a>", "line 1, column 9"}, Case{"<a>\n  <b x=1/>\n</a>", "line 2, column 8"},
+        Case{"", "line 1, column 1"}, Case{"just text", "line 1"}, Case{"<a></a><b/>", "more than one root element"}}) {
     XmlDocument doc = ParseXml(c.text);
     EXPECT_FALSE(doc) << c.text;
     EXPECT_EQ(doc.document, nullptr);
@@ -36,8 +37,8 @@ TEST(XmlTest, MalformedTextGivesWhereAndWhy) {
 }
 
 TEST(XmlTest, DoctypeAndEntitiesAreNeverInterpreted) {
-  XmlDocument internal = ParseXml(
-      "<!DOCTYPE r [<!ENTITY boom \"BOOM\"><!ENTITY lol \"&boom;&boom;&boom;\">]><r>&lol;</r>");
+  XmlDocument internal =
+      ParseXml("<!DOCTYPE r [<!ENTITY boom \"BOOM\"><!ENTITY lol \"&boom;&boom;&boom;\">]><r>&lol;</r>");
   ASSERT_TRUE(internal) << internal.error;
   EXPECT_EQ(XmlInnerText(internal.root()), "&lol;");
 

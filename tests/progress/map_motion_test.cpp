@@ -63,9 +63,9 @@ TEST(MapCamera, TheViewStaysInsideTheMap) {
   };
   const Case cases[] = {
       {{0, 20}, {0, 20}},
-      {{0, -30}, {0, 7}},                    // below the bottom edge
-      {{0, 100}, {0, 49}},                   // above the top
-      {{3, 30}, {4 - halfWidth, 30}},        // the map is only a little wider than the view
+      {{0, -30}, {0, 7}},              // below the bottom edge
+      {{0, 100}, {0, 49}},             // above the top
+      {{3, 30}, {4 - halfWidth, 30}},  // the map is only a little wider than the view
       {{-3, 30}, {-4 + halfWidth, 30}},
   };
   for (const Case& c : cases) {

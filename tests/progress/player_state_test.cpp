@@ -15,8 +15,8 @@
 #include "services/backend/game_data_manager.h"
 #include "support/board_fixture.h"
 #include "support/fake_http_server.h"
-#include "support/online_fixture.h"
 #include "support/log_lines.h"
+#include "support/online_fixture.h"
 #include "ui/animation_manager.h"
 #include "ui/reward_icon.h"
 

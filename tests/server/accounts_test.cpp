@@ -29,10 +29,12 @@ TEST(TokensTest, EachTokenIsFreshAndOnlyItMatchesItsSaltedDigest) {
 }
 
 TEST(IdsTest, OnlyPlainIdsAndPrintableNamesAreAccepted) {
-  for (const char* ok : {"1001", "a", "player_7.test-x", "1234567890123456789012345678901234567890123456789012345678901234"}) {
+  for (const char* ok :
+       {"1001", "a", "player_7.test-x", "1234567890123456789012345678901234567890123456789012345678901234"}) {
     EXPECT_TRUE(IsValidUserId(ok)) << ok;
   }
-  for (const char* bad : {"", "10 01", "1001'", "a/b", "ü", "12345678901234567890123456789012345678901234567890123456789012345"}) {
+  for (const char* bad :
+       {"", "10 01", "1001'", "a/b", "ü", "12345678901234567890123456789012345678901234567890123456789012345"}) {
     EXPECT_FALSE(IsValidUserId(bad)) << bad;
   }
   EXPECT_TRUE(IsValidBundleId("com.berrygrove.game"));
@@ -51,9 +53,9 @@ TEST(ListenAddressTest, AddressesAndWhetherOtherMachinesReachThem) {
     bool loopback;
   };
   const Case good[] = {
-      {"127.0.0.1:8080", "127.0.0.1:8080", true},    {"localhost:0", "127.0.0.1:0", true},
-      {"127.1.2.3:9", "127.1.2.3:9", true},          {"[::1]:8080", "[::1]:8080", true},
-      {"0.0.0.0:8080", "0.0.0.0:8080", false},       {"192.168.1.5:80", "192.168.1.5:80", false},
+      {"127.0.0.1:8080", "127.0.0.1:8080", true}, {"localhost:0", "127.0.0.1:0", true},
+      {"127.1.2.3:9", "127.1.2.3:9", true},       {"[::1]:8080", "[::1]:8080", true},
+      {"0.0.0.0:8080", "0.0.0.0:8080", false},    {"192.168.1.5:80", "192.168.1.5:80", false},
       {"[::]:8080", "[::]:8080", false},
   };
   for (const Case& c : good) {
@@ -63,8 +65,8 @@ TEST(ListenAddressTest, AddressesAndWhetherOtherMachinesReachThem) {
     EXPECT_EQ(address->ToString(), c.shown);
     EXPECT_EQ(address->IsLoopback(), c.loopback) << c.text;
   }
-  for (const char* bad : {"", "8080", "127.0.0.1", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:80x",
-                          "example.com:80", "[::1:80", "::1:80", "[127.0.0.1]:80"}) {
+  for (const char* bad : {"", "8080", "127.0.0.1", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:80x", "example.com:80",
+                          "[::1:80", "::1:80", "[127.0.0.1]:80"}) {
     std::string error;
     EXPECT_FALSE(ParseListenAddress(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;

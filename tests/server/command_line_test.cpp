@@ -146,7 +146,9 @@ TEST(CommandLineTest, AddedUserIsServedWithThePrintedToken) {
   HttpClient client;
   const auto ask = [&](const std::string& t) {
     return client
-        .Post(url, {{"action", "GetSaveHash"}, {"gamebundle", "com.berrygrove.game"}, {"userid", "1001"}, {"tokenstring", t}})
+        .Post(
+            url,
+            {{"action", "GetSaveHash"}, {"gamebundle", "com.berrygrove.game"}, {"userid", "1001"}, {"tokenstring", t}})
         .status;
   };
   EXPECT_EQ(ask(token), 204);

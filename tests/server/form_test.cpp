@@ -9,9 +9,9 @@ namespace {
 constexpr char kUrlEncoded[] = "application/x-www-form-urlencoded";
 
 TEST(FormTest, UrlEncodedFieldsAreDecodedInOrder) {
-  const ParsedForm parsed =
-      ParseForm("Application/X-WWW-Form-Urlencoded; charset=utf-8",
-                "action=GetFriendsProgress&gamebundle=com.x&friendsids%5B%5D=1&friendsids%5B%5D=2&&note=a+b%26c%00&empty=");
+  const ParsedForm parsed = ParseForm(
+      "Application/X-WWW-Form-Urlencoded; charset=utf-8",
+      "action=GetFriendsProgress&gamebundle=com.x&friendsids%5B%5D=1&friendsids%5B%5D=2&&note=a+b%26c%00&empty=");
   ASSERT_EQ(parsed.status, FormStatus::Ok) << parsed.error;
   const Form& form = parsed.form;
   ASSERT_EQ(form.fields.size(), 6u);

@@ -104,10 +104,10 @@ TEST_P(ProtocolTest, WrongTokenOrUnknownUserIsRefusedForEveryAction) {
     std::string token;
   };
   const Caller refused[] = {
-      {"1001", bobToken_},                   // someone else's token
-      {"1001", annToken_.substr(0, 63)},     // one character short
-      {"1001", ""},                          // none at all
-      {"9999", annToken_},                   // no such account
+      {"1001", bobToken_},                // someone else's token
+      {"1001", annToken_.substr(0, 63)},  // one character short
+      {"1001", ""},                       // none at all
+      {"9999", annToken_},                // no such account
   };
   for (const Caller& c : refused) {
     SCOPED_TRACE(std::string(c.user) + " with token of " + std::to_string(c.token.size()) + " characters");
@@ -197,7 +197,7 @@ TEST_P(ProtocolTest, FriendsDocumentHoldsEachListedFriendsStoredProgressOnce) {
   EXPECT_EQ(answer.contentType, "text/xml; charset=utf-8");
   const auto friends = FriendsIn(answer.body);
   EXPECT_EQ(friends, (std::vector<std::pair<std::string, std::string>>{{"1003", Base64Of(carolProgress)},
-                                                                        {"1002", Base64Of(bobProgress)}}));
+                                                                       {"1002", Base64Of(bobProgress)}}));
   // The game reads the progress back out of the text.
   ASSERT_FALSE(friends.empty());
   const auto decoded = Base64Decode(friends[0].second);
@@ -211,9 +211,9 @@ TEST_P(ProtocolTest, FriendsDocumentHoldsEachListedFriendsStoredProgressOnce) {
   const std::vector<PostField> none = {{"action", "GetFriendsProgress"}, {"gamebundle", kBundle}};
   EXPECT_EQ(Send(none).status, 204);
   EXPECT_EQ(Send({{"action", "GetFriendsProgress"}, {"gamebundle", kBundle}, {"friendsids[]", "1001"}}).status, 204);
-  EXPECT_EQ(Send({{"action", "GetFriendsProgress"}, {"gamebundle", "com.berrygrove.other"}, {"friendsids[]", "1002"}})
-                .status,
-            204);
+  EXPECT_EQ(
+      Send({{"action", "GetFriendsProgress"}, {"gamebundle", "com.berrygrove.other"}, {"friendsids[]", "1002"}}).status,
+      204);
 }
 
 TEST_P(ProtocolTest, FriendsRequestWithCredentialsSeesOnlyThatUsersFriends) {
@@ -228,7 +228,8 @@ TEST_P(ProtocolTest, FriendsRequestWithCredentialsSeesOnlyThatUsersFriends) {
   ask.push_back({"friendsids[]", "1002"});
   const PostAnswer answer = Send(ask);
   EXPECT_EQ(answer.status, 200);
-  EXPECT_EQ(FriendsIn(answer.body), (std::vector<std::pair<std::string, std::string>>{{"1002", Base64Of(bobProgress)}}));
+  EXPECT_EQ(FriendsIn(answer.body),
+            (std::vector<std::pair<std::string, std::string>>{{"1002", Base64Of(bobProgress)}}));
 
   ask[3].value = bobToken_;
   EXPECT_EQ(Send(ask).status, 401);

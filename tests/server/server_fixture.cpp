@@ -35,8 +35,8 @@ TestDatabase::TestDatabase(StorageKind kind) : kind_(kind) {
   pqxx::work w(c);
   w.exec("CREATE SCHEMA " + w.quote_name(schema_));
   w.commit();
-  settings_.databaseUrl = base + (base.find('?') == std::string::npos ? "?" : "&") +
-                          "options=-csearch_path%3D" + schema_ + "&application_name=" + schema_;
+  settings_.databaseUrl = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+                          schema_ + "&application_name=" + schema_;
 }
 
 TestDatabase::~TestDatabase() {
@@ -62,8 +62,9 @@ RunningServer::RunningServer(const TestDatabase& database, server::BackendSettin
   storage_ = database.Open(http.threads);
   backend_ = std::make_unique<server::Backend>(*storage_, backend);
   http.address.port = 0;
-  http_ = std::make_unique<server::HttpServer>(
-      http, [b = backend_.get()](const server::HttpRequest& request) { return b->Answer(request); });
+  http_ = std::make_unique<server::HttpServer>(http, [b = backend_.get()](const server::HttpRequest& request) {
+    return b->Answer(request);
+  });
   url_ = http_->Url();
 }
 

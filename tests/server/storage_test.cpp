@@ -102,8 +102,9 @@ TEST(PostgresStorageTest, ConnectionsTheDatabaseDroppedAreReplaced) {
   // What a database restart does to every open connection of this storage.
   pqxx::connection admin(*TestPostgresUrl());
   pqxx::work w(admin);
-  const pqxx::row ended = w.exec_params1(
-      "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = $1", database.schema());
+  const pqxx::row ended =
+      w.exec_params1("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = $1",
+                     database.schema());
   w.commit();
   ASSERT_EQ(ended[0].as<int>(), 2);
 

@@ -82,8 +82,8 @@ class BoardFixture {
 
 // A plain 9 x 9 board of ordinary cells.
 inline std::string PlainLevel(int cols = 9, int rows = 9, int colors = 5, const char* extra = "") {
-  std::string s = "MODE 0\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
-                  "\nLIMIT 0/30\nCOLOR LIMIT " + std::to_string(colors) + "\nSTARS 100/200/300\n" + extra;
+  std::string s = "MODE 0\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) + "\nLIMIT 0/30\nCOLOR LIMIT " +
+                  std::to_string(colors) + "\nSTARS 100/200/300\n" + extra;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) s += c ? " 10" : "10";
     s += "\n";

@@ -47,9 +47,9 @@ struct FakeRequest {
 
 struct FakeReply {
   enum class Mode {
-    Send,     // send `bytes`, then close
-    Reset,    // send `bytes` (may be empty), then reset the connection
-    Silent,   // never answer; the connection stays open until the server stops
+    Send,    // send `bytes`, then close
+    Reset,   // send `bytes` (may be empty), then reset the connection
+    Silent,  // never answer; the connection stays open until the server stops
   };
   Mode mode = Mode::Send;
   std::string bytes;
@@ -68,7 +68,8 @@ struct FakeReply {
   // An answer that announces more body than it sends, then closes.
   static FakeReply Truncated(const std::string& body, size_t announced) {
     FakeReply r;
-    r.bytes = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\nConnection: close\r\n\r\n" + body;
+    r.bytes =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\nConnection: close\r\n\r\n" + body;
     return r;
   }
   static FakeReply ResetConnection() {

@@ -66,7 +66,8 @@ inline void NameSounds(const std::vector<std::string>& names, int variants = 1) 
     auto& list = SoundBase::Instance->clips[n];
     list.clear();
     for (int i = 0; i < variants; ++i)
-      list.push_back(std::make_shared<AudioClip>(variants == 1 ? n : n + std::to_string(i + 1), std::vector<int16_t>{0}));
+      list.push_back(
+          std::make_shared<AudioClip>(variants == 1 ? n : n + std::to_string(i + 1), std::vector<int16_t>{0}));
   }
 }
 

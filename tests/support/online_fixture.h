@@ -41,7 +41,9 @@ inline bool RunUntil(HeadlessGame& game, const std::function<bool()>& done, doub
 // Until no request is under way (and a few frames more, for what the answers start).
 inline bool RunUntilAnswered(HeadlessGame& game, double seconds = 10) {
   for (int round = 0; round < 3; ++round) {
-    if (!RunUntil(game, [] { return ::bg::HttpClient::Instance().Unclaimed() == 0; }, seconds)) return false;
+    if (!RunUntil(
+            game, [] { return ::bg::HttpClient::Instance().Unclaimed() == 0; }, seconds))
+      return false;
     game.RunFrames(2);
   }
   return ::bg::HttpClient::Instance().Unclaimed() == 0;

@@ -41,9 +41,9 @@ TEST(HudLabels, EachLabelShowsWhatItsNameSays) {
   lm->blocksObject->SetActive(true);
   lm->scoreTargetObject->SetActive(true);
   const std::pair<const char*, std::string> expected[] = {
-      {"Score", "321"},        {"TargetBlocks", "4"}, {"TargetIngr1", "6"}, {"TargetIngr2", "0"},
-      {"TargetScore", "1234"}, {"Gems", "17"},        {"Lifes", "3"},       {"Level", "12"},
-      {"BestScore", Localisation::GetString("BestScore") + "0"},
+      {"Score", "321"},     {"TargetBlocks", "4"},   {"TargetIngr1", "6"},
+      {"TargetIngr2", "0"}, {"TargetScore", "1234"}, {"Gems", "17"},
+      {"Lifes", "3"},       {"Level", "12"},         {"BestScore", Localisation::GetString("BestScore") + "0"},
   };
   for (const auto& [name, text] : expected) EXPECT_EQ(HudText(f, name), text) << name;
 
@@ -118,8 +118,8 @@ TEST(HudLabels, MoveLimitWarnsOnceAtFiveMovesUntilMovesAreAdded) {
     int sounds;
   };
   // Down past the warning, then five bought moves on top and down again.
-  const Step steps[] = {{7, false, 0}, {6, false, 0}, {5, true, 1}, {4, true, 0}, {1, true, 0},
-                        {6, false, 0}, {5, true, 1},  {0, true, 0}};
+  const Step steps[] = {{7, false, 0}, {6, false, 0}, {5, true, 1}, {4, true, 0},
+                        {1, true, 0},  {6, false, 0}, {5, true, 1}, {0, true, 0}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.limit);
     lm->Limit = s.limit;
@@ -135,8 +135,9 @@ TEST(HudLabels, GoalSentenceAndLimitKindFollowTheLevel) {
   BoardFixture f(GoalLevel(0, "0/20", "3000/4000/5000"));
   LevelManager* lm = f.lm();
   EXPECT_EQ(HudText(f, "MovesLabel"), Localisation::GetString("Moves"));
-  const std::pair<Target, const char*> sentences[] = {
-      {Target::BLOCKS, "CollectAllBlocks"}, {Target::INGREDIENT, "CollectAllArtifacts"}, {Target::COLLECT, "CollectTheItems"}};
+  const std::pair<Target, const char*> sentences[] = {{Target::BLOCKS, "CollectAllBlocks"},
+                                                      {Target::INGREDIENT, "CollectAllArtifacts"},
+                                                      {Target::COLLECT, "CollectTheItems"}};
   for (const auto& [target, key] : sentences) {
     lm->target = target;
     EXPECT_EQ(HudText(f, "TargetDescription1"), Localisation::GetString(key)) << key;

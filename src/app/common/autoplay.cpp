@@ -36,8 +36,9 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     if (!game.SettleNetwork() && r.reason.empty()) r.reason = "the backend did not answer in time";
     r.gameSeconds = game.world().time.time;
     r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    if (!r.reason.empty()) Debug::LogWarning("autoplay level " + std::to_string(o.level) + " seed " +
-                                             std::to_string(o.seed) + ": " + r.reason);
+    if (!r.reason.empty())
+      Debug::LogWarning("autoplay level " + std::to_string(o.level) + " seed " + std::to_string(o.seed) + ": " +
+                        r.reason);
     return r;
   };
   if (!o.login.empty()) {
@@ -93,8 +94,8 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
       lm = game.level();
       if (lm && lm->moveID == before && lm->gameStatus() == GameState::Playing) {
         if (++refused >= o.maxRefusedMoves) {
-          r.reason = "the game refused the hint search's move " + std::to_string(refused) + " times in a row (piece at " +
-                     cell + ")";
+          r.reason = "the game refused the hint search's move " + std::to_string(refused) +
+                     " times in a row (piece at " + cell + ")";
           break;
         }
       } else {

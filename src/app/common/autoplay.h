@@ -24,8 +24,8 @@ struct AutoplayResult {
 struct AutoplayOptions {
   int level = 1;
   uint64_t seed = 1;
-  std::string prefsPath;           // empty: a fresh in-memory store
-  double maxGameSeconds = 3600;    // a level that has not ended by then is cut short
+  std::string prefsPath;         // empty: a fresh in-memory store
+  double maxGameSeconds = 3600;  // a level that has not ended by then is cut short
   // The same move refused this many times in a row means the hint search and the swap disagree;
   // the run is cut short rather than dragging the same piece until the cap.
   int maxRefusedMoves = 20;

@@ -1,8 +1,8 @@
 #include "app/common/game_session.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -17,8 +17,8 @@
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
-#include "services/backend/game_data_manager.h"
 #include "scenes/scenes.h"
+#include "services/backend/game_data_manager.h"
 #include "ui/animation_manager.h"
 
 namespace bg {
@@ -75,9 +75,7 @@ void GameSession::OpenLevelDirect(int n) {
 
 // ---- headless
 
-HeadlessGame::HeadlessGame(const GameSetup& setup) : session_(setup) {
-  world().audio = &backend_.audio();
-}
+HeadlessGame::HeadlessGame(const GameSetup& setup) : session_(setup) { world().audio = &backend_.audio(); }
 
 // The scene is torn down after the backend is gone: nothing it does on the way out may reach the
 // backend's audio.
@@ -173,7 +171,8 @@ bool HeadlessGame::Settle(double maxSeconds) {
 }
 
 bool HeadlessGame::PressPlayInMenu(int n, std::string& error, double maxSeconds) {
-  InitScript::Instance->OnLevelClicked(n);  // what choosing the level on the map leads to, whether or not it is open yet
+  InitScript::Instance->OnLevelClicked(
+      n);  // what choosing the level on the map leads to, whether or not it is open yet
   const Ref<GameObject> menu = FindPopup("CanvasGlobal", "MenuPlay");
   // The press comes once the window stands still on the screen, its opening animation over.
   UIRect last{};
@@ -281,8 +280,8 @@ void HeadlessGame::DragPiece(const Square& from, Vector2 direction) {
   const LevelManager* lm = level();
   if (!lm) return;
   // The neighbour's centre in the board's own units, then in the world.
-  const Vector3 local = from.transform().localPosition +
-                        Vector3(direction.x * lm->squareWidth, direction.y * lm->squareHeight, 0);
+  const Vector3 local =
+      from.transform().localPosition + Vector3(direction.x * lm->squareWidth, direction.y * lm->squareHeight, 0);
   const Transform* board = from.transform().parent();
   Drag(from.transform().position(), board ? board->TransformPoint(local) : local, 4);
 }

@@ -60,7 +60,8 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       auto v = value(a);
       double s = 0;
       if (!v) return r;
-      if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0) return r.error = "--seconds needs a number of seconds, 0 or more", r;
+      if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0)
+        return r.error = "--seconds needs a number of seconds, 0 or more", r;
       o.seconds = s;
     } else if (a == "--screenshot") {
       auto v = value(a);
@@ -92,7 +93,8 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       auto v = value(a);
       double s = 0;
       if (!v) return r;
-      if (!ParseNumber(*v, s) || !std::isfinite(s) || s <= 0) return r.error = "--backend-timeout needs a number of seconds above 0", r;
+      if (!ParseNumber(*v, s) || !std::isfinite(s) || s <= 0)
+        return r.error = "--backend-timeout needs a number of seconds above 0", r;
       o.backendTimeout = s;
     } else if (a == "--identity") {
       auto v = value(a);

@@ -181,11 +181,16 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if (cmd == "swap") {
       ScenarioStep st(ScenarioStep::Kind::Swap, lineNo);
       if (w.size() != 4 || !ParseInt(w[1], st.col) || !ParseInt(w[2], st.row)) return fail("usage: swap COL ROW DIR");
-      if (w[3] == "left") st.dc = -1;
-      else if (w[3] == "right") st.dc = 1;
-      else if (w[3] == "up") st.dr = -1;
-      else if (w[3] == "down") st.dr = 1;
-      else return fail("direction must be left, right, up or down");
+      if (w[3] == "left")
+        st.dc = -1;
+      else if (w[3] == "right")
+        st.dc = 1;
+      else if (w[3] == "up")
+        st.dr = -1;
+      else if (w[3] == "down")
+        st.dr = 1;
+      else
+        return fail("direction must be left, right, up or down");
       if (!firstMoveLine) firstMoveLine = lineNo;
       out.steps.push_back(st);
     } else if (cmd == "tap") {
@@ -201,7 +206,8 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (w.size() != 1) return fail("usage: settle");
       out.steps.emplace_back(ScenarioStep::Kind::Settle, lineNo);
     } else if (cmd == "key") {
-      if (w.size() != 2 || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return w[1] == k.first; }))
+      if (w.size() != 2 ||
+          std::none_of(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return w[1] == k.first; }))
         return fail("usage: key escape|space|w|l|f2|f3");
       ScenarioStep st(ScenarioStep::Kind::Key, lineNo);
       st.key = w[1];
@@ -227,7 +233,8 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       out.steps.push_back(st);
     } else if (cmd == "restart") {
       ScenarioStep st(ScenarioStep::Kind::Restart, lineNo);
-      if (w.size() > 2 || (w.size() == 2 && !ParseClockStep(w[1], st.seconds))) return fail("usage: restart [+SECONDS]");
+      if (w.size() > 2 || (w.size() == 2 && !ParseClockStep(w[1], st.seconds)))
+        return fail("usage: restart [+SECONDS]");
       out.steps.push_back(st);
     } else if (cmd == "login") {
       if (w.size() != 2) return fail("usage: login USER_ID (an account of the identity file)");
@@ -385,8 +392,9 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         }
         for (size_t r = 0; r < st.board.size(); ++r)
           if (static_cast<int>(st.board[r].size()) != lm->maxCols) {
-            error = "line " + std::to_string(st.boardLines[r]) + ": board row has " + std::to_string(st.board[r].size()) +
-                    " tokens, the level has " + std::to_string(lm->maxCols) + " columns";
+            error = "line " + std::to_string(st.boardLines[r]) + ": board row has " +
+                    std::to_string(st.board[r].size()) + " tokens, the level has " + std::to_string(lm->maxCols) +
+                    " columns";
             return 2;
           }
         std::string e;
@@ -447,7 +455,8 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         break;
       }
       case ScenarioStep::Kind::Drag: {
-        const float w = static_cast<float>(game->world().screenWidth), h = static_cast<float>(game->world().screenHeight);
+        const float w = static_cast<float>(game->world().screenWidth),
+                    h = static_cast<float>(game->world().screenHeight);
         if (std::max(st.x1, st.x2) > w || std::max(st.y1, st.y2) > h) {
           error = where + "the drag leaves the " + std::to_string(static_cast<int>(w)) + " x " +
                   std::to_string(static_cast<int>(h)) + " frame";

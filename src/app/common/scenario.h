@@ -24,11 +24,11 @@ struct ScenarioStep {
 };
 
 struct Scenario {
-  bool openMap = false;          // the run starts on the map rather than in a level
-  bool openStart = false;        // the run starts as a launch does: consent, splash, main menu
-  std::string levelPath;         // a level file, or
+  bool openMap = false;            // the run starts on the map rather than in a level
+  bool openStart = false;          // the run starts as a launch does: consent, splash, main menu
+  std::string levelPath;           // a level file, or
   std::optional<int> levelNumber;  // a shipped level
-  int playAs = 1;                // the level number the file is played as
+  int playAs = 1;                  // the level number the file is played as
   unsigned long long seed = 1;
   std::vector<ScenarioStep> steps;
 };

@@ -14,11 +14,11 @@
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
+#include "progress/levels_map.h"
+#include "progress/lifes_add_counter.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
 #include "services/backend/network_manager.h"
-#include "progress/levels_map.h"
-#include "progress/lifes_add_counter.h"
 #include "ui/animation_manager.h"
 #include "ui/level_button.h"
 #include "ui/map_level_button.h"
@@ -32,7 +32,8 @@ std::vector<std::string> VisiblePopups() {
   std::vector<std::string> names;
   for (const char* layer : {"CanvasGlobal", "Canvas"})
     if (GameObject* l = FindObject(layer))
-      for (AnimationManager* popup : l->GetComponentsInChildren<AnimationManager>()) names.push_back(popup->gameObject()->name);
+      for (AnimationManager* popup : l->GetComponentsInChildren<AnimationManager>())
+        names.push_back(popup->gameObject()->name);
   return names;
 }
 
@@ -71,7 +72,8 @@ nlohmann::ordered_json MapGroups() {
   if (const LevelsMap* map = LevelsMap::_instance)
     for (const Ref<MapLevelButton>& b : map->mapButtons)
       if (b) signs.push_back(b.get());
-  std::stable_sort(signs.begin(), signs.end(), [](const MapLevelButton* a, const MapLevelButton* b) { return a->Number < b->Number; });
+  std::stable_sort(signs.begin(), signs.end(),
+                   [](const MapLevelButton* a, const MapLevelButton* b) { return a->Number < b->Number; });
   nlohmann::ordered_json lit = nlohmann::ordered_json::array();
   for (const MapLevelButton* b : signs) lit.push_back(b->interactable);
   return lit;
@@ -87,7 +89,8 @@ nlohmann::ordered_json MiniMapShown() {
     // The goal as its picture tells it: the clock for a timed level; none for a level without a file.
     const bool shown = b->TargetImage && b->TargetImage->gameObject()->activeSelf();
     const std::string goal = !shown ? "" : b->limitType == LIMIT::TIME ? "TIME" : ToString(b->tar);
-    levels.push_back({{"number", b->number}, {"stars", b->stars}, {"locked", b->Locked && b->Locked->activeSelf()}, {"goal", goal}});
+    levels.push_back(
+        {{"number", b->number}, {"stars", b->stars}, {"locked", b->Locked && b->Locked->activeSelf()}, {"goal", goal}});
   }
   return {{"group", MiniMap::LaspOpenNumber}, {"levels", levels}};
 }
@@ -128,7 +131,8 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["moveID"] = lm ? lm->moveID : 0;
   j["stars"] = lm ? lm->stars : 0;
   j["TargetBlocks"] = lm ? lm->TargetBlocks() : 0;
-  j["ingrCountTarget"] = lm ? ordered_json::array({lm->ingrCountTarget[0], lm->ingrCountTarget[1]}) : ordered_json::array({0, 0});
+  j["ingrCountTarget"] = lm ? ordered_json::array({lm->ingrCountTarget[0], lm->ingrCountTarget[1]})
+                            : ordered_json::array({0, 0});
   j["DragBlocked"] = lm ? lm->DragBlocked() : false;
   j["squares"] = lm ? DescribeSquares(*lm) : std::vector<std::string>{};
   j["pieces"] = lm ? DescribeBoard(*lm) : std::vector<std::string>{};

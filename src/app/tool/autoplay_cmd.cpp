@@ -1,4 +1,5 @@
-// berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH] [--backend URL] [--identity FILE] [--login ID]
+// berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH] [--backend URL] [--identity FILE] [--login
+// ID]
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -21,10 +22,11 @@ bool Number(const char* s, T& out) {
 }
 
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "berrygrove-tool autoplay: %s\nusage: berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]\n"
-               "                               [--backend URL] [--identity FILE] [--login ID]\n",
-               why);
+  std::fprintf(
+      stderr,
+      "berrygrove-tool autoplay: %s\nusage: berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]\n"
+      "                               [--backend URL] [--identity FILE] [--login ID]\n",
+      why);
   return 2;
 }
 
@@ -78,9 +80,9 @@ int Autoplay(int argc, char** argv) {
   for (int k = 0; k < runs; ++k) {
     o.seed = firstSeed + static_cast<uint64_t>(k);
     AutoplayResult r = bg::Autoplay(o);
-    nlohmann::ordered_json j = {{"level", r.level},   {"seed", r.seed},   {"result", r.won ? "won" : "lost"},
-                                {"score", r.score},   {"stars", r.stars}, {"moves", r.moves},
-                                {"gameSeconds", r.gameSeconds}, {"wallMs", r.wallMs}};
+    nlohmann::ordered_json j = {
+        {"level", r.level}, {"seed", r.seed},   {"result", r.won ? "won" : "lost"}, {"score", r.score},
+        {"stars", r.stars}, {"moves", r.moves}, {"gameSeconds", r.gameSeconds},     {"wallMs", r.wallMs}};
     // A run cut short counts as lost; it says why, on the line and on standard error.
     if (!r.finished) {
       j["reason"] = r.reason;
@@ -98,10 +100,10 @@ int Autoplay(int argc, char** argv) {
   }
   if (haveRuns) {
     nlohmann::ordered_json s = {{"runs", runs},
-                        {"winRate", static_cast<double>(wins) / runs},
-                        {"meanScore", sumScore / runs},
-                        {"meanStars", sumStars / runs},
-                        {"meanMoves", sumMoves / runs}};
+                                {"winRate", static_cast<double>(wins) / runs},
+                                {"meanScore", sumScore / runs},
+                                {"meanStars", sumStars / runs},
+                                {"meanMoves", sumMoves / runs}};
     std::cout << s.dump() << "\n";
   }
   return failures ? 1 : 0;

@@ -190,11 +190,14 @@ void CheckGoal(const LevelDefinition& d, std::vector<std::string>& out) {
   bool anyCount = false;
   for (int i = 0; i < 2; ++i) {
     const int count = d.ingrCountTarget[i];
-    const int kind = d.target == Target::COLLECT ? static_cast<int>(d.collectItems[i]) : static_cast<int>(d.ingrTarget[i]);
+    const int kind = d.target == Target::COLLECT ? static_cast<int>(d.collectItems[i])
+                                                 : static_cast<int>(d.ingrTarget[i]);
     if (count < 0) out.push_back(slot(i) + ": count " + std::to_string(count) + " is negative");
     if (count > 0) anyCount = true;
-    if (count > 0 && kind == 0) out.push_back(slot(i) + ": a count of " + std::to_string(count) + " but nothing to bring in");
-    if (count <= 0 && kind != 0) out.push_back(slot(i) + ": asks for kind " + std::to_string(kind) + " without a positive count");
+    if (count > 0 && kind == 0)
+      out.push_back(slot(i) + ": a count of " + std::to_string(count) + " but nothing to bring in");
+    if (count <= 0 && kind != 0)
+      out.push_back(slot(i) + ": asks for kind " + std::to_string(kind) + " without a positive count");
     if (kind == 0) continue;
     if (d.target == Target::COLLECT) {
       if (kind < 1 || kind > 6)
@@ -207,8 +210,8 @@ void CheckGoal(const LevelDefinition& d, std::vector<std::string>& out) {
       if (kind != 1 && kind != 2)
         out.push_back(slot(i) + ": " + std::to_string(kind) + " is not an ingredient (1 or 2)");
       else if (kind != i + 1)
-        out.push_back(slot(i) + ": ingredient " + std::to_string(kind) + " never appears from this slot; put it in slot " +
-                      std::to_string(kind));
+        out.push_back(slot(i) + ": ingredient " + std::to_string(kind) +
+                      " never appears from this slot; put it in slot " + std::to_string(kind));
     }
   }
   if (!anyCount) out.push_back(std::string(ToString(d.target)) + " goal without a positive COLLECT COUNT");
@@ -254,7 +257,8 @@ std::vector<std::string> CheckLevel(const std::string& text) {
   // Values a file leaves out are kept from whatever level was played before it.
   for (LevelLineKind k : {LevelLineKind::Mode, LevelLineKind::Limit, LevelLineKind::ColorLimit, LevelLineKind::Stars})
     if (!firstLine.count(k))
-      out.push_back(std::string("no ") + LevelKeyText(k) + " line; the value would be left over from the previous level");
+      out.push_back(std::string("no ") + LevelKeyText(k) +
+                    " line; the value would be left over from the previous level");
 
   if (firstLine.count(LevelLineKind::Size))
     CheckLayout(d, lines, out);

@@ -152,10 +152,13 @@ Json ToJson(const UserSave& s) {
 Json ToJson(const UserProgress& p) {
   Json j;
   j["levels"] = Json::array();
-  for (const LevelData& l : p.levels) j["levels"].push_back({{"number", l.number}, {"score", l.score}, {"stars", l.stars}});
+  for (const LevelData& l : p.levels)
+    j["levels"].push_back({{"number", l.number}, {"score", l.score}, {"stars", l.stars}});
   j["lastOpenLevel"] = p.lastOpenLevel;
   // What else the bytes depend on: how the list was built.
-  j["list_internals"]["levels"] = {{"capacity", p.levels.capacity()}, {"_size", p.levels.size()}, {"_version", p.levels.version()}};
+  j["list_internals"]["levels"] = {{"capacity", p.levels.capacity()},
+                                   {"_size", p.levels.size()},
+                                   {"_version", p.levels.version()}};
   return j;
 }
 

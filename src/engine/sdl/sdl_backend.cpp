@@ -106,8 +106,8 @@ struct SdlBackend::Impl {
   SDL_Surface* screen = nullptr;  // the window's own pixels, owned by SDL
   SDL_Surface* frame = nullptr;   // the framebuffer's pixels seen as a surface (no copy)
   const void* framePixels = nullptr;
-  SDL_Rect box{};                 // where the frame lands in the window, letterboxed
-  bool wholeNext = true;          // the window needs the whole frame (new, resized, uncovered)
+  SDL_Rect box{};         // where the frame lands in the window, letterboxed
+  bool wholeNext = true;  // the window needs the whole frame (new, resized, uncovered)
   bool audioTried = false;
   int w = 0, h = 0;
   MixerAudio audio;
@@ -271,8 +271,10 @@ Image SdlBackend::WindowPixels() const {
   if (!copy) return out;
   for (int y = 0; y < m.h && y + m.box.y < copy->h; ++y)
     for (int x = 0; x < m.w && x + m.box.x < copy->w; ++x) {
-      const uint32_t v = static_cast<const uint32_t*>(copy->pixels)[static_cast<size_t>(y + m.box.y) * (copy->pitch / 4) + x + m.box.x];
-      out.at(x, y) = {static_cast<uint8_t>(v & 255), static_cast<uint8_t>((v >> 8) & 255), static_cast<uint8_t>((v >> 16) & 255), 255};
+      const uint32_t v = static_cast<const uint32_t*>(
+          copy->pixels)[static_cast<size_t>(y + m.box.y) * (copy->pitch / 4) + x + m.box.x];
+      out.at(x, y) = {static_cast<uint8_t>(v & 255), static_cast<uint8_t>((v >> 8) & 255),
+                      static_cast<uint8_t>((v >> 16) & 255), 255};
     }
   SDL_FreeSurface(copy);
   return out;

@@ -25,9 +25,9 @@ const Vector3 kRight(1, 0, 0);
 // The moving piece travels into the target cell T, where it completes a line with two pieces
 // already standing in line with T. Offsets are (column, row) from T; row + 1 is below.
 struct LinePattern {
-  int mc, mr;    // the moving piece
-  int ac, ar;    // the line piece next to T
-  int bc, br;    // the line piece beyond it
+  int mc, mr;  // the moving piece
+  int ac, ar;  // the line piece next to T
+  int bc, br;  // the line piece beyond it
   const Vector3* direction;
 };
 
@@ -186,9 +186,7 @@ bool AI::FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch) 
   return best != INT_MAX;
 }
 
-bool AI::FindMove(HintMove& move) const {
-  return LevelManager::THIS && FindMove(*LevelManager::THIS, move, scratch_);
-}
+bool AI::FindMove(HintMove& move) const { return LevelManager::THIS && FindMove(*LevelManager::THIS, move, scratch_); }
 
 bool AI::FindMove(Item*& tipItemOut, Vector3& vDirectionOut) const {
   HintMove m;

@@ -50,9 +50,7 @@ void Combine::AddingItem(Item* p) {
   items.push_back(p);
 }
 
-bool Combine::CompareColumns(const Item* p) const {
-  return items.empty() || ColumnOf(PreviousItem()) < ColumnOf(p);
-}
+bool Combine::CompareColumns(const Item* p) const { return items.empty() || ColumnOf(PreviousItem()) < ColumnOf(p); }
 
 bool Combine::CompareRows(const Item* p) const { return items.empty() || RowOf(PreviousItem()) < RowOf(p); }
 
@@ -191,8 +189,7 @@ Combine* CombineManager::FindCombineInDic(Item* piece) {
 void CombineManager::AddItemToCombine(Combine* combine, Item* piece) {
   combine->AddingItem(piece);
   dic[piece] = combine;
-  if (IsCombineMatchThree(combine) && !Holds(tempCombines, combine))
-    tempCombines.push_back(combine);
+  if (IsCombineMatchThree(combine) && !Holds(tempCombines, combine)) tempCombines.push_back(combine);
 }
 
 bool CombineManager::CheckColor(const Item* piece, const Item* neighbour) const {

@@ -52,7 +52,7 @@ class CombineManager {
  private:
   Combine* NewCombine();
   std::vector<std::unique_ptr<Combine>> storage_;  // the combines of the current build
-  size_t storageUsed_ = 0;  // combines of storage_ handed out by this build; the rest wait for reuse
+  size_t storageUsed_ = 0;            // combines of storage_ handed out by this build; the rest wait for reuse
   std::vector<const Combine*> used_;  // CheckCombines' merged combines, kept for its storage
 };
 

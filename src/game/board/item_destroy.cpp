@@ -138,7 +138,8 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
       if (GameObject* fw = Instantiate("Prefabs/Effects/Firework", transform().position())) {
         // The firework takes the piece's colour from its renderer's tint.
         if (auto* sr = fw->GetComponent<SpriteRenderer>())
-          if (lm && COLOR >= 0 && static_cast<size_t>(COLOR) < lm->scoresColors.size()) sr->color = lm->scoresColors[COLOR];
+          if (lm && COLOR >= 0 && static_cast<size_t>(COLOR) < lm->scoresColors.size())
+            sr->color = lm->scoresColors[COLOR];
         Destroy(fw, kEffectLife);
       }
       break;

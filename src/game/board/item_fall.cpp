@@ -17,9 +17,9 @@
 namespace bg {
 namespace {
 
-constexpr float kFallStartSpeed = 10;    // world units per second
+constexpr float kFallStartSpeed = 10;      // world units per second
 constexpr float kFallAcceleration = 0.2f;  // added to the speed every physics step
-constexpr float kShortFall = 0.5f;       // a move this short snaps into place without a landing
+constexpr float kShortFall = 0.5f;         // a move this short snaps into place without a landing
 constexpr int kOrdinaryColors = 6;
 
 // The colours in play. A level file without a usable COLOR LIMIT line would leave nothing to draw
@@ -37,9 +37,8 @@ int ColorsInPlay(const LevelManager* lm, const Item& piece) {
                           : 1;
   if (warnedFor != key) {
     warnedFor = key;
-    Debug::LogWarning("level " + std::to_string(lm ? lm->currentLevel : 0) + ": COLOR LIMIT " +
-                      std::to_string(wanted) + " is not usable; pieces use " + std::to_string(available) +
-                      " colours");
+    Debug::LogWarning("level " + std::to_string(lm ? lm->currentLevel : 0) + ": COLOR LIMIT " + std::to_string(wanted) +
+                      " is not usable; pieces use " + std::to_string(available) + " colours");
   }
   return available;
 }

@@ -117,7 +117,8 @@ void Square::DestroyBlock() {
     auto* body = top->GetComponent<Rigidbody2D>();
     if (!body) body = top->AddComponent<Rigidbody2D>();
     const Vector2 dir = Random::insideUnitCircle();
-    body->AddRelativeForce({dir.x * static_cast<float>(Random::Range(30, 200)), static_cast<float>(Random::Range(100, 150))});
+    body->AddRelativeForce(
+        {dir.x * static_cast<float>(Random::Range(30, 200)), static_cast<float>(Random::Range(100, 150))});
     body->angularVelocity = Random::Range(-180.0f, 180.0f);
   }
   Destroy(top, 1.5);

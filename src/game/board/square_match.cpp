@@ -22,7 +22,8 @@ void EnterCounted(LevelManager* lm, const RunTable& t, size_t from) {
 
 }  // namespace
 
-RunTable& Square::FindMoreMatches(int spr_COLOR, RunTable& t, FindSeparating separating, RunTable* countedSquaresGlobal) {
+RunTable& Square::FindMoreMatches(int spr_COLOR, RunTable& t, FindSeparating separating,
+                                  RunTable* countedSquaresGlobal) {
   Item* it = item.get();
   if (!it || it->destroying || it->COLOR != spr_COLOR || BreaksRuns(it) || t.Contains(it)) return t;
   LevelManager* lm = LevelManager::THIS;

@@ -52,8 +52,8 @@ SwapOutcome KeptSwapOutcome(const SwapPieces& p, Vector3 drag) {
   SwapOutcome out;
   const int t = p.draggedRun, s = p.partnerRun;
   const bool draggedLeads = DraggedLineLeads(p);
-  const ItemsTypes stripe =
-      std::fabs(drag.x) > std::fabs(drag.y) ? ItemsTypes::HORIZONTAL_STRIPPED : ItemsTypes::VERTICAL_STRIPPED;
+  const ItemsTypes stripe = std::fabs(drag.x) > std::fabs(drag.y) ? ItemsTypes::HORIZONTAL_STRIPPED
+                                                                  : ItemsTypes::VERTICAL_STRIPPED;
 
   if (t == kStripedLine || s == kStripedLine) {
     if (draggedLeads) {

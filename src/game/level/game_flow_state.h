@@ -26,9 +26,9 @@ class GameFlowState {
   int ExtraFailedSecs = 30;
 
   // ---- screens (set by the scene)
-  Ref<GameObject> Level;      // the level screen: board and in-game interface
-  Ref<GameObject> LevelsMap;  // the level map
-  Ref<Camera> ownCamera;      // the controller's own camera (often the main one)
+  Ref<GameObject> Level;        // the level screen: board and in-game interface
+  Ref<GameObject> LevelsMap;    // the level map
+  Ref<Camera> ownCamera;        // the controller's own camera (often the main one)
   bool FacebookEnable = false;  // the social login is offered (its global buttons show)
 
   static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;

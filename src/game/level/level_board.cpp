@@ -28,7 +28,8 @@ void LevelManager::InitLevel() {
   }
   InitTargets();
   World* w = gameObject()->world();
-  if (Camera* cam = Camera::main()) cam->orthographicSize = 6.0f + static_cast<float>(w->screenHeight / std::max(1, w->screenWidth));
+  if (Camera* cam = Camera::main())
+    cam->orthographicSize = 6.0f + static_cast<float>(w->screenHeight / std::max(1, w->screenWidth));
   if (GameField) GameField->SetActive(true);
 }
 
@@ -176,7 +177,10 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
     if (bottom && left) return place(outline3, -90, {-c, -c, 0});
     if (bottom && right) return place(outline3, 0, {c, -c, 0});
     constexpr float d = 0.425f;
-    Vector3 off = zRot == 0 ? Vector3(-d, 0, 0) : zRot == 90 ? Vector3(0, -d, 0) : zRot == 180 ? Vector3(d, 0, 0) : Vector3(0, d, 0);
+    Vector3 off = zRot == 0     ? Vector3(-d, 0, 0)
+                  : zRot == 90  ? Vector3(0, -d, 0)
+                  : zRot == 180 ? Vector3(d, 0, 0)
+                                : Vector3(0, d, 0);
     return place(outline1, zRot, off);
   }
   if (onEdge && zRot == 0 && !(col >= 1 && col <= maxCols - 2 && row >= 1 && row <= maxRows - 2)) {
@@ -190,7 +194,8 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
   if (here) {
     if (onEdge) return;
     constexpr float c = 0.015f;
-    const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row), right = isCell(col + 1, row);
+    const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row),
+               right = isCell(col + 1, row);
     if (!isCell(col - 1, row - 1) && !up && !left) place(outline3, 180, {-c, c, 0});
     if (!isCell(col + 1, row - 1) && !up && !right) place(outline3, 90, {c, c, 0});
     if (!isCell(col - 1, row + 1) && !down && !left) place(outline3, 270, {-c, -c, 0});
@@ -198,7 +203,8 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
     return;
   }
   // A hole: inner corners first, else straight pieces toward each neighbouring cell.
-  const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row), right = isCell(col + 1, row);
+  const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row),
+             right = isCell(col + 1, row);
   bool corner = false;
   if (left && up) place(outline2, 0, {}), corner = true;
   if (right && down) place(outline2, 180, {}), corner = true;
@@ -430,7 +436,8 @@ std::vector<Item*> LevelManager::GetIngredients(int i) const {
   std::vector<Item*> out;
   if (i < 0 || i > 1) return out;
   for (Item* it : AllItemsInScene())
-    if (it->currentType == ItemsTypes::INGREDIENT && it->COLOR == kIngredientColorBase + static_cast<int>(ingrTarget[i]))
+    if (it->currentType == ItemsTypes::INGREDIENT &&
+        it->COLOR == kIngredientColorBase + static_cast<int>(ingrTarget[i]))
       out.push_back(it);
   return out;
 }

@@ -141,7 +141,8 @@ void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
   const Square* cell = piece ? piece->square.get() : nullptr;
   const Square* first = cell ? (horrizontal ? GetSquare(0, cell->row, true) : GetSquare(cell->col, 0, true)) : nullptr;
   const Square* last =
-      cell ? (horrizontal ? GetSquare(maxCols - 1, cell->row, true) : GetSquare(cell->col, maxRows - 1, true)) : nullptr;
+      cell ? (horrizontal ? GetSquare(maxCols - 1, cell->row, true) : GetSquare(cell->col, maxRows - 1, true))
+           : nullptr;
   const float boardScale = GameField ? GameField->transform().lossyScale().x : 1.0f;
   const float step = (horrizontal ? squareWidth : squareHeight) * boardScale;
   float length = (horrizontal ? maxCols : maxRows) * step;

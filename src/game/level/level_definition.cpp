@@ -180,8 +180,8 @@ bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
           return Fail(lineNumber, "cell token '" + Printable(tok) + "' (column " + std::to_string(i + 1) +
                                       ") falls past the end of the " + std::to_string(maxCols) + "x" +
                                       std::to_string(maxRows) + " board");
-        writes.push_back({index, SquareBlocks{static_cast<SquareTypes>(tok[0] - '0'),
-                                              static_cast<SquareTypes>(tok[1] - '0')}});
+        writes.push_back(
+            {index, SquareBlocks{static_cast<SquareTypes>(tok[0] - '0'), static_cast<SquareTypes>(tok[1] - '0')}});
       }
       for (const auto& [index, record] : writes) levelSquaresFile[index] = record;
       ++gridRow;
@@ -208,11 +208,11 @@ bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
     const bool isList = kind == LevelLineKind::CollectCount || kind == LevelLineKind::CollectItems;
     const size_t needed = kind == LevelLineKind::Stars ? 3 : isList ? 0 : 2;
     if (parts.size() < needed)
-      return Fail(lineNumber, std::string(key) + " needs " + std::to_string(needed) + " parts separated by '/', found " +
-                                  std::to_string(parts.size()));
+      return Fail(lineNumber, std::string(key) + " needs " + std::to_string(needed) +
+                                  " parts separated by '/', found " + std::to_string(parts.size()));
     if (isList && parts.size() > 2)
-      return Fail(lineNumber, std::string(key) + " has " + std::to_string(parts.size()) +
-                                  " parts; a level has at most two goals");
+      return Fail(lineNumber,
+                  std::string(key) + " has " + std::to_string(parts.size()) + " parts; a level has at most two goals");
     // Only the parts a key uses are read; extra parts of SIZE, LIMIT and STARS are ignored.
     const size_t used = isList ? parts.size() : needed;
     std::array<int, 3> v{};
@@ -252,8 +252,7 @@ bool LevelDefinition::ProcessGameDataFromString(const std::string& mapText) {
             ingrTarget[i] = static_cast<Ingredients>(v[i]);
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return true;
   });

@@ -171,7 +171,8 @@ void LevelManager::CheckCollectedTarget(GameObject* _item) {
     if (!it) break;
     SpritePtr picture;
     if (it->currentType == ItemsTypes::NONE && it->COLOR == static_cast<int>(collectItems[i]) - 1) {
-      picture = it->COLOR >= 0 && it->COLOR < static_cast<int>(it->items.size()) ? it->items[it->COLOR] : PictureOf(_item);
+      picture = it->COLOR >= 0 && it->COLOR < static_cast<int>(it->items.size()) ? it->items[it->COLOR]
+                                                                                 : PictureOf(_item);
     } else if (it->currentType == ItemsTypes::INGREDIENT &&
                it->COLOR == static_cast<int>(ingrTarget[i]) + kIngredientColorBase) {
       // An ingredient may draw its picture on a child; otherwise it is the piece's own.

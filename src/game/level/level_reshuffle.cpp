@@ -12,7 +12,8 @@ std::vector<Item*> LevelManager::GetRandomItems(int count) {
   std::vector<Item*> all = AllItemsInScene();
   std::vector<Item*> candidates;
   for (Item* it : all)
-    if (it->currentType == ItemsTypes::NONE && it->nextType == ItemsTypes::NONE && !it->destroying) candidates.push_back(it);
+    if (it->currentType == ItemsTypes::NONE && it->nextType == ItemsTypes::NONE && !it->destroying)
+      candidates.push_back(it);
   if (count > static_cast<int>(all.size())) count = static_cast<int>(all.size());
   std::vector<Item*> out;
   if (candidates.empty()) return out;

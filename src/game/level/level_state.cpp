@@ -255,8 +255,10 @@ void LevelManager::HandleKeys() {
         const size_t idx = static_cast<size_t>(row) * maxCols + col;
         if (idx >= items.size()) continue;  // too big for a snapshot: SaveMap says so
         Square* sq = GetSquare(col, row, false);
-        if (!sq) items[idx] = -1;
-        else if (sq->item) items[idx] = sq->item->COLOR;
+        if (!sq)
+          items[idx] = -1;
+        else if (sq->item)
+          items[idx] = sq->item->COLOR;
       }
     LevelDebugger::SaveMap(items, maxCols, maxRows);
   }

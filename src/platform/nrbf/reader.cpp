@@ -117,8 +117,8 @@ class GraphReader {
         break;
       }
     }
-    if (n > Left()) return FailAt("length " + std::to_string(n) + " is more than the " + std::to_string(Left()) +
-                                  " bytes left");
+    if (n > Left())
+      return FailAt("length " + std::to_string(n) + " is more than the " + std::to_string(Left()) + " bytes left");
     s = std::string_view(reinterpret_cast<const char*>(in_.data() + pos_), n);
     pos_ += n;
     return true;
@@ -135,7 +135,8 @@ class GraphReader {
     if (!U8(type)) return false;
     if (type != kSerializationHeader) return FailAt("the stream does not start with a serialisation header");
     if (!I32(rootId_) || !I32(headerId) || !I32(major) || !I32(minor)) return false;
-    if (major != 1 || minor != 0) return FailAt("format version " + std::to_string(major) + "." + std::to_string(minor));
+    if (major != 1 || minor != 0)
+      return FailAt("format version " + std::to_string(major) + "." + std::to_string(minor));
     if (rootId_ == 0) return FailAt("root id 0");
     return true;
   }
@@ -250,13 +251,15 @@ class GraphReader {
       int32_t metadataId;
       if (!I32(metadataId)) return false;
       const auto it = metadata_.find(metadataId);
-      if (it == metadata_.end()) return FailAt("class metadata " + std::to_string(metadataId) + " was not given before");
+      if (it == metadata_.end())
+        return FailAt("class metadata " + std::to_string(metadataId) + " was not given before");
       shape = it->second;
     } else {
       if (!ClassInfo(type == kSystemClassWithMembersAndTypes, shape)) return false;
       metadata_[id] = shape;
     }
-    if (element && shape != element) return FailAt("an element of class " + Shown(shape->name) + " in an array of " + Shown(element->name));
+    if (element && shape != element)
+      return FailAt("an element of class " + Shown(shape->name) + " in an array of " + Shown(element->name));
     if (!element && shape->valueType) return FailAt("struct " + Shown(shape->name) + " outside an array");
     return true;
   }
@@ -353,8 +356,9 @@ class GraphReader {
       } else if (b != kObjectNull) {
         return FailAt("record type " + std::to_string(b) + " in an array of strings");
       }
-      if (run < 1 || run > length - slot) return FailAt("a run of " + std::to_string(run) + " nulls where " +
-                                                         std::to_string(length - slot) + " slots are left");
+      if (run < 1 || run > length - slot)
+        return FailAt("a run of " + std::to_string(run) + " nulls where " + std::to_string(length - slot) +
+                      " slots are left");
       slot += run;
     }
     return true;

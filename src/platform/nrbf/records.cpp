@@ -9,10 +9,10 @@
 namespace bg::nrbf {
 namespace {
 
+using AdMobWrapper::AdMobData;
 using GameBackend::LevelData;
 using GameBackend::UserProgress;
 using GameBackend::UserSave;
-using AdMobWrapper::AdMobData;
 
 template <class T>
 Result<T> Failed(std::string why) {
@@ -167,7 +167,8 @@ class SettingsReader {
 
   bool Take(StringRef s) {
     text_ += g_.strings[s.index].size();
-    if (text_ > kMaxSettingsText) return Fail("the settings' texts add up to more than " + std::to_string(kMaxSettingsText) + " bytes");
+    if (text_ > kMaxSettingsText)
+      return Fail("the settings' texts add up to more than " + std::to_string(kMaxSettingsText) + " bytes");
     stringOf_.push_back(static_cast<int32_t>(s.index));
     return true;
   }
@@ -197,7 +198,8 @@ class SettingsReader {
     const auto& a = std::get<StringArray>(g_.objects[items->index]);
     const int32_t size = std::get<int32_t>(list.values[1]);
     if (size < 0 || size > a.length) {
-      return Fail(std::string(name) + " holds " + std::to_string(size) + " ids in " + std::to_string(a.length) + " slots");
+      return Fail(std::string(name) + " holds " + std::to_string(size) + " ids in " + std::to_string(a.length) +
+                  " slots");
     }
     return Entries(a, size, name, out);
   }
@@ -241,7 +243,8 @@ std::vector<uint8_t> Write(const UserProgress& progress) {
   for (const LevelData& l : levels.slots()) items.elements.push_back({&kLevelData, {l.number, l.score, l.stars}});
   Graph g;
   g.objects.emplace_back(ClassObject{&kUserProgress, {ObjectRef{1}, progress.lastOpenLevel}});
-  g.objects.emplace_back(ClassObject{&kLevelDataList, {ObjectRef{2}, static_cast<int32_t>(levels.size()), levels.version()}});
+  g.objects.emplace_back(
+      ClassObject{&kLevelDataList, {ObjectRef{2}, static_cast<int32_t>(levels.size()), levels.version()}});
   g.objects.emplace_back(std::move(items));
   return Write(g, kGameLibrary);
 }

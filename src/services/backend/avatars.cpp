@@ -52,7 +52,8 @@ void FriendAvatar::EnablePicture() {
 
 void FriendAvatar::SetPosition() {
   Debug::Log("friend avatar");
-  MapLevelButton* sign = LevelsMap::_instance && friendData ? LevelsMap::_instance->GetMapLevelButton(friendData->level) : nullptr;
+  MapLevelButton* sign = LevelsMap::_instance && friendData ? LevelsMap::_instance->GetMapLevelButton(friendData->level)
+                                                            : nullptr;
   if (!sign) {
     Hide();
     return;

@@ -24,8 +24,9 @@ std::string BackendSettings::Url() {
 }
 
 double BackendSettings::TimeoutSeconds() {
-  double s = CommandLine().timeoutSeconds ? *CommandLine().timeoutSeconds
-                                          : PlayerPrefs::GetFloat(kTimeoutKey, static_cast<float>(kDefaultTimeoutSeconds));
+  double s = CommandLine().timeoutSeconds
+                 ? *CommandLine().timeoutSeconds
+                 : PlayerPrefs::GetFloat(kTimeoutKey, static_cast<float>(kDefaultTimeoutSeconds));
   return std::isfinite(s) && s > 0 ? s : kDefaultTimeoutSeconds;
 }
 

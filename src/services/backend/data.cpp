@@ -173,7 +173,8 @@ Routine Data::StartDownloadSave(std::optional<AccessKey> key, LoadingCallback ca
         self->userSave = std::move(*record);
         return true;
       },
-      std::move(callback), [self] {
+      std::move(callback),
+      [self] {
         if (self) self->userSave = UserSave{};
       });
 }
@@ -189,7 +190,8 @@ Routine Data::StartDownloadProgress(std::optional<AccessKey> key, LoadingCallbac
         self->userProgress = std::move(*record);
         return true;
       },
-      std::move(callback), [self] {
+      std::move(callback),
+      [self] {
         if (self) self->userProgress = UserProgress{};
       });
 }

@@ -32,7 +32,9 @@ namespace bg::GameBackend {
 // The credentials sent with every request; never stored or written to a log.
 struct AccessKey {
   AccessKey(std::string userId, std::string token, std::string bundleId)
-      : facebookUserId(std::move(userId)), facebookUserTokenString(std::move(token)), gameBundleId(std::move(bundleId)) {}
+      : facebookUserId(std::move(userId)),
+        facebookUserTokenString(std::move(token)),
+        gameBundleId(std::move(bundleId)) {}
   std::string facebookUserId;
   std::string facebookUserTokenString;
   std::string gameBundleId;
@@ -92,7 +94,8 @@ class Data : public Component {
   void DownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback);
   void DownloadProgress(std::optional<AccessKey> key, LoadingCallback callback);
   void DownloadProgressHash(std::optional<AccessKey> key, LoadingCallback callback);
-  void DownloadFriendsProgress(std::optional<AccessKey> key, std::vector<std::string> friendIds, LoadingCallback callback);
+  void DownloadFriendsProgress(std::optional<AccessKey> key, std::vector<std::string> friendIds,
+                               LoadingCallback callback);
 
   // The same requests as routines not yet started, for a caller that starts them itself.
   Routine StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback);

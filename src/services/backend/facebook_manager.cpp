@@ -189,9 +189,12 @@ std::string FacebookManager::shareText() {
   const std::string level = std::to_string(LevelManager::THIS ? LevelManager::THIS->currentLevel : 0);
   std::string out;
   for (char c : text) {
-    if (c == '%') out += score;
-    else if (c == '$') out += level;
-    else out += c;
+    if (c == '%')
+      out += score;
+    else if (c == '$')
+      out += level;
+    else
+      out += c;
   }
   return out;
 }

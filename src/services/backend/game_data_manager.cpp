@@ -191,7 +191,8 @@ UserProgress GameDataManager::CreatUserProgressObject() {
   UserProgress progress;
   int last = 0;
   for (int n = 1; n <= kMaxLevels && PlayerPrefs::HasKey(ScoreKey(n)); ++n) {
-    progress.levels.Add(LevelData{n, PlayerPrefs::GetInt(ScoreKey(n), 0), PlayerPrefs::GetInt(InitScript::GetLevelKey(n), 0)});
+    progress.levels.Add(
+        LevelData{n, PlayerPrefs::GetInt(ScoreKey(n), 0), PlayerPrefs::GetInt(InitScript::GetLevelKey(n), 0)});
     last = n;
   }
   progress.lastOpenLevel = last > 0 ? last : 1;
@@ -231,7 +232,8 @@ void GameDataManager::SaveUserSave() {
   backend->UploadSave(save, key, [id, hash](LoadingError error) { SaveUserSaveCallback(error, id, hash); });
 }
 
-void GameDataManager::SaveUserProgressCallback(LoadingError error, const std::string& userId, const std::string& sentHash) {
+void GameDataManager::SaveUserProgressCallback(LoadingError error, const std::string& userId,
+                                               const std::string& sentHash) {
   if (error == LoadingError::none)
     SetUserProgressHash(userId, sentHash);
   else
@@ -298,7 +300,9 @@ void GameDataManager::DownloadSaveCallback(LoadingError error) {
 void GameDataManager::DeleteLocalProgress() {
   // Up to the last level the map has open, and past it to any level that still holds a score or
   // stars (a gap in the progress would otherwise leave the old account's later levels behind).
-  const int last = std::min(kMaxLevels, std::max(LevelsMap::_instance ? LevelsMap::_instance->GetLastestReachedLevel() : 1, HighestStoredLevel()));
+  const int last =
+      std::min(kMaxLevels, std::max(LevelsMap::_instance ? LevelsMap::_instance->GetLastestReachedLevel() : 1,
+                                    HighestStoredLevel()));
   for (int n = 1; n <= last; ++n) {
     PlayerPrefs::DeleteKey(InitScript::GetLevelKey(n));
     PlayerPrefs::DeleteKey(ScoreKey(n));
@@ -307,7 +311,8 @@ void GameDataManager::DeleteLocalProgress() {
 }
 
 void GameDataManager::DeleteLocalSave() {
-  for (int b = 0; b <= static_cast<int>(BoostType::None); ++b) PlayerPrefs::DeleteKey(ToString(static_cast<BoostType>(b)));
+  for (int b = 0; b <= static_cast<int>(BoostType::None); ++b)
+    PlayerPrefs::DeleteKey(ToString(static_cast<BoostType>(b)));
   PlayerPrefs::DeleteKey("Gems");
   PlayerPrefs::Save();
 }
@@ -323,7 +328,9 @@ void GameDataManager::BeginGameFromStart() {
 
 // ---- stored hashes
 
-std::string GameDataManager::GetUserSaveHash(const std::string& id) { return PlayerPrefs::GetString("UserSaveHash." + id, ""); }
+std::string GameDataManager::GetUserSaveHash(const std::string& id) {
+  return PlayerPrefs::GetString("UserSaveHash." + id, "");
+}
 
 std::string GameDataManager::GetUserProgressHash(const std::string& id) {
   return PlayerPrefs::GetString("UserProgressHash." + id, "");
@@ -374,7 +381,8 @@ void GameDataManager::GetFriendsCallback(LoadingError error) {
     f->FacebookID = id;
     f->userID = id;
     f->level = progress.lastOpenLevel;
-    if (auto name = FacebookManager::FriendNames.find(id); name != FacebookManager::FriendNames.end()) f->Name = name->second;
+    if (auto name = FacebookManager::FriendNames.find(id); name != FacebookManager::FriendNames.end())
+      f->Name = name->second;
     FacebookManager::Friends.push_back(std::move(f));
   }
   NetworkManager::FriendsOnMapLoaded();

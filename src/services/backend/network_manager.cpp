@@ -6,9 +6,9 @@
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
-#include "ui/map_level_button.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/game_data_manager.h"
+#include "ui/map_level_button.h"
 
 namespace bg {
 
@@ -88,9 +88,12 @@ void NetworkManager::ResetData() {
   PlayerPrefs::SetInt("GameLaunch", launches);
   PlayerPrefs::SetInt("Lauched", launched);
   for (const auto& [k, v] : kept) {
-    if (auto* i = std::get_if<int>(&v)) PlayerPrefs::SetInt(k, *i);
-    else if (auto* f = std::get_if<float>(&v)) PlayerPrefs::SetFloat(k, *f);
-    else PlayerPrefs::SetString(k, std::get<std::string>(v));
+    if (auto* i = std::get_if<int>(&v))
+      PlayerPrefs::SetInt(k, *i);
+    else if (auto* f = std::get_if<float>(&v))
+      PlayerPrefs::SetFloat(k, *f);
+    else
+      PlayerPrefs::SetString(k, std::get<std::string>(v));
   }
   PlayerPrefs::Save();
   if (LevelsMap* map = LevelsMap::_instance) {

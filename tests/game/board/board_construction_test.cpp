@@ -12,7 +12,8 @@ namespace bg::testing {
 namespace {
 
 std::string Level(const std::string& size, const std::vector<std::string>& grid, int colors = 5) {
-  std::string s = "MODE 0\nSIZE " + size + "\nLIMIT 0/20\nCOLOR LIMIT " + std::to_string(colors) + "\nSTARS 100/200/300\n";
+  std::string s =
+      "MODE 0\nSIZE " + size + "\nLIMIT 0/20\nCOLOR LIMIT " + std::to_string(colors) + "\nSTARS 100/200/300\n";
   for (const auto& row : grid) s += row + "\n";
   return s;
 }
@@ -38,11 +39,11 @@ TEST(BoardBuild, CellKindsLayersAndPiecesFollowTheFile) {
     size_t layers;
     bool piece;
   } cases[] = {
-      {0, 0, SquareTypes::EMPTY, 0, true},      {1, 0, SquareTypes::BLOCK, 1, true},
-      {2, 0, SquareTypes::BLOCK, 2, true},      {3, 0, SquareTypes::WIREBLOCK, 1, true},
-      {4, 0, SquareTypes::WIREBLOCK, 2, true},  {0, 1, SquareTypes::SOLIDBLOCK, 1, false},
+      {0, 0, SquareTypes::EMPTY, 0, true},          {1, 0, SquareTypes::BLOCK, 1, true},
+      {2, 0, SquareTypes::BLOCK, 2, true},          {3, 0, SquareTypes::WIREBLOCK, 1, true},
+      {4, 0, SquareTypes::WIREBLOCK, 2, true},      {0, 1, SquareTypes::SOLIDBLOCK, 1, false},
       {1, 1, SquareTypes::UNDESTROYABLE, 1, false}, {2, 1, SquareTypes::THRIVING, 1, false},
-      {3, 1, SquareTypes::NONE, 0, false},      {4, 1, SquareTypes::EMPTY, 0, true},
+      {3, 1, SquareTypes::NONE, 0, false},          {4, 1, SquareTypes::EMPTY, 0, true},
   };
   for (const auto& c : cases) {
     Square* sq = f.SquareAt(c.col, c.row);
@@ -61,7 +62,8 @@ TEST(BoardBuild, CellKindsLayersAndPiecesFollowTheFile) {
 
 TEST(BoardBuild, CheckerboardStartsByWidthParity) {
   for (int cols : {3, 4}) {
-    BoardFixture f(Level(std::to_string(cols) + "/2", {cols == 3 ? "10 10 10" : "10 10 10 10", cols == 3 ? "10 10 10" : "10 10 10 10"}));
+    BoardFixture f(Level(std::to_string(cols) + "/2",
+                         {cols == 3 ? "10 10 10" : "10 10 10 10", cols == 3 ? "10 10 10" : "10 10 10 10"}));
     const Sprite* alt = f.lm()->squareSprite1.get();
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < cols; ++c) {
@@ -79,7 +81,8 @@ TEST(BoardBuild, OneByOneBoardHasOneCellWithFourCorners) {
 }
 
 TEST(BoardBuild, HolesAreFramedByInnerCornersOrStraightEdges) {
-  BoardFixture f(Level("5/5", {"10 10 10 10 10", "10 10 00 10 10", "10 10 10 10 10", "10 00 00 00 10", "10 00 00 00 10"}));
+  BoardFixture f(
+      Level("5/5", {"10 10 10 10 10", "10 10 00 10 10", "10 10 10 10 10", "10 00 00 00 10", "10 00 00 00 10"}));
   LevelManager* lm = f.lm();
   // (2,1) is surrounded by cells: four inner corners and no straight piece.
   Square* ringed = f.SquareAt(2, 1);

@@ -169,9 +169,11 @@ TEST(FallingSlide, DiagonalSlidesPreferDownRightAndRespectEdges) {
     EXPECT_TRUE(it->falling);
     // Only one slide per call, even with both diagonals free.
     int pieces = 0;
-    for (const auto& r : f.Board()) pieces += static_cast<int>(std::count_if(r.begin(), r.end(), [](char ch) { return ch >= '0' && ch <= '5'; }));
+    for (const auto& r : f.Board())
+      pieces += static_cast<int>(std::count_if(r.begin(), r.end(), [](char ch) { return ch >= '0' && ch <= '5'; }));
     int before = 0;
-    for (const auto& r : c.board) before += static_cast<int>(std::count_if(r.begin(), r.end(), [](char ch) { return ch >= '0' && ch <= '5'; }));
+    for (const auto& r : c.board)
+      before += static_cast<int>(std::count_if(r.begin(), r.end(), [](char ch) { return ch >= '0' && ch <= '5'; }));
     EXPECT_EQ(pieces, before);
     f.game().RunSeconds(0.5);
     EXPECT_FALSE(it->falling);
@@ -181,7 +183,8 @@ TEST(FallingSlide, DiagonalSlidesPreferDownRightAndRespectEdges) {
 
 TEST(RefillColor, NewColourAvoidsTheNeighboursThatCount) {
   // Rows 2 and 3 carry a cage at (3, 2): a caged piece cannot leave, so its colour is no threat.
-  const std::string level = LevelText(Header(5, 4, 4), {"10 10 10 10 10", "10 10 10 10 10", "10 10 10 13 10", "10 10 10 10 10"});
+  const std::string level =
+      LevelText(Header(5, 4, 4), {"10 10 10 10 10", "10 10 10 10 10", "10 10 10 13 10", "10 10 10 10 10"});
   struct Case {
     const char* name;
     std::vector<std::string> board;
@@ -190,11 +193,36 @@ TEST(RefillColor, NewColourAvoidsTheNeighboursThatCount) {
   };
   const Case cases[] = {
       {"three neighbours leave the fourth colour", {"3 0 0 1 3", "3 3 2 3 3", "3 3 3 3 3", "0 0 0 0 0"}, 2, 0, -1, {3}},
-      {"excepting the only candidate draws from all", {"3 0 0 1 3", "3 3 2 3 3", "3 3 3 3 3", "0 0 0 0 0"}, 2, 0, 3, {0, 1, 2, 3}},
-      {"the left neighbour counts from column 2 on", {"0 0 1 3 3", "3 2 3 3 3", "3 3 3 3 3", "0 0 0 0 0"}, 1, 0, -1, {0, 3}},
-      {"nothing to the right of the last column", {"3 3 3 0 1", "3 3 3 3 2", "3 3 3 3 3", "0 0 0 0 0"}, 4, 0, -1, {1, 3}},
-      {"a caged right neighbour does not count", {"3 3 3 3 3", "3 3 3 3 3", "3 0 0 1 3", "3 3 2 3 3"}, 2, 2, -1, {1, 3}},
-      {"the excepted colour is never drawn while others remain", {"3 3 3 3 3", "3 3 3 3 3", "3 3 0 3 3", "3 3 3 3 3"}, 2, 2, 0, {1, 2}},
+      {"excepting the only candidate draws from all",
+       {"3 0 0 1 3", "3 3 2 3 3", "3 3 3 3 3", "0 0 0 0 0"},
+       2,
+       0,
+       3,
+       {0, 1, 2, 3}},
+      {"the left neighbour counts from column 2 on",
+       {"0 0 1 3 3", "3 2 3 3 3", "3 3 3 3 3", "0 0 0 0 0"},
+       1,
+       0,
+       -1,
+       {0, 3}},
+      {"nothing to the right of the last column",
+       {"3 3 3 0 1", "3 3 3 3 2", "3 3 3 3 3", "0 0 0 0 0"},
+       4,
+       0,
+       -1,
+       {1, 3}},
+      {"a caged right neighbour does not count",
+       {"3 3 3 3 3", "3 3 3 3 3", "3 0 0 1 3", "3 3 2 3 3"},
+       2,
+       2,
+       -1,
+       {1, 3}},
+      {"the excepted colour is never drawn while others remain",
+       {"3 3 3 3 3", "3 3 3 3 3", "3 3 0 3 3", "3 3 3 3 3"},
+       2,
+       2,
+       0,
+       {1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,8 +270,9 @@ TEST(RefillColor, IngredientsSpawnUpToWhatIsStillNeeded) {
   for (const Case c : {Case{"3/0", "1/0", 3, 0}, Case{"1/2", "1/2", 1, 2}}) {
     SCOPED_TRACE(c.counts);
     // With one move left every new piece is a candidate.
-    const std::string header = std::string("MODE 2\nSIZE 5/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT ") +
-                               c.counts + "\nCOLLECT ITEMS " + c.kinds + "\n";
+    const std::string header =
+        std::string("MODE 2\nSIZE 5/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT ") + c.counts +
+        "\nCOLLECT ITEMS " + c.kinds + "\n";
     BoardFixture f(LevelText(header, std::vector<std::string>(5, "10 10 10 10 10")));
     NoIdleBlinks(f.lm());
     auto onBoard = [&](int slot) { return static_cast<int>(f.lm()->GetIngredients(slot).size()); };

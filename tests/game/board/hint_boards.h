@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/animation.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
-#include "engine/animation.h"
 #include "game/level/level_manager.h"
 #include "support/board_fixture.h"
 
@@ -57,8 +57,8 @@ inline const std::set<std::pair<int, int>> kBottomRowMoveCells = {{4, 8}, {4, 6}
 // A score level whose listed cells carry a cage ("13") or are holes ("00").
 inline std::string LevelWithCells(int cols, int rows, const std::vector<std::pair<int, int>>& cages,
                                   const std::vector<std::pair<int, int>>& holes = {}, int colors = 6) {
-  std::string s = "MODE 0\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
-                  "\nLIMIT 0/30\nCOLOR LIMIT " + std::to_string(colors) + "\nSTARS 100/200/300\n";
+  std::string s = "MODE 0\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) + "\nLIMIT 0/30\nCOLOR LIMIT " +
+                  std::to_string(colors) + "\nSTARS 100/200/300\n";
   std::set<std::pair<int, int>> cage(cages.begin(), cages.end()), hole(holes.begin(), holes.end());
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
@@ -75,9 +75,7 @@ inline std::string LevelWithCells(int cols, int rows, const std::vector<std::pai
 // a copy of the colours, without any of the search's patterns.
 struct PlayerMove {
   int fc, fr, tc, tr;
-  bool operator<(const PlayerMove& o) const {
-    return std::tie(fc, fr, tc, tr) < std::tie(o.fc, o.fr, o.tc, o.tr);
-  }
+  bool operator<(const PlayerMove& o) const { return std::tie(fc, fr, tc, tr) < std::tie(o.fc, o.fr, o.tc, o.tr); }
 };
 
 // The board's colours as plain numbers (-1: no piece) and which pieces a finger can move.

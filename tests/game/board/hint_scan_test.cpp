@@ -179,23 +179,25 @@ TEST(HintScan, PrefersLowestColourThenLeftmostColumnThenTopRowThenPatternOrder) 
       // A colour-1 move far left loses to a colour-0 move far right.
       {"colour before column",
        {{{1, 2}, "1"}, {{2, 1}, "1"}, {{3, 1}, "1"}, {{7, 6}, "0"}, {{6, 5}, "0"}, {{5, 5}, "0"}},
-       0, {7, 5}, 1},
+       0,
+       {7, 5},
+       1},
       // Two colour-0 moves: the one whose target stands in the lower column wins.
       {"column before row",
        {{{6, 1}, "0"}, {{5, 0}, "0"}, {{4, 0}, "0"}, {{3, 8}, "0"}, {{2, 7}, "0"}, {{1, 7}, "0"}},
-       0, {3, 7}, 1},
+       0,
+       {3, 7},
+       1},
       // Same column: the upper target wins.
       {"row before pattern",
        {{{3, 7}, "0"}, {{2, 6}, "0"}, {{1, 6}, "0"}, {{3, 3}, "0"}, {{4, 2}, "0"}, {{5, 2}, "0"}},
-       0, {3, 2}, 3},
+       0,
+       {3, 2},
+       3},
       // One target completing two lines: pattern 1 (left pair) is tried before pattern 3 (right pair).
-      {"pattern order",
-       {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}, {{6, 4}, "0"}},
-       0, {4, 4}, 1},
+      {"pattern order", {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}, {{6, 4}, "0"}}, 0, {4, 4}, 1},
       // The line patterns at a target come before its middle fill.
-      {"lines before middle fill",
-       {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}},
-       0, {4, 4}, 1},
+      {"lines before middle fill", {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}}, 0, {4, 4}, 1},
   };
   BoardFixture f(PlainLevel(9, 9, 6));
   for (const auto& tc : cases) {
@@ -286,7 +288,8 @@ TEST(HintScan, FindsAMoveExactlyWhenAPlayerHasOneAndItIsARealOne) {
     const Cell from = CellOf(m.moving);
     const Cell to(from.first + static_cast<int>(m.direction.x), from.second - static_cast<int>(m.direction.y));
     EXPECT_EQ(to, Cell(m.col, m.row));
-    EXPECT_TRUE(playerMoves.count({from.first, from.second, to.first, to.second})) << ::testing::PrintToString(f.Board());
+    EXPECT_TRUE(playerMoves.count({from.first, from.second, to.first, to.second}))
+        << ::testing::PrintToString(f.Board());
     // The three pieces are of the move's colour and, with the moving one in T, stand in one line.
     int sameCol = 0, sameRow = 0;
     for (Item* it : m.items) {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/board/board_art.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
-#include "game/board/board_art.h"
 #include "support/board_fixture.h"
 
 namespace bg {
@@ -72,12 +72,7 @@ class MatchScanTest : public ::testing::Test {
 TEST_F(MatchScanTest, RunThroughOneCell) {
   // A vertical 3 and a horizontal 4 crossing at (2,2); a pair at (0,5)-(1,5); a colour bomb and
   // an ingredient sitting in lines of colour 0.
-  Set({"x x 0 x x x",
-       "x x 0 x x x",
-       "x 0 0 0 0 x",
-       "x x x x x x",
-       "0 0 b 0 i1 0",
-       "5 5 x x x x"});
+  Set({"x x 0 x x x", "x x 0 x x x", "x 0 0 0 0 x", "x x x x x x", "0 0 b 0 i1 0", "5 5 x x x x"});
   struct Case {
     const char* name;
     Cell at;
@@ -149,12 +144,7 @@ TEST_F(MatchScanTest, OnlyFallingCountsNewPiecesOnly) {
 
 TEST_F(MatchScanTest, GetMatchesFindsEveryLineAndCountsEveryPiece) {
   LevelManager* lm = f.lm();
-  Set({"0 0 0 0 x x",
-       "x x x x x 4",
-       "x x x x x 4",
-       "x 5 x x x 4",
-       "x 5 5 5 x x",
-       "x 5 x b 0 0"});
+  Set({"0 0 0 0 x x", "x x x x x 4", "x x x x x 4", "x 5 x x x 4", "x 5 5 5 x x", "x 5 x b 0 0"});
   const auto groups = lm->GetMatches(FindSeparating::NONE, 3);
   std::vector<std::vector<Cell>> found;
   for (const auto& g : groups) found.push_back(CellsOf(g));

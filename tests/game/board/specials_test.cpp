@@ -29,8 +29,8 @@ using testing::RunUntil;
 using testing::Snapshot;
 using testing::Taken;
 
-const std::vector<std::string> kSounds = {"strippedExplosion", "destroyPackage", "explosion", "colorBombExpl",
-                                          "appearStipedColorBomb", "appearPackage", "block_destroy", "destroy"};
+const std::vector<std::string> kSounds = {"strippedExplosion",     "destroyPackage", "explosion",     "colorBombExpl",
+                                          "appearStipedColorBomb", "appearPackage",  "block_destroy", "destroy"};
 
 std::string Level(const std::vector<std::string>& grid, const char* limit = "LIMIT 0/30") {
   std::string s = "MODE 0\nSIZE " + std::to_string(testing::SplitBoard({grid[0]})[0].size()) + "/" +
@@ -73,8 +73,7 @@ std::string Rows(const std::vector<std::string>& rows) {
   return s;
 }
 
-#define EXPECT_TAKEN(snapshot, ...) \
-  EXPECT_EQ(Rows(Taken(snapshot)), Rows(std::vector<std::string>{__VA_ARGS__}))
+#define EXPECT_TAKEN(snapshot, ...) EXPECT_EQ(Rows(Taken(snapshot)), Rows(std::vector<std::string>{__VA_ARGS__}))
 
 // ---- one special piece going off
 
@@ -157,9 +156,9 @@ class BlastObstacles : public SpecialsTest {
  protected:
   // Row 3: jelly, double jelly, a cage over a piece, steel, the stripe, a solid block, a piece.
   BlastObstacles()
-      : SpecialsTest(Level({"10 10 10 10 10 10 10", "10 10 10 10 10 10 10", "10 10 10 10 10 10 10",
-                            "20 50 13 16 10 14 10", "10 10 10 10 10 10 10", "10 10 10 10 10 10 10",
-                            "10 10 10 10 10 10 10"})) {}
+      : SpecialsTest(
+            Level({"10 10 10 10 10 10 10", "10 10 10 10 10 10 10", "10 10 10 10 10 10 10", "20 50 13 16 10 14 10",
+                   "10 10 10 10 10 10 10", "10 10 10 10 10 10 10", "10 10 10 10 10 10 10"})) {}
 };
 
 TEST_F(BlastObstacles, JellyCagesAndBlocksOnTheLineTakeOneHitEach) {
@@ -194,7 +193,8 @@ TEST_F(SpecialsTest, PackageTakesItsBlockATenthOfASecondLater) {
       {"middle",
        {"x x x x x x x", "x x x x x x x", "x x x b x x x", "x x x 0p x x x", "x x x x i1 x x", "x x x x x x x",
         "x x x x x x x"},
-       3, 3,
+       3,
+       3,
        {". . . . . . .", ". . . . . . .", ". . x . x . .", ". . x x x . .", ". . x x . . .", ". . . . . . .",
         ". . . . . . ."},
        7},
@@ -202,7 +202,8 @@ TEST_F(SpecialsTest, PackageTakesItsBlockATenthOfASecondLater) {
       {"corner",
        {"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x x x x x",
         "x x x x x x 4p"},
-       6, 6,
+       6,
+       6,
        {". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . x x",
         ". . . . . x x"},
        4},
@@ -302,8 +303,11 @@ TEST_F(SpecialsTest, ColourBombSwappedWithAPieceActsOnAllOfItsColour) {
       for (const auto& it : colour) {
         ASSERT_TRUE(it && !it->destroying);
         kinds.insert(it->currentType);
-        if (c.becomes == ItemsTypes::PACKAGE) EXPECT_EQ(it->currentType, ItemsTypes::PACKAGE);
-        else EXPECT_TRUE(it->currentType == ItemsTypes::VERTICAL_STRIPPED || it->currentType == ItemsTypes::HORIZONTAL_STRIPPED);
+        if (c.becomes == ItemsTypes::PACKAGE)
+          EXPECT_EQ(it->currentType, ItemsTypes::PACKAGE);
+        else
+          EXPECT_TRUE(it->currentType == ItemsTypes::VERTICAL_STRIPPED ||
+                      it->currentType == ItemsTypes::HORIZONTAL_STRIPPED);
       }
       EXPECT_EQ(ScoredPieces(), 0);
       EXPECT_TRUE(Played(f, c.becomes == ItemsTypes::PACKAGE ? "appearPackage" : "appearStipedColorBomb"));
@@ -348,8 +352,7 @@ TEST_F(SpecialsTest, PackageSwappedWithAStripeOrAPackage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Set({"x x x x x x x", "x x x x x x x", "x x x x x x x", c.row, "x x x x x x x", "x x x x x x x",
-         "x x x x x x x"});
+    Set({"x x x x x x x", "x x x x x x x", "x x x x x x x", c.row, "x x x x x x x", "x x x x x x x", "x x x x x x x"});
     const auto before = Snapshot(f);
     SwapAndDecide(c.col, 3, c.dc, 0);
     RunFor(f, 0.15);
@@ -362,8 +365,8 @@ TEST_F(SpecialsTest, PackageSwappedWithAStripeOrAPackage) {
 TEST(DoubleColourBomb, ClearsTheBoardColumnByColumnFromTheTargetOutward) {
   BoardFixture f(PlainLevel(9, 5, 5));
   f.lm()->blinkTimer = 1e9f;
-  f.SetBoard(Art({"x x x x x x x x x", "x x x x x x x x x", "x x b b x x x x x", "x x x x x x x x x",
-                  "x x x x x x x x x"}));
+  f.SetBoard(
+      Art({"x x x x x x x x x", "x x x x x x x x x", "x x b b x x x x x", "x x x x x x x x x", "x x x x x x x x x"}));
   RunFor(f, 0.3);
   std::vector<std::vector<Ref<Item>>> columns(9);
   for (int c = 0; c < 9; ++c)
@@ -406,21 +409,61 @@ TEST_F(SpecialsTest, NewSpecialPiecesStandWhereTheLinesSay) {
     const char* sound;
   };
   const Case cases[] = {
-      {"row of four", {"x x x x x x x", "x x x x x x x", "0 0 4 0 x x x", "x x 0 x x x x", "x x x x x x x",
-                       "x x x x x x x", "x x x x x x x"},
-       2, 3, 0, -1, 2, 2, ItemsTypes::VERTICAL_STRIPPED, "appearStipedColorBomb"},
-      {"partner's row of four", {"x x x x x x x", "x x x x x x x", "0 0 4 0 x x x", "x x 0 x x x x",
-                                 "x x x x x x x", "x x x x x x x", "x x x x x x x"},
-       2, 2, 0, 1, 2, 2, ItemsTypes::VERTICAL_STRIPPED, "appearStipedColorBomb"},
-      {"L shape", {"x x x x x x x", "x x x x x x x", "x x x 0 x x x", "x x x 0 x x x", "x x x 4 0 0 x",
-                   "x x x 0 x x x", "x x x x x x x"},
-       3, 5, 0, -1, 3, 4, ItemsTypes::PACKAGE, "appearPackage"},
-      {"T shape", {"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x 0 x x x", "x x 0 4 0 x x",
-                   "x x x 0 x x x", "x x x 0 x x x"},
-       3, 3, 0, 1, 3, 4, ItemsTypes::PACKAGE, "appearPackage"},
-      {"row of five", {"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x 0 x x x", "0 0 0 4 0 x x",
-                       "x x x x x x x", "x x x x x x x"},
-       3, 3, 0, 1, 3, 4, ItemsTypes::BOMB, "appearStipedColorBomb"},
+      {"row of four",
+       {"x x x x x x x", "x x x x x x x", "0 0 4 0 x x x", "x x 0 x x x x", "x x x x x x x", "x x x x x x x",
+        "x x x x x x x"},
+       2,
+       3,
+       0,
+       -1,
+       2,
+       2,
+       ItemsTypes::VERTICAL_STRIPPED,
+       "appearStipedColorBomb"},
+      {"partner's row of four",
+       {"x x x x x x x", "x x x x x x x", "0 0 4 0 x x x", "x x 0 x x x x", "x x x x x x x", "x x x x x x x",
+        "x x x x x x x"},
+       2,
+       2,
+       0,
+       1,
+       2,
+       2,
+       ItemsTypes::VERTICAL_STRIPPED,
+       "appearStipedColorBomb"},
+      {"L shape",
+       {"x x x x x x x", "x x x x x x x", "x x x 0 x x x", "x x x 0 x x x", "x x x 4 0 0 x", "x x x 0 x x x",
+        "x x x x x x x"},
+       3,
+       5,
+       0,
+       -1,
+       3,
+       4,
+       ItemsTypes::PACKAGE,
+       "appearPackage"},
+      {"T shape",
+       {"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x 0 x x x", "x x 0 4 0 x x", "x x x 0 x x x",
+        "x x x 0 x x x"},
+       3,
+       3,
+       0,
+       1,
+       3,
+       4,
+       ItemsTypes::PACKAGE,
+       "appearPackage"},
+      {"row of five",
+       {"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x 0 x x x", "0 0 0 4 0 x x", "x x x x x x x",
+        "x x x x x x x"},
+       3,
+       3,
+       0,
+       1,
+       3,
+       4,
+       ItemsTypes::BOMB,
+       "appearStipedColorBomb"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,7 +472,8 @@ TEST_F(SpecialsTest, NewSpecialPiecesStandWhereTheLinesSay) {
     SwapAndDecide(c.col, c.row, c.dc, c.dr);
     Square* cell = f.SquareAt(c.atCol, c.atRow);
     // The marked piece goes with its line; the new one takes its cell before anything falls into it.
-    ASSERT_TRUE(RunUntil(f, [&] { return cell->item && !cell->item->destroying && cell->item->currentType == c.kind; }, 1.5))
+    ASSERT_TRUE(RunUntil(
+        f, [&] { return cell->item && !cell->item->destroying && cell->item->currentType == c.kind; }, 1.5))
         << ::testing::PrintToString(f.Board());
     Item* made = cell->item.get();
     EXPECT_EQ(made->COLOR, c.kind == ItemsTypes::BOMB ? kColorBombColor : color);
@@ -475,7 +519,8 @@ TEST_F(SpecialsTest, OrdinaryPieceLeavesWithThePooledExplosionBoundToIt) {
   // It waits for the explosion to end, then goes.
   RunFor(f, 0.1);
   ASSERT_TRUE(it);
-  ASSERT_TRUE(RunUntil(f, [&] { return !it; }, 1));
+  ASSERT_TRUE(RunUntil(
+      f, [&] { return !it; }, 1));
   RunFor(f, 1.0);
   EXPECT_EQ(f.world().Find("Replace"), nullptr);
 }
@@ -487,7 +532,8 @@ TEST_F(SpecialsTest, WithThePoolUsedUpAPieceStillLeavesOnItsOwnAnimation) {
   }
   Ref<Item> it = f.ItemAt(3, 3);
   it->DestroyItem(true, "", false);
-  ASSERT_TRUE(RunUntil(f, [&] { return !it; }, 1));
+  ASSERT_TRUE(RunUntil(
+      f, [&] { return !it; }, 1));
 }
 
 TEST_F(SpecialsTest, SmoothDestroyFadesWithoutScoreOrDamage) {

@@ -23,10 +23,10 @@
 namespace bg {
 namespace {
 
-using testing::BoardFixture;
-using testing::PlainLevel;
 using testing::Art;
+using testing::BoardFixture;
 using testing::ListenTo;
+using testing::PlainLevel;
 using testing::Played;
 using testing::RunUntil;
 
@@ -89,25 +89,85 @@ TEST_F(SwapMoveTest, WhichSwapsAreKept) {
   };
   const Case cases[] = {
       {"two ordinary pieces without a line",
-       {"x x x x x x", "x x x x x x", "x x 0 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 2, 2, 1, 0, false, false},
+       {"x x x x x x", "x x x x x x", "x x 0 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       2,
+       2,
+       1,
+       0,
+       false,
+       false},
       {"two ordinary pieces making a line",
-       {"x x x x x x", "x x x x x x", "0 0 4 0 x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 3, 2, -1, 0, false, true},
+       {"x x x x x x", "x x x x x x", "0 0 4 0 x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       3,
+       2,
+       -1,
+       0,
+       false,
+       true},
       {"a colour bomb with any ordinary piece",
-       {"x x x x x x", "x x x x x x", "x x b 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 2, 2, 1, 0, false, true},
+       {"x x x x x x", "x x x x x x", "x x b 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       2,
+       2,
+       1,
+       0,
+       false,
+       true},
       {"two special pieces",
-       {"x x x x x x", "x x x x x x", "x x 0v 4p x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 2, 2, 1, 0, false, true},
+       {"x x x x x x", "x x x x x x", "x x 0v 4p x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       2,
+       2,
+       1,
+       0,
+       false,
+       true},
       {"a special piece with an ordinary one, no line",
-       {"x x x x x x", "x x x x x x", "x x 0h 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 3, 2, -1, 0, false, false},
+       {"x x x x x x", "x x x x x x", "x x 0h 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       3,
+       2,
+       -1,
+       0,
+       false,
+       false},
       {"a special piece with an ordinary one making a line",
-       {"x x x x x x", "x x x x x x", "4 4 0h 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 3, 2, -1, 0, false, true},
+       {"x x x x x x", "x x x x x x", "4 4 0h 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       3,
+       2,
+       -1,
+       0,
+       false,
+       true},
       {"an ingredient with a striped piece, no line",
-       {"x x x x x x", "x x x x x x", "x x i1 0v x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 2, 2, 1, 0, false, false},
+       {"x x x x x x", "x x x x x x", "x x i1 0v x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       2,
+       2,
+       1,
+       0,
+       false,
+       false},
       {"an ingredient with a colour bomb",
-       {"x x x x x x", "x x x x x x", "x x i1 b x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 3, 2, -1, 0, false, false},
+       {"x x x x x x", "x x x x x x", "x x i1 b x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       3,
+       2,
+       -1,
+       0,
+       false,
+       false},
       {"an ingredient moved by a real line",
-       {"x x x x x x", "x x x x x x", "0 0 i1 0 x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 2, 2, 1, 0, false, true},
+       {"x x x x x x", "x x x x x x", "0 0 i1 0 x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       2,
+       2,
+       1,
+       0,
+       false,
+       true},
       {"two ordinary pieces with the hand boost",
-       {"x x x x x x", "x x x x x x", "x x 0 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"}, 2, 2, 1, 0, true, true},
+       {"x x x x x x", "x x x x x x", "x x 0 4 x x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       2,
+       2,
+       1,
+       0,
+       true,
+       true},
   };
   GameObject* handObj = f.world().CreateGameObject("HandBoost");
   auto* hand = handObj->AddComponent<BoostIcon>();
@@ -244,7 +304,8 @@ TEST(SwapCages, CagedPiecesNeverExchange) {
   EXPECT_FALSE(f.ItemAt(2, 2)->dragThis);
   f.game().ReleaseAt(f.CellCenter(2, 2));
   f.game().RunFrame();
-  for (auto [c, r, dc, dr] : {std::tuple{2, 2, 1, 0}, std::tuple{3, 2, -1, 0}, std::tuple{2, 1, 0, 1}, std::tuple{2, 3, 0, -1}}) {
+  for (auto [c, r, dc, dr] :
+       {std::tuple{2, 2, 1, 0}, std::tuple{3, 2, -1, 0}, std::tuple{2, 1, 0, 1}, std::tuple{2, 3, 0, -1}}) {
     f.Swap(c, r, dc, dr);
     EXPECT_FALSE(f.lm()->DragBlocked()) << c << "," << r;
     f.game().Settle();
@@ -263,16 +324,40 @@ TEST_F(SwapMoveTest, LineOfFourMarksTheSwappedPieceByDragDirection) {
   };
   const Case cases[] = {
       // The dragged 0 completes a row of four moving sideways, then a column of four moving down.
-      {"row, horizontal drag", {"x x x x x x", "x x x x x x", "0 0 0 4 0 x", "x x x x x x", "x x x x x x", "x x x x x x"},
-       4, 2, -1, 0, false, ItemsTypes::HORIZONTAL_STRIPPED},
-      {"column, vertical drag", {"x x 0 x x x", "x x 4 x x x", "x x 0 x x x", "x x 0 x x x", "x x 0 x x x", "x x x x x x"},
-       2, 0, 0, 1, false, ItemsTypes::VERTICAL_STRIPPED},
+      {"row, horizontal drag",
+       {"x x x x x x", "x x x x x x", "0 0 0 4 0 x", "x x x x x x", "x x x x x x", "x x x x x x"},
+       4,
+       2,
+       -1,
+       0,
+       false,
+       ItemsTypes::HORIZONTAL_STRIPPED},
+      {"column, vertical drag",
+       {"x x 0 x x x", "x x 4 x x x", "x x 0 x x x", "x x 0 x x x", "x x 0 x x x", "x x x x x x"},
+       2,
+       0,
+       0,
+       1,
+       false,
+       ItemsTypes::VERTICAL_STRIPPED},
       // A horizontal drag that completes a column of four: the stripe follows the drag.
-      {"column, horizontal drag", {"x x 0 x x x", "x x 0 x x x", "x 0 4 x x x", "x x 0 x x x", "x x x x x x", "x x x x x x"},
-       1, 2, 1, 0, false, ItemsTypes::HORIZONTAL_STRIPPED},
+      {"column, horizontal drag",
+       {"x x 0 x x x", "x x 0 x x x", "x 0 4 x x x", "x x 0 x x x", "x x x x x x", "x x x x x x"},
+       1,
+       2,
+       1,
+       0,
+       false,
+       ItemsTypes::HORIZONTAL_STRIPPED},
       // Dragging the 4 up lets the 0 above drop into a column of four: the partner is marked.
-      {"partner's column", {"x x 0 x x x", "x x 4 x x x", "x x 0 x x x", "x x 0 x x x", "x x 0 x x x", "x x x x x x"},
-       2, 1, 0, -1, true, ItemsTypes::VERTICAL_STRIPPED},
+      {"partner's column",
+       {"x x 0 x x x", "x x 4 x x x", "x x 0 x x x", "x x 0 x x x", "x x 0 x x x", "x x x x x x"},
+       2,
+       1,
+       0,
+       -1,
+       true,
+       ItemsTypes::VERTICAL_STRIPPED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -64,8 +64,8 @@ TEST_F(BoardBoosts, ArmedBoostDecidesWhatATouchDoes) {
   struct Case {
     const char* name;
     BoostType boost;
-    int col;                // the touched piece in row 2: 2 colour bomb, 3 ordinary, 4 ingredient
-    const char* effect;     // the effect made, or none: the touch starts a drag instead
+    int col;             // the touched piece in row 2: 2 colour bomb, 3 ordinary, 4 ingredient
+    const char* effect;  // the effect made, or none: the touch starts a drag instead
     const char* sound;
   };
   const Case cases[] = {

@@ -86,7 +86,8 @@ std::vector<std::string> StillBoard() {
 int StripedPieces(const LevelManager& lm) {
   int n = 0;
   for (Item* it : lm.GetItems())
-    if (it && (it->currentType == ItemsTypes::VERTICAL_STRIPPED || it->currentType == ItemsTypes::HORIZONTAL_STRIPPED)) ++n;
+    if (it && (it->currentType == ItemsTypes::VERTICAL_STRIPPED || it->currentType == ItemsTypes::HORIZONTAL_STRIPPED))
+      ++n;
   return n;
 }
 
@@ -108,7 +109,8 @@ TEST(GameFlow, TheGameStartsOnTheMap) {
   EXPECT_EQ(InitScript::Lifes, 5);
   EXPECT_EQ(InitScript::Gems, 20);
   EXPECT_EQ(PlayerPrefs::GetInt("Lauched"), 1);
-  for (const char* w : {"MenuPlay", "MenuPause", "PreFailed", "MenuFailed", "MenuComplete", "GameComplete", "Rate", "MiniMap"})
+  for (const char* w :
+       {"MenuPlay", "MenuPause", "PreFailed", "MenuFailed", "MenuComplete", "GameComplete", "Rate", "MiniMap"})
     EXPECT_FALSE(Shown(Window(f.world(), w))) << w;
 }
 
@@ -183,7 +185,8 @@ TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
     trail.Note(f.lm()->gameStatus());
     return f.lm()->gameStatus() == GameState::Playing;
   }));
-  EXPECT_EQ(trail.states, (std::vector<GameState>{GameState::PrepareGame, GameState::WaitForPopup, GameState::Playing}));
+  EXPECT_EQ(trail.states,
+            (std::vector<GameState>{GameState::PrepareGame, GameState::WaitForPopup, GameState::Playing}));
   // Twice while the board is dealt, once more when it is built.
   EXPECT_EQ(levelLoaded, 3);
   EXPECT_FALSE(Shown(Banner(w, "PrePlay")));
@@ -253,7 +256,8 @@ TEST(GameFlow, TheGoalBannerLeavesABoardAlreadyInPlayAlone) {
   board[0].replace(0, 3, "3 3");  // one move left to make, so no reshuffle deals a new board
   f.SetBoard(board);
   const auto before = f.Board();
-  ASSERT_TRUE(RunUntil(f.game(), [&] { return !Shown(Banner(f.world(), "PrePlay")); }, 5));
+  ASSERT_TRUE(RunUntil(
+      f.game(), [&] { return !Shown(Banner(f.world(), "PrePlay")); }, 5));
   f.game().RunSeconds(1.5);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
   EXPECT_EQ(f.Board(), before);
@@ -354,7 +358,8 @@ TEST(FailureOffer, ContinuingForGemsAddsMovesOrSeconds) {
     // While the banner still moves in, the button does nothing.
     ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
     EXPECT_EQ(InitScript::Gems, 20);
-    ASSERT_TRUE(RunUntil(f.game(), [&] { return Held(offer); }, 3));
+    ASSERT_TRUE(RunUntil(
+        f.game(), [&] { return Held(offer); }, 3));
     ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
     EXPECT_EQ(InitScript::Gems, 8);
     EXPECT_EQ(lm->Limit, c.added);
@@ -372,7 +377,8 @@ TEST(FailureOffer, TooFewGemsOpenTheGemShopAndTheOfferWaits) {
   f.lm()->Limit = 0;
   f.lm()->CheckWinLose();
   GameObject* offer = Window(w, "PreFailed");
-  ASSERT_TRUE(RunUntil(f.game(), [&] { return Held(offer); }, 3));
+  ASSERT_TRUE(RunUntil(
+      f.game(), [&] { return Held(offer); }, 3));
   ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
   EXPECT_TRUE(Shown(Window(w, "GemsShop")));
   EXPECT_EQ(InitScript::Gems, 5);
@@ -390,7 +396,8 @@ TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
   LevelManager::Score = 50;  // short of the one-star score of 100
   f.lm()->CheckWinLose();
   ASSERT_EQ(f.lm()->gameStatus(), GameState::PreFailed);
-  ASSERT_TRUE(RunUntil(f.game(), [&] { return f.lm()->gameStatus() == GameState::GameOver; }, 20));
+  ASSERT_TRUE(RunUntil(
+      f.game(), [&] { return f.lm()->gameStatus() == GameState::GameOver; }, 20));
   EXPECT_EQ(lost, 1);
   GameObject* failed = Window(w, "MenuFailed");
   ASSERT_TRUE(Shown(failed));
@@ -413,7 +420,7 @@ struct WinCase {
   const char* what;
   bool timed;
   int limit;
-  int bonus;       // striped pieces made from what was left of the limit
+  int bonus;  // striped pieces made from what was left of the limit
   int limitAfter;
   bool losingLifeEveryGame;
 };
@@ -434,7 +441,9 @@ TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored
     std::vector<std::string> order;
     int owner;
     LevelManager::OnMenuComplete.Subscribe([&] { order.push_back("OnMenuComplete"); }, &owner);
-    LevelManager::OnWin.Subscribe([&] { order.push_back(Shown(Window(f.world(), "MenuComplete")) ? "OnWin after the window" : "OnWin"); }, &owner);
+    LevelManager::OnWin.Subscribe(
+        [&] { order.push_back(Shown(Window(f.world(), "MenuComplete")) ? "OnWin after the window" : "OnWin"); },
+        &owner);
 
     lm->Limit = c.limit;
     LevelManager::Score = 250;
@@ -447,7 +456,8 @@ TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored
     EXPECT_EQ(StripedPieces(*lm), c.bonus);
     EXPECT_EQ(lm->Limit, c.limitAfter);
 
-    ASSERT_TRUE(RunUntil(f.game(), [&] { return lm->gameStatus() == GameState::Win; }, 120));
+    ASSERT_TRUE(RunUntil(
+        f.game(), [&] { return lm->gameStatus() == GameState::Win; }, 120));
     EXPECT_EQ(lm->Limit, c.limitAfter);
     EXPECT_GE(LevelManager::Score, 250);
     EXPECT_EQ(PlayerPrefs::GetInt("Score900"), LevelManager::Score);
@@ -469,7 +479,8 @@ TEST(WinSequence, AReplayNeverLowersWhatTheLevelHolds) {
   LevelManager::Score = 250;
   f.lm()->CheckStars();
   f.lm()->CheckWinLose();
-  ASSERT_TRUE(RunUntil(f.game(), [&] { return f.lm()->gameStatus() == GameState::Win; }, 120));
+  ASSERT_TRUE(RunUntil(
+      f.game(), [&] { return f.lm()->gameStatus() == GameState::Win; }, 120));
   EXPECT_EQ(f.lm()->stars, 2);
   EXPECT_EQ(PlayerPrefs::GetInt("Level.900.StarsCount"), 3);
   EXPECT_EQ(PlayerPrefs::GetInt("Score900"), 999999);

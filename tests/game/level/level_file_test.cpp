@@ -55,8 +55,16 @@ struct KeyCase {
 
 TEST(LevelFile, KeyLines) {
   const KeyCase cases[] = {
-      {"timed limit", "LIMIT 1/60", [](auto& d) { EXPECT_EQ(d.limitType, LIMIT::TIME); EXPECT_EQ(d.Limit, 60); }},
-      {"moves limit", "LIMIT 0/25", [](auto& d) { EXPECT_EQ(d.limitType, LIMIT::MOVES); EXPECT_EQ(d.Limit, 25); }},
+      {"timed limit", "LIMIT 1/60",
+       [](auto& d) {
+         EXPECT_EQ(d.limitType, LIMIT::TIME);
+         EXPECT_EQ(d.Limit, 60);
+       }},
+      {"moves limit", "LIMIT 0/25",
+       [](auto& d) {
+         EXPECT_EQ(d.limitType, LIMIT::MOVES);
+         EXPECT_EQ(d.Limit, 25);
+       }},
       {"collect colours on a collect level", "MODE 1\nCOLLECT ITEMS 1/3",
        [](auto& d) {
          EXPECT_EQ(d.collectItems[0], CollectItems::Item1);
@@ -79,25 +87,42 @@ TEST(LevelFile, KeyLines) {
          EXPECT_EQ(d.target, Target::COLLECT);
          EXPECT_EQ(d.collectItems[0], CollectItems::None);
        }},
-      {"a one-part list sets only slot 0", "COLLECT COUNT 7", [](auto& d) {
+      {"a one-part list sets only slot 0", "COLLECT COUNT 7",
+       [](auto& d) {
          EXPECT_EQ(d.ingrCountTarget[0], 7);
          EXPECT_EQ(d.ingrCountTarget[1], 0);
        }},
       {"sign and white space around numbers, CR at the end", "COLOR LIMIT \t +5 \r\nMODE -0\r",
-       [](auto& d) { EXPECT_EQ(d.colorLimit, 5); EXPECT_EQ(d.target, Target::SCORE); }},
-      {"keys without a trailing blank need none", "MODE3\nSTARS1/2/3", [](auto& d) {
+       [](auto& d) {
+         EXPECT_EQ(d.colorLimit, 5);
+         EXPECT_EQ(d.target, Target::SCORE);
+       }},
+      {"keys without a trailing blank need none", "MODE3\nSTARS1/2/3",
+       [](auto& d) {
          EXPECT_EQ(d.target, Target::BLOCKS);
          EXPECT_EQ(d.star3, 3);
        }},
-      {"COLOR LIMIT is not LIMIT", "COLOR LIMIT 4", [](auto& d) { EXPECT_EQ(d.colorLimit, 4); EXPECT_EQ(d.Limit, 30); }},
+      {"COLOR LIMIT is not LIMIT", "COLOR LIMIT 4",
+       [](auto& d) {
+         EXPECT_EQ(d.colorLimit, 4);
+         EXPECT_EQ(d.Limit, 30);
+       }},
       {"every occurrence of the key is removed", "STARS 100/STARS 200/ 300STARS",
-       [](auto& d) { EXPECT_EQ(d.star1, 100); EXPECT_EQ(d.star2, 200); EXPECT_EQ(d.star3, 300); }},
+       [](auto& d) {
+         EXPECT_EQ(d.star1, 100);
+         EXPECT_EQ(d.star2, 200);
+         EXPECT_EQ(d.star3, 300);
+       }},
       {"empty list parts dropped, extra parts ignored", "STARS 10//20/30/40\nSIZE 3/2/junk",
        [](auto& d) {
-         EXPECT_EQ(d.star1, 10); EXPECT_EQ(d.star2, 20); EXPECT_EQ(d.star3, 30);
-         EXPECT_EQ(d.maxCols, 3); EXPECT_EQ(d.maxRows, 2);
+         EXPECT_EQ(d.star1, 10);
+         EXPECT_EQ(d.star2, 20);
+         EXPECT_EQ(d.star3, 30);
+         EXPECT_EQ(d.maxCols, 3);
+         EXPECT_EQ(d.maxRows, 2);
        }},
-      {"SIZE builds a fresh board of EMPTY cells", "SIZE 3/2", [](auto& d) {
+      {"SIZE builds a fresh board of EMPTY cells", "SIZE 3/2",
+       [](auto& d) {
          ASSERT_EQ(d.levelSquaresFile.size(), 6u);
          for (const auto& e : d.levelSquaresFile) {
            ASSERT_TRUE(e.has_value());
@@ -105,9 +130,8 @@ TEST(LevelFile, KeyLines) {
            EXPECT_EQ(e->obstacle, SquareTypes::NONE);
          }
        }},
-      {"a byte-order mark does not hide the first key", "\xEF\xBB\xBFMODE 2", [](auto& d) {
-         EXPECT_EQ(d.target, Target::INGREDIENT);
-       }},
+      {"a byte-order mark does not hide the first key", "\xEF\xBB\xBFMODE 2",
+       [](auto& d) { EXPECT_EQ(d.target, Target::INGREDIENT); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,8 +148,8 @@ TEST(LevelFile, CellTokens) {
     int block, obstacle;
   };
   // Digits are stored as read; what an unknown digit means is the board builder's business.
-  const Token tokens[] = {{"00", 0, 0}, {"10", 1, 0}, {"20", 2, 0}, {"50", 5, 0}, {"13", 1, 3}, {"23", 2, 3},
-                          {"31", 3, 1}, {"17", 1, 7}, {"104", 1, 0}, {"53x", 5, 3}};
+  const Token tokens[] = {{"00", 0, 0}, {"10", 1, 0}, {"20", 2, 0}, {"50", 5, 0},  {"13", 1, 3},
+                          {"23", 2, 3}, {"31", 3, 1}, {"17", 1, 7}, {"104", 1, 0}, {"53x", 5, 3}};
   for (const auto& t : tokens) {
     SCOPED_TRACE(t.text);
     Parsed p = Parse(std::string("SIZE 1/1\n") + t.text);

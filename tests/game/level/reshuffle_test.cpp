@@ -180,7 +180,8 @@ TEST(IdleBlink, OnePieceBlinksEveryHalfToTwoSecondsDuringPlayOnly) {
       // The chosen piece shows the first blink frame of its colour.
       int showing = 0;
       for (Item* it : lm->GetItems())
-        if (it && it->COLOR >= 0 && it->COLOR < 6 && it->sprRenderer->sprite == it->blinkFrames[it->COLOR][1]) ++showing;
+        if (it && it->COLOR >= 0 && it->COLOR < 6 && it->sprRenderer->sprite == it->blinkFrames[it->COLOR][1])
+          ++showing;
       EXPECT_GE(showing, 1) << "t=" << f.world().time.time;
     }
     last = lm->blinkTimer;

@@ -37,7 +37,8 @@ void ExpectBoard(const std::vector<std::string>& actual, const std::vector<std::
     ASSERT_EQ(a.size(), p.size()) << "row " << r;
     for (size_t c = 0; c < a.size(); ++c) {
       if (p[c] == "?")
-        EXPECT_TRUE(a[c].size() == 1 && a[c][0] >= '0' && a[c][0] <= '5') << "row " << r << " col " << c << ": " << a[c];
+        EXPECT_TRUE(a[c].size() == 1 && a[c][0] >= '0' && a[c][0] <= '5')
+            << "row " << r << " col " << c << ": " << a[c];
       else
         EXPECT_EQ(a[c], p[c]) << "row " << r << " col " << c;
     }
@@ -72,12 +73,14 @@ TEST(ResolutionCycle, RemovedPieceLetsTheColumnDropAndRefillsFromTheTop) {
       {"plain column",
        LevelText(Header(5, 5), std::vector<std::string>(5, "10 10 10 10 10")),
        {"0 1 2 3 4", "2 3 4 0 1", "4 0 1 2 3", "1 2 3 4 0", "3 4 0 1 2"},
-       2, 3,
+       2,
+       3,
        {"0 1 ? 3 4", "2 3 2 0 1", "4 0 4 2 3", "1 2 1 4 0", "3 4 0 1 2"}},
       {"column with a hole",
        LevelText(Header(3, 6), {"10 10 10", "10 10 10", "10 10 10", "10 00 10", "10 10 10", "10 10 10"}),
        {"0 1 2", "1 2 3", "2 3 4", "3 . 0", "4 0 1", "0 1 2"},
-       1, 5,
+       1,
+       5,
        {"0 ? 2", "1 1 3", "2 2 4", "3 - 0", "4 3 1", "0 0 2"}},
   };
   for (const Case& c : cases) {
@@ -264,7 +267,8 @@ std::vector<Ref<GameObject>> PraiseWords(BoardFixture& f) {
 }
 
 int ActiveWords(const std::vector<Ref<GameObject>>& words) {
-  return static_cast<int>(std::count_if(words.begin(), words.end(), [](const Ref<GameObject>& w) { return w && w->activeSelf(); }));
+  return static_cast<int>(
+      std::count_if(words.begin(), words.end(), [](const Ref<GameObject>& w) { return w && w->activeSelf(); }));
 }
 
 TEST(ResolutionMatches, OneLineIsOnePassWithoutPraise) {
@@ -286,12 +290,7 @@ TEST(ResolutionMatches, ChainOfThreePassesShowsOnePraiseWord) {
   const auto words = PraiseWords(f);
   // Pass 1 clears the 0s of the bottom row; the 1 dropping into column 2 completes the 1s of
   // columns 2-4; their removal drops the 2s of columns 0-2 into a line.
-  f.SetBoard({"3 4 0 3 4",
-              "4 0 3 4 0",
-              "0 3 4 0 3",
-              "3 4 2 3 4",
-              "2 2 1 0 3",
-              "0 0 0 1 1"});
+  f.SetBoard({"3 4 0 3 4", "4 0 3 4 0", "0 3 4 0 3", "3 4 2 3 4", "2 2 1 0 3", "0 0 0 1 1"});
   ASSERT_EQ(f.lm()->GetMatches(FindSeparating::NONE, 3).size(), 1u);
   Resolve(f);
   ASSERT_TRUE(f.game().Settle());

@@ -31,12 +31,9 @@ TEST(ScoreStars, StarsAndMarksComeAtTheirThresholdsWithOneSoundEach) {
   NameSounds({"star"}, 3);
   f.game().audio().TakeSounds();
   const StarStep steps[] = {
-      {99, 0, {false, false, false}, {}},
-      {100, 1, {true, false, false}, {"star1"}},
-      {199, 1, {true, false, false}, {}},
-      {299, 2, {true, true, false}, {"star2"}},
-      {300, 3, {true, true, true}, {"star3"}},
-      {5000, 3, {true, true, true}, {}},
+      {99, 0, {false, false, false}, {}},      {100, 1, {true, false, false}, {"star1"}},
+      {199, 1, {true, false, false}, {}},      {299, 2, {true, true, false}, {"star2"}},
+      {300, 3, {true, true, true}, {"star3"}}, {5000, 3, {true, true, true}, {}},
   };
   LevelManager::Score = 0;
   for (const auto& s : steps) {

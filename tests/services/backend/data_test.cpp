@@ -41,9 +41,12 @@ std::vector<std::pair<std::string, std::string>> FormFields(const std::string& b
   auto decode = [](std::string s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '+') out += ' ';
-      else if (s[i] == '%' && i + 2 < s.size()) out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)), i += 2;
-      else out += s[i];
+      if (s[i] == '+')
+        out += ' ';
+      else if (s[i] == '%' && i + 2 < s.size())
+        out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)), i += 2;
+      else
+        out += s[i];
     }
     return out;
   };
@@ -85,7 +88,8 @@ std::vector<Part> MultipartParts(const FakeRequest& r) {
     };
     p.name = quoted("name");
     p.fileName = quoted("filename");
-    if (size_t t = head.find("Content-Type: "); t != std::string::npos) p.type = head.substr(t + 14, head.find("\r\n", t) - t - 14);
+    if (size_t t = head.find("Content-Type: "); t != std::string::npos)
+      p.type = head.substr(t + 14, head.find("\r\n", t) - t - 14);
     p.value = r.body.substr(headEnd + 4, next - headEnd - 4);
     parts.push_back(p);
     at = r.body.find(boundary, next);
@@ -155,8 +159,10 @@ TEST_F(DataTest, EachRequestSendsItsFieldsInOrder) {
     }
     EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
     Fields f = FormFields(r.body);
-    if (f.at(0).second == "GetFriendsProgress") friends.push_back(f);
-    else forms[f.at(0).second] = f;
+    if (f.at(0).second == "GetFriendsProgress")
+      friends.push_back(f);
+    else
+      forms[f.at(0).second] = f;
   }
 
   const Fields credentials{{"gamebundle", "com.example.game"}, {"userid", "1001"}, {"tokenstring", "s3cret token"}};
@@ -271,11 +277,15 @@ TEST_F(DataTest, TheFriendsDocumentIsReadUntilItBreaksOff) {
        "<Document><F userid=\"a\" data=\"" + data(1) + "\"/><F userid=\"b\" data=\"" + data(2) +
            "\"/><F userid=\"c\"/><F userid=\"d\" data=\"" + data(1) + "\"/></Document>",
        {"a", "b"}},
-      {"bad Base64", "<Document><F userid=\"a\" data=\"" + data(1) + "\"/><F userid=\"b\" data=\"!!!\"/></Document>", {"a"}},
+      {"bad Base64",
+       "<Document><F userid=\"a\" data=\"" + data(1) + "\"/><F userid=\"b\" data=\"!!!\"/></Document>",
+       {"a"}},
       {"not a progress record",
-       "<Document><F userid=\"a\" data=\"" + Base64Encode(Serializer::SerializeData(UserSave{})) + "\"/></Document>", {}},
+       "<Document><F userid=\"a\" data=\"" + Base64Encode(Serializer::SerializeData(UserSave{})) + "\"/></Document>",
+       {}},
       {"an id twice",
-       "<Document><F userid=\"a\" data=\"" + data(1) + "\"/><F userid=\"a\" data=\"" + data(2) + "\"/></Document>", {"a"}},
+       "<Document><F userid=\"a\" data=\"" + data(1) + "\"/><F userid=\"a\" data=\"" + data(2) + "\"/></Document>",
+       {"a"}},
       {"another root", "<Friends><F userid=\"a\" data=\"" + data(1) + "\"/></Friends>", {}},
       {"not XML", "<Document><F userid=\"a\" data=\"" + data(1) + "\"/>", {}},
       {"garbage", std::string("\x00\xff\xfe<<<", 6), {}},

@@ -86,9 +86,16 @@ TEST_F(Friends, TheStripShowsTheBestScoresOfTheChosenLevelBestFirst) {
   PlayerPrefs::SetInt("OpenLevel", 2);
   PlayerPrefs::SetInt("Score2", 200);
   InitScript::profilePic = Picture("me");
-  FacebookManager::Friends = {FacebookManager::GetCurrentUserAsFriend(), Friend("a", "Ann", 2), Friend("b", "Ben", 2),
-                              Friend("c", "Cleo", 2), Friend("d", "Dan", 1), Friend("e", "Eve", 2, false)};
-  Leaderboard({{"a", Scores({10, 300})}, {"b", Scores({10, 0})}, {"c", Scores({10, 120})}, {"d", Scores({999})},
+  FacebookManager::Friends = {FacebookManager::GetCurrentUserAsFriend(),
+                              Friend("a", "Ann", 2),
+                              Friend("b", "Ben", 2),
+                              Friend("c", "Cleo", 2),
+                              Friend("d", "Dan", 1),
+                              Friend("e", "Eve", 2, false)};
+  Leaderboard({{"a", Scores({10, 300})},
+               {"b", Scores({10, 0})},
+               {"c", Scores({10, 120})},
+               {"d", Scores({999})},
                {"e", Scores({1, 50})}});
   // One row per friend downloaded, and the player's own from the device's best score.
   ASSERT_EQ(NetworkManager::leadboardList.size(), 6u);
@@ -197,7 +204,8 @@ TEST_F(Friends, FriendsStandBesideTheSignOfTheirLevelOncePictured) {
   EXPECT_TRUE(log_.Contains("friend avatar"));
 
   // A second download keeps the avatars (one each) and places them again.
-  const size_t made = LevelsMap::_instance->gameObject()->Find("Avatars")->GetComponent<AvatarManager>()->avatars.size();
+  const size_t made =
+      LevelsMap::_instance->gameObject()->Find("Avatars")->GetComponent<AvatarManager>()->avatars.size();
   NetworkManager::FriendsOnMapLoaded();
   game_.RunFrame();
   EXPECT_EQ(LevelsMap::_instance->gameObject()->Find("Avatars")->GetComponent<AvatarManager>()->avatars.size(), made);

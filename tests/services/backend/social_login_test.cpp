@@ -54,9 +54,8 @@ TEST(SocialLogin, ThePlayerPicksAnAccountAndLogsOutAgain) {
                 std::to_string(k) + "\"/>";
   const std::string identity = dir.File("identity.xml", "<Identities>" + accounts + "</Identities>");
   // It knows nobody, and takes what is pushed.
-  FakeHttpServer backend([](const FakeRequest& r) {
-    return FakeReply::Status(r.body.find("Push") != std::string::npos ? 200 : 204);
-  });
+  FakeHttpServer backend(
+      [](const FakeRequest& r) { return FakeReply::Status(r.body.find("Push") != std::string::npos ? 200 : 204); });
   BackendInPlace settings(backend.url(), 5, identity);
   HeadlessGame game(GameSetup{});
   std::string error;
@@ -118,7 +117,8 @@ TEST(SocialLogin, PicturesComeFromFilesOrDownloadsCutToTheirCorner) {
   std::string friendsDoc;
   FakeHttpServer server([&](const FakeRequest& r) {
     if (r.path.rfind("/pictures/", 0) == 0) return FakeReply::Status(200, friendPng, "image/png");
-    if (r.path.rfind("/huge", 0) == 0) return FakeReply::Status(200, std::string(FacebookManager::kPictureLimits.maxBytes + 1, 'x'));
+    if (r.path.rfind("/huge", 0) == 0)
+      return FakeReply::Status(200, std::string(FacebookManager::kPictureLimits.maxBytes + 1, 'x'));
     if (r.body.find("GetFriendsProgress") != std::string::npos) return FakeReply::Status(200, friendsDoc, "text/xml");
     return FakeReply::Status(r.body.find("Push") != std::string::npos ? 200 : 204);
   });
@@ -130,11 +130,12 @@ TEST(SocialLogin, PicturesComeFromFilesOrDownloadsCutToTheirCorner) {
   for (const char* id : {"2002", "3003"})
     friendsDoc += std::string("<f userid=\"") + id + "\" data=\"" + Base64Encode(bytes) + "\"/>";
   friendsDoc = "<Document>" + friendsDoc + "</Document>";
-  const std::string identity = dir.File(
-      "identity.xml", "<Identities><Account id=\"1001\" name=\"Ann\" token=\"t\" picture=\"me.png\">"
-                      "<Friend id=\"2002\" name=\"Ben\" picture=\"" + server.url("/pictures/ben.png?access_token=SECRET") +
-                      "\"/><Friend id=\"3003\" name=\"Cleo\" picture=\"" + server.url("/huge.png") +
-                      "\"/></Account></Identities>");
+  const std::string identity = dir.File("identity.xml",
+                                        "<Identities><Account id=\"1001\" name=\"Ann\" token=\"t\" picture=\"me.png\">"
+                                        "<Friend id=\"2002\" name=\"Ben\" picture=\"" +
+                                            server.url("/pictures/ben.png?access_token=SECRET") +
+                                            "\"/><Friend id=\"3003\" name=\"Cleo\" picture=\"" +
+                                            server.url("/huge.png") + "\"/></Account></Identities>");
   BackendInPlace settings(server.url(), 5, identity);
   HeadlessGame game(GameSetup{});
   std::string error;
