@@ -3,37 +3,10 @@
 // does now: only the tiles whose content changed), with the allocations each frame makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/raster.h"
 #include "engine/render.h"
 #include "support/board_fixture.h"
-
-// The replaced operators pair malloc with free; the compiler cannot see that they replace the
-// library's pair everywhere in this program.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return operator new(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 namespace {
 
@@ -49,13 +22,13 @@ void Frames(benchmark::State& state, Draw draw) {
     f.game().RunFrame();
     draw();
   }
-  const long before = g_allocations;
+  const long before = bg::testing::allocationCount;
   for (auto _ : state) {
     f.game().RunFrame();
     draw();
   }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bg::testing::allocationCount - before),
+                                                          benchmark::Counter::kAvgIterations);
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {

@@ -3,10 +3,8 @@
 // scan cannot stop early and has to try every pattern at every cell.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -14,17 +12,7 @@
 #include "game/board/ai.h"
 #include "game/board/hint_boards.h"
 #include "game/level/level_manager.h"
-
-// Counts heap allocations, to show a warm scan makes none.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 namespace {
 
@@ -37,14 +25,14 @@ void Scan(benchmark::State& state, const std::vector<std::string>& rows, bool ex
     std::fprintf(stderr, "the board does not have the moves the benchmark expects\n");
     std::abort();
   }
-  const long before = g_allocations.load();
+  const long before = bg::testing::allocationCount.load();
   for (auto _ : state) {
     bool found = bg::AI::FindMove(*f->lm(), move, scratch);
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(move);
   }
-  state.counters["allocs/scan"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/scan"] = benchmark::Counter(static_cast<double>(bg::testing::allocationCount.load() - before) /
+                                                     static_cast<double>(state.iterations()));
 }
 
 void BM_HintScan_NoMove(benchmark::State& state) { Scan(state, bg::testing::NoMoveBoard(), false); }

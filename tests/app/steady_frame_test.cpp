@@ -4,41 +4,14 @@
 // the hint search) or a picture is resampled to a new size the first time.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 
 #include "app/common/game_session.h"
 #include "art/sprites.h"
 #include "engine/raster.h"
 #include "engine/render.h"
 #include "game/level/level_manager.h"
-
-// The replaced operators pair malloc with free; the compiler cannot see that they replace the
-// library's pair everywhere in this program.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return operator new(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 namespace bg {
 namespace {
@@ -47,12 +20,12 @@ namespace {
 int FramesThatAllocate(HeadlessGame& game, int frames, const std::function<void()>& perFrame = {}) {
   int allocating = 0;
   for (int i = 0; i < frames; ++i) {
-    g_allocations = 0;
-    g_counting = true;
+    testing::allocationCount = 0;
+    testing::countingAllocations = true;
     game.RunFrame();
     if (perFrame) perFrame();
-    g_counting = false;
-    allocating += g_allocations > 0;
+    testing::countingAllocations = false;
+    allocating += testing::allocationCount > 0;
   }
   return allocating;
 }
