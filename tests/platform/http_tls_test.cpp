@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/http_client.h"
+#include "support/fake_http_server.h"
 
 namespace bg {
 namespace {
@@ -51,15 +52,7 @@ class TlsServer {
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(ctx_, cert_.cert);
     SSL_CTX_use_PrivateKey(ctx_, cert_.key);
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listen_, 4);
-    socklen_t len = sizeof a;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    listen_ = bg::test::ListenOnLoopback(4, port_);
     thread_ = std::thread([this] { Run(); });
   }
   ~TlsServer() {
