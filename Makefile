@@ -30,7 +30,7 @@ bench: build
 # The record reader under libFuzzer (clang), seeded with the reference streams; not part of `make test`.
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
-fuzz:
+fuzz: deps
 	mkdir -p $(FUZZ_DIR)/corpus
 	cp tests/platform/data/nrbf/*.bin $(FUZZ_DIR)/corpus/
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \

@@ -11,6 +11,7 @@ PACKAGES=(
   libmicrohttpd-dev libpqxx-dev postgresql
   xvfb xauth
   clang-format clang-tidy
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
