@@ -3,6 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -57,6 +61,29 @@ bool Exec(sqlite3* db, const char* sql, int* rcOut = nullptr) {
   return rc == SQLITE_OK;
 }
 
+// A key as it may appear in a log line.
+std::string ShownKey(const std::string& key) { return "'" + key.substr(0, 64) + "'"; }
+
+// Integers are kept in 32 bits, but the file may hold wider ones (another tool, a damaged row):
+// they read as the nearest value the game can hold, never as something unrelated such as 0.
+int ClampedInt(const std::string& key, sqlite3_int64 v) {
+  if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+  const int clamped = v < 0 ? INT_MIN : INT_MAX;
+  Debug::LogWarning("Preferences: " + ShownKey(key) + " holds " + std::to_string(v) +
+                    ", beyond what the game keeps; read as " + std::to_string(clamped));
+  return clamped;
+}
+
+// Doubles beyond the float range would not convert; they read as the largest float of their sign.
+float ClampedFloat(const std::string& key, double v) {
+  if (!std::isfinite(v) || std::fabs(v) <= FLT_MAX) return static_cast<float>(v);
+  const float clamped = v < 0 ? -FLT_MAX : FLT_MAX;
+  char text[96];
+  std::snprintf(text, sizeof text, " holds %g, beyond what the game keeps; read as %g", v, static_cast<double>(clamped));
+  Debug::LogWarning("Preferences: " + ShownKey(key) + text);
+  return clamped;
+}
+
 std::string FreeAsidePath(const std::string& path) {
   std::error_code ec;
   std::string base = path + ".corrupt";
@@ -81,7 +108,7 @@ std::shared_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     store->fileState_ = FileState::Unavailable;
     return store;
   }
-  if (store->OpenDatabase() && store->LoadAll()) store->fileState_ = FileState::Open;
+  store->OpenDatabase();
   return store;
 }
 
@@ -92,7 +119,9 @@ void PreferencesStore::CloseDatabase() {
   db_ = nullptr;
 }
 
-// Opens the file and makes sure our table exists. On failure the reason decides the file state.
+// Opens the file, reads it, and only then makes it ours (write-ahead log, our table). Nothing is
+// written before the file is known to be sound, so that a damaged file is set aside exactly as it
+// was found. The outcome decides the file state.
 bool PreferencesStore::OpenDatabase() {
   std::error_code ec;
   fs::path p(path_);
@@ -107,16 +136,12 @@ bool PreferencesStore::OpenDatabase() {
     return false;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // WAL with full sync: a committed Save survives a crash or power loss, an interrupted one
-  // leaves the previous state. Where WAL is impossible SQLite keeps its rollback journal, which
-  // gives the same guarantee.
-  bool ok = Exec(db_, "PRAGMA journal_mode=WAL", &rc) && Exec(db_, "PRAGMA synchronous=FULL", &rc) &&
-            Exec(db_,
-                 "CREATE TABLE IF NOT EXISTS prefs ("
-                 "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                 &rc);
-  if (!ok) {
-    std::string why = sqlite3_errmsg(db_);
+
+  std::string damage;
+  rc = CheckIntegrity(damage);
+  if (rc == SQLITE_DONE) rc = LoadAll();
+  if (rc != SQLITE_DONE) {
+    const std::string why = sqlite3_errmsg(db_);
     CloseDatabase();
     if (IsCorruption(rc)) {
       Debug::LogError("Preferences: " + path_ + " is not readable (" + why +
@@ -128,42 +153,83 @@ bool PreferencesStore::OpenDatabase() {
     }
     return false;
   }
+  if (!damage.empty()) {
+    // Every value could still be read: they go into a fresh file at the next save.
+    Debug::LogError("Preferences: " + path_ + " is damaged (" + damage + "); its " + std::to_string(values_.size()) +
+                    " values are kept, the file is set aside at the next save");
+    CloseDatabase();
+    fileState_ = FileState::Corrupt;
+    return false;
+  }
+
+  // WAL with full sync: a committed Save survives a crash or power loss, an interrupted one
+  // leaves the previous state. Where WAL is impossible SQLite keeps its rollback journal, which
+  // gives the same guarantee.
+  const bool ok = Exec(db_, "PRAGMA journal_mode=WAL", &rc) && Exec(db_, "PRAGMA synchronous=FULL", &rc) &&
+                  Exec(db_,
+                       "CREATE TABLE IF NOT EXISTS prefs ("
+                       "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                       &rc);
+  if (!ok) {
+    Debug::LogError("Preferences: cannot use " + path_ + " (" + sqlite3_errmsg(db_) +
+                    "); preferences are kept in memory only");
+    CloseDatabase();
+    fileState_ = FileState::Unavailable;
+    return false;
+  }
+  fileState_ = FileState::Open;
   return true;
 }
 
-bool PreferencesStore::LoadAll() {
+// SQLite's own check of the whole file, which reads every page and writes nothing. Its findings
+// go to `damage` (empty when it says "ok"); the result is SQLITE_DONE when the check could run.
+int PreferencesStore::CheckIntegrity(std::string& damage) {
+  Statement check(db_, "PRAGMA quick_check");
+  if (!check.ok()) return check.rc();
+  int rc;
+  while ((rc = check.Step()) == SQLITE_ROW) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    std::string line = t ? t : "";
+    if (line == "ok") continue;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    damage += (damage.empty() ? "" : "; ") + line.substr(0, 200);
+  }
+  return rc;
+}
+
+// Reads our table, if the file has one. The result is SQLITE_DONE when everything was read.
+int PreferencesStore::LoadAll() {
+  {
+    Statement exists(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+    if (!exists.ok()) return exists.rc();
+    const int rc = exists.Step();
+    if (rc == SQLITE_DONE) return rc;  // a fresh file
+    if (rc != SQLITE_ROW) return rc;
+  }
   Statement select(db_, "SELECT key, type, value FROM prefs");
-  int rc = select.rc();
+  if (!select.ok()) return select.rc();
   std::unordered_map<std::string, Value> loaded;
-  if (select.ok()) {
-    while ((rc = select.Step()) == SQLITE_ROW) {
-      sqlite3_stmt* s = select.get();
-      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-      switch (sqlite3_column_int(s, 1)) {
-        case kInt: loaded[key] = sqlite3_column_int(s, 2); break;
-        case kFloat: loaded[key] = static_cast<float>(sqlite3_column_double(s, 2)); break;
-        case kString: {
-          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-          loaded[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
-          break;
-        }
-        default: break;  // a type this version does not know: leave it out
+  int rc;
+  while ((rc = select.Step()) == SQLITE_ROW) {
+    sqlite3_stmt* s = select.get();
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    switch (sqlite3_column_int64(s, 1)) {
+      case kInt: loaded[key] = ClampedInt(key, sqlite3_column_int64(s, 2)); break;
+      case kFloat: loaded[key] = ClampedFloat(key, sqlite3_column_double(s, 2)); break;
+      case kString: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        loaded[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+        break;
       }
+      default: break;  // a type this version does not know: leave it out
     }
   }
-  if (rc != SQLITE_DONE) {
-    std::string why = sqlite3_errmsg(db_);
-    CloseDatabase();
-    fileState_ = IsCorruption(rc) ? FileState::Corrupt : FileState::Unavailable;
-    Debug::LogError("Preferences: " + path_ + " could not be read (" + why + "); starting with empty preferences" +
-                    (fileState_ == FileState::Corrupt ? ", the file is kept and set aside at the next save"
-                                                      : ", kept in memory only"));
-    return false;
+  if (rc == SQLITE_DONE) {
+    values_ = std::move(loaded);
+    ++revision_;
   }
-  values_ = std::move(loaded);
-  ++revision_;
-  return true;
+  return rc;
 }
 
 bool PreferencesStore::Put(const std::string& key, Value value) {
@@ -257,14 +323,20 @@ bool PreferencesStore::SetCorruptFileAside() {
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
   }
-  Debug::LogError("Preferences: the unreadable " + path_ + " was kept as " + aside);
+  Debug::LogError("Preferences: the unusable " + path_ + " was kept as " + aside);
   if (!OpenDatabase()) return false;
-  fileState_ = FileState::Open;
   rewriteAll_ = true;
   return true;
 }
 
 bool PreferencesStore::Save() {
+  const bool saved = SaveNow();
+  if (saved && saveFailing_) Debug::Log("Preferences: " + path_ + " is saved again");
+  saveFailing_ = !saved;
+  return saved;
+}
+
+bool PreferencesStore::SaveNow() {
   switch (fileState_) {
     case FileState::None:
       dirty_.clear();
@@ -287,18 +359,22 @@ bool PreferencesStore::Save() {
 }
 
 bool PreferencesStore::WritePending() {
+  // A disk that refuses once usually refuses every save after it: said once, until one succeeds.
   auto fail = [this](const char* what) {
-    Debug::LogError(std::string("Preferences: saving ") + path_ + " failed at " + what + ": " + sqlite3_errmsg(db_));
+    if (!saveFailing_)
+      Debug::LogError(std::string("Preferences: saving ") + path_ + " failed at " + what + ": " + sqlite3_errmsg(db_) +
+                      "; the changes are kept and saved again later");
     Exec(db_, "ROLLBACK");
     return false;
   };
-  if (!Exec(db_, "BEGIN IMMEDIATE")) {
-    Debug::LogError("Preferences: saving " + path_ + " failed: " + sqlite3_errmsg(db_));
-    return false;
-  }
+  if (!Exec(db_, "BEGIN IMMEDIATE")) return fail("the start");
   if ((clearAll_ || rewriteAll_) && !Exec(db_, "DELETE FROM prefs")) return fail("clearing");
 
-  Statement upsert(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
+  // An update in place: a replace would delete the row first and clear any column this version
+  // does not write.
+  Statement upsert(db_,
+                   "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
   Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
   if (!upsert.ok() || !remove.ok()) return fail("preparing");
 

@@ -30,9 +30,10 @@ class PreferencesStore {
 
   // Opens (creating folders and file as needed) the store kept in `path`. A file that cannot be
   // read is reported with Debug::LogError and the store starts empty, in memory only: the file is
-  // never deleted. A file that is not a database (or is damaged) is set aside as
-  // `path` + ".corrupt" at the first Save and a fresh file takes its place; a file that could not
-  // be opened for another reason (permissions, locked) is left alone and Save reports failure.
+  // never deleted. A file that is not a database (or is damaged) is set aside, byte for byte as it
+  // was found, as `path` + ".corrupt" at the first Save and a fresh file takes its place (with
+  // every value that could still be read from the damaged one); a file that could not be opened
+  // for another reason (permissions, locked) is left alone and Save reports failure.
   static std::shared_ptr<PreferencesStore> OpenFile(const std::string& path);
   // A store with no file: Save succeeds and keeps nothing.
   static std::shared_ptr<PreferencesStore> InMemory();
@@ -62,6 +63,9 @@ class PreferencesStore {
   // Writes every change since the last Save. False (and an error in the log) when the changes
   // could not be written; they stay pending and the next Save tries again.
   bool Save();
+  // True from a Save that could not write until one that could: what the player did meanwhile is
+  // held in memory only.
+  bool SaveFailing() const { return saveFailing_; }
 
   // Keys currently held, sorted (for tools and diagnostics).
   std::vector<std::string> Keys() const;
@@ -83,7 +87,9 @@ class PreferencesStore {
   PreferencesStore() = default;
   bool Put(const std::string& key, Value value);
   bool OpenDatabase();
-  bool LoadAll();
+  int CheckIntegrity(std::string& damage);
+  int LoadAll();
+  bool SaveNow();
   bool WritePending();
   bool SetCorruptFileAside();
   void CloseDatabase();
@@ -97,6 +103,7 @@ class PreferencesStore {
   bool rewriteAll_ = false;      // the file must receive the whole table (fresh file)
   bool unavailableReported_ = false;
   uint64_t revision_ = 0;
+  bool saveFailing_ = false;
 };
 
 }  // namespace bg

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cfloat>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "platform/player_prefs.h"
+#include "support/failing_disk.h"
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +23,10 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 using testing::ErrorLine;
+using testing::InfoLine;
+using testing::WarningLine;
 using testing::TempDir;
 
 // Runs SQL on the file from a second connection, the way another tool (or a damaged disk) would.
@@ -33,6 +39,21 @@ void RawExec(const std::string& file, const std::string& sql) {
   sqlite3_free(err);
   sqlite3_close(db);
   ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// The first column of the first row of a query on the file, as text ("" when there is none).
+std::string RawQuery(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  std::string out;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    out = t ? t : "";
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
 }
 
 TEST(PreferencesStoreTest, OneTypePerKeyAndWrongTypeReadsDefault) {
@@ -239,6 +260,134 @@ TEST(PreferencesStoreTest, UnreadableFileIsKeptAndSetAsideAtSave) {
   }
   EXPECT_EQ(ReadFileText(file + ".corrupt"), garbage);
   EXPECT_TRUE(std::filesystem::exists(file + ".corrupt.1"));
+}
+
+// A preferences file written the way another SQLite tool writes one (rollback journal), with one
+// page of it overwritten: the table's own page, or only the page of its key index.
+TEST(PreferencesStoreTest, ADamagedFileIsSetAsideExactlyAsItWasFound) {
+  const struct {
+    const char* what;
+    const char* damagedPage;  // whose root page is overwritten
+    bool valuesKept;
+  } cases[] = {
+      {"the rows themselves", "prefs", false},
+      {"only the key index, the rows still read", "sqlite_autoindex_prefs_1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("bg_prefs");
+    const std::string file = dir.Path("prefs.db");
+    RawExec(file,
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+            "INSERT INTO prefs VALUES ('Score5', 0, 4200), ('Level.005.StarsCount', 0, 3)");
+    const int page = std::stoi(RawQuery(file, std::string("SELECT rootpage FROM sqlite_master WHERE name = '") +
+                                                  c.damagedPage + "'"));
+    std::string bytes = *ReadFileText(file);
+    const size_t pageSize = 4096;
+    ASSERT_GE(bytes.size(), page * pageSize);
+    bytes.replace((page - 1) * pageSize, pageSize, std::string(pageSize, '\x5a'));
+    ASSERT_TRUE(WriteFileText(file, bytes));
+
+    std::shared_ptr<PreferencesStore> store;
+    {
+      LogCapture log;
+      store = PreferencesStore::OpenFile(file);
+      EXPECT_THAT(log.lines(), Contains(ErrorLine(file))) << "the damage is reported";
+    }
+    EXPECT_TRUE(ReadFileText(file) == bytes) << "opening wrote nothing";
+    EXPECT_EQ(store->GetInt("Score5"), c.valuesKept ? 4200 : 0);
+    store->SetInt("Lifes", 4);
+    {
+      LogCapture quiet;
+      ASSERT_TRUE(store->Save());
+    }
+    EXPECT_TRUE(ReadFileText(file + ".corrupt") == bytes) << "set aside byte for byte";
+    store.reset();
+
+    auto reopened = PreferencesStore::OpenFile(file);
+    EXPECT_EQ(reopened->GetInt("Lifes"), 4);
+    EXPECT_EQ(reopened->GetInt("Score5"), c.valuesKept ? 4200 : 0);
+    EXPECT_EQ(reopened->GetInt("Level.005.StarsCount"), c.valuesKept ? 3 : 0);
+    EXPECT_EQ(RawQuery(file, "PRAGMA integrity_check"), "ok");
+  }
+}
+
+// Values another tool (or a damaged row) left wider than the game keeps read as the nearest value
+// it can hold, never as something unrelated: a best score read as 0 is overwritten by any win.
+TEST(PreferencesStoreTest, WideValuesReadAsTheNearestTheGameHolds) {
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
+  {
+    auto store = PreferencesStore::OpenFile(file);
+    store->SetInt("Gems", 1);
+    ASSERT_TRUE(store->Save());
+  }
+  RawExec(file,
+          "INSERT INTO prefs VALUES ('Score1', 0, 4294967296), ('Score2', 0, 2147483648), "
+          "('Score3', 0, -9999999999), ('Score4', 0, 2147483647), ('RestLifeTimer', 1, 1e300), "
+          "('Music', 1, -1e300)");
+  LogCapture log;
+  auto store = PreferencesStore::OpenFile(file);
+  EXPECT_EQ(store->GetInt("Score1"), INT_MAX);
+  EXPECT_EQ(store->GetInt("Score2"), INT_MAX);
+  EXPECT_EQ(store->GetInt("Score3"), INT_MIN);
+  EXPECT_EQ(store->GetInt("Score4"), INT_MAX);
+  EXPECT_EQ(store->GetFloat("RestLifeTimer"), FLT_MAX);
+  EXPECT_EQ(store->GetFloat("Music"), -FLT_MAX);
+  EXPECT_THAT(log.lines(), Contains(WarningLine("'Score1' holds 4294967296, beyond what the game keeps")));
+  EXPECT_THAT(log.lines(), Not(Contains(WarningLine("'Score4'"))));
+}
+
+// A later version may keep more beside a value; rewriting the value must leave that alone.
+TEST(PreferencesStoreTest, RewritingAKeyKeepsTheRestOfItsRow) {
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
+  auto store = PreferencesStore::OpenFile(file);
+  store->SetInt("Gems", 10);
+  ASSERT_TRUE(store->Save());
+  RawExec(file, "ALTER TABLE prefs ADD COLUMN note TEXT; UPDATE prefs SET note = 'from the shop' WHERE key = 'Gems'");
+  store->SetInt("Gems", 11);
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key = 'Gems'"), "11");
+  EXPECT_EQ(RawQuery(file, "SELECT note FROM prefs WHERE key = 'Gems'"), "from the shop");
+}
+
+// A full disk: saves fail, say so once, keep every change, and the first save that can write
+// writes them all.
+TEST(PreferencesStoreTest, ChangesWaitInMemoryWhileTheDiskRefusesThem) {
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
+  testing::FailingDisk disk;
+  auto store = PreferencesStore::OpenFile(file);
+  store->SetInt("Gems", 10);
+  ASSERT_TRUE(store->Save());
+  EXPECT_FALSE(store->SaveFailing());
+
+  disk.Fail(true);
+  store->SetInt("Gems", 25);
+  store->SetInt("Score3", 1800);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_THAT(log.lines(), ElementsAre(ErrorLine("failed at commit"))) << "one report for a run of failures";
+  }
+  EXPECT_GT(disk.refused(), 0);
+  EXPECT_TRUE(store->SaveFailing());
+  EXPECT_EQ(store->GetInt("Gems"), 25);
+  EXPECT_EQ(PreferencesStore::OpenFile(file)->GetInt("Gems"), 10);
+
+  disk.Fail(false);
+  {
+    LogCapture log;
+    EXPECT_TRUE(store->Save());
+    EXPECT_THAT(log.lines(), ElementsAre(InfoLine("Preferences: " + file + " is saved again")));
+  }
+  EXPECT_FALSE(store->SaveFailing());
+  store.reset();
+  auto reader = PreferencesStore::OpenFile(file);
+  EXPECT_EQ(reader->GetInt("Gems"), 25);
+  EXPECT_EQ(reader->GetInt("Score3"), 1800);
 }
 
 TEST(PreferencesStoreTest, FileThatCannotBeOpenedLeavesAWorkingMemoryStore) {
