@@ -1,6 +1,8 @@
 #include "progress/init_script.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/audio.h"
@@ -10,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/player_prefs.h"
 #include "progress/levels_map.h"
+#include "progress/lifes_add_counter.h"
 #include "progress/sound_base.h"
 #include "services/backend/game_data_manager.h"
 #include "ui/animation_manager.h"
@@ -81,10 +84,14 @@ void InitScript::Awake() {
   }
   Instance = this;
 
-  RestLifeTimer = PlayerPrefs::GetFloat("RestLifeTimer", 0);
+  // The store holds what some earlier run (or another tool, or a damaged file) wrote: read back
+  // only what the game can hold, so that no count or countdown starts out of range.
+  const float period = LIFESAddCounter::RefillPeriod();
+  const float timer = PlayerPrefs::GetFloat("RestLifeTimer", 0);
+  RestLifeTimer = timer > 0 ? std::min(timer, std::max(period, 0.0f)) : 0;  // not a number: not primed
   DateOfExit = PlayerPrefs::GetString("DateOfExit", "");
-  Gems = PlayerPrefs::GetInt("Gems", 0);
-  Lifes = PlayerPrefs::GetInt("Lifes", 0);
+  Gems = std::max(0, PlayerPrefs::GetInt("Gems", 0));
+  Lifes = std::clamp(PlayerPrefs::GetInt("Lifes", 0), 0, std::max(CapOfLife, 0));
   if (PlayerPrefs::GetInt("Lauched", 0) == 0) {
     // The very first start: a full set of lives and the welcome gems.
     Lifes = CapOfLife;
@@ -188,7 +195,7 @@ void InitScript::OnApplicationQuit() { StoreExitState(false); }
 // ---- gems
 
 void InitScript::AddGems(int count) {
-  Gems += count;
+  Gems = static_cast<int>(std::clamp(static_cast<long long>(Gems) + count, 0LL, static_cast<long long>(INT_MAX)));
   PlayerPrefs::SetInt("Gems", Gems);
   Flush();
   GameDataManager::SaveUserSave();

@@ -80,7 +80,9 @@ void LIFESAddCounter::Update() {
 std::string LIFESAddCounter::TimeText() {
   const InitScript* player = InitScript::Instance;
   if (!player || player->Lifes >= player->CapOfLife) return Localisation::GetString("Full");
-  const float t = std::max(0.0f, InitScript::RestLifeTimer);
+  // Never more than one period: a countdown beyond it (or not a number) would not fit the label.
+  const float left = InitScript::RestLifeTimer;
+  const float t = left > 0 ? std::min(left, std::max(RefillPeriod(), 0.0f)) : 0;
   char buf[32];
   if (player->TotalTimeForRestLifeHours <= 0) {
     const int minutes = static_cast<int>(std::floor(t / 60));

@@ -2,6 +2,9 @@
 // gems and boosts, lives given back over the time the game was closed (also when the last exit
 // cannot be trusted), what pausing, quitting and closing store, the interstitial rules counted at
 // game-state changes, the rewards of watched videos and the online save's questions.
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "platform/culture.h"
 #include "platform/player_prefs.h"
 #include "progress/init_script.h"
+#include "progress/lifes_add_counter.h"
 #include "services/ads/ad_layer.h"
 #include "services/backend/game_data_manager.h"
 #include "support/board_fixture.h"
@@ -142,9 +146,12 @@ TEST(PlayerState, LivesGemsAndBoostsChangeByTheirOperations) {
   EXPECT_EQ(InitScript::Gems, 13);
   EXPECT_EQ(uploads(), 2);
   EXPECT_EQ(game->audio().TakeSounds(), std::vector<std::string>{"cash"});
+  InitScript::Gems = INT_MAX - 1;
+  p.AddGems(5);
+  EXPECT_EQ(InitScript::Gems, INT_MAX) << "a balance that cannot grow stays at its largest";
   p.SetGems(3);  // server data applied: not sent back
   EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 3);
-  EXPECT_EQ(uploads(), 2);
+  EXPECT_EQ(uploads(), 3);
   InitScript::waitedPurchaseGems = 50;
   p.PurchaseSucceded();
   EXPECT_EQ(InitScript::Gems, 53);
@@ -188,6 +195,12 @@ TEST(PlayerState, LivesComeBackForTheTimeTheGameWasClosed) {
       {"an exit written in another culture counts as no time away",
        now.AddSeconds(-3600).ToString(Culture::ForName("de-DE")), 3, 200, 3, 200, true},
       {"an exit in the future (the clock was put back) counts as no time away", ago(-60), 3, 200, 3, 200, true},
+      {"an exit in the year 9999 counts as no time away", DateTime{9999, 12, 31, 23, 0, 0}.ToString(), 3, 200, 3, 200, true},
+      // Values no run of the game writes are read as the nearest it can hold.
+      {"lives stored below zero count as none", ago(5), INT_MIN, 200, 1, 960, false},
+      {"lives stored above the cap count as the cap", ago(5), INT_MAX, 200, 5, 200, false},
+      {"a timer stored beyond one period counts as one period", ago(5), 3, 1e30f, 3, 660, false},
+      {"a timer that is not a number is not primed", ago(5), 3, std::nanf(""), 3, 660, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,6 +214,12 @@ TEST(PlayerState, LivesComeBackForTheTimeTheGameWasClosed) {
     game->RunFrame();
     EXPECT_EQ(InitScript::Lifes, c.livesAfter);
     EXPECT_NEAR(InitScript::RestLifeTimer, c.timerAfter, 0.1);
+    if (c.livesAfter < 5) {  // the countdown label tells the same time, to the second
+      int minutes = -1, seconds = -1;
+      const std::string label = LIFESAddCounter::TimeText();
+      ASSERT_EQ(std::sscanf(label.c_str(), "%d:%d", &minutes, &seconds), 2) << label;
+      EXPECT_NEAR(minutes * 60 + seconds, c.timerAfter, 1.0) << label;
+    }
     EXPECT_EQ(PlayerPrefs::GetString("DateOfExit"), c.freshExit ? now.ToString() : c.exitText);
   }
   Culture::ResetCurrent();
