@@ -10,6 +10,8 @@
 #include "app/tool_run.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "platform/prefs_store.h"
+#include "support/board_fixture.h"
 
 namespace bg {
 namespace {
@@ -115,6 +117,41 @@ TEST(Autoplay, EveryShippedLevelPlaysToAResult) {
     if (r.won) {
       EXPECT_GE(r.stars, 1) << "level " << level;
     }
+  }
+}
+
+// Boards that never ended: on the big ones and those with few colours the win's detonations made
+// special pieces faster than they went off, so the win sequence ran for the whole hour; with one
+// colour every piece that dropped in lined up, so the first move never settled. Each is won now,
+// and the score it ends with is the one stored.
+TEST(Autoplay, BigBoardsAndFewColoursPlayToTheirEnd) {
+  Debug::SetEcho(false);
+  const struct {
+    int cols, rows, colors;
+    uint64_t seed;
+  } cases[] = {
+      {20, 20, 5, 2},
+      {20, 20, 5, 3},
+      {9, 9, 3, 1},
+      {9, 9, 2, 1},
+      {9, 9, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + ", " + std::to_string(c.colors) +
+                 " colours, seed " + std::to_string(c.seed));
+    testing::TempDir data("bg_autoplay");
+    data.UseAsDataPath();
+    testing::WriteLevel(data, 1, testing::PlainLevel(c.cols, c.rows, c.colors));
+    AutoplayOptions o;
+    o.level = 1;
+    o.seed = c.seed;
+    o.prefsPath = data.Path("prefs.db");
+    const AutoplayResult r = Autoplay(o);
+    ASSERT_TRUE(r.finished) << r.reason;
+    EXPECT_TRUE(r.won);
+    const auto stored = PreferencesStore::OpenFile(o.prefsPath);
+    EXPECT_EQ(stored->GetInt("Score1"), r.score);
+    EXPECT_EQ(stored->GetInt("Level.001.StarsCount"), r.stars);
   }
 }
 

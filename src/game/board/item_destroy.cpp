@@ -187,7 +187,7 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
     default: break;
   }
 
-  if (nextType != ItemsTypes::NONE && cell) {
+  if (nextType != ItemsTypes::NONE && cell && lm->MayMakeSpecial()) {
     if (Item* fresh = cell->GenItem(true)) {
       fresh->nextType = nextType;
       fresh->SetColor(COLOR);

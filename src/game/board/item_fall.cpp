@@ -23,13 +23,14 @@ constexpr float kShortFall = 0.5f;         // a move this short snaps into place
 constexpr int kOrdinaryColors = 6;
 
 // The colours in play. A level file without a usable COLOR LIMIT line would leave nothing to draw
-// from, and a limit above the pictures we have would make pieces without a face: keep it within
-// the ordinary colours and say so once per level.
+// from, a single colour lines up with every piece that drops in so the board never settles, and
+// a limit above the pictures we have would make pieces without a face: keep it within two to the
+// ordinary colours and say so once per level.
 int ColorsInPlay(const LevelManager* lm, const Item& piece) {
   const int pictures = std::min(kOrdinaryColors, static_cast<int>(piece.items.size()));
   const int available = std::max(1, pictures);
   const int wanted = lm ? lm->colorLimit : available;
-  if (wanted >= 1 && wanted <= available) return wanted;
+  if (wanted >= 2 && wanted <= available) return wanted;
   static uint64_t warnedFor = 0;
   const uint64_t key = lm ? (static_cast<uint64_t>(lm->handleGeneration()) << 40) ^
                                 (static_cast<uint64_t>(lm->handleIndex()) << 20) ^

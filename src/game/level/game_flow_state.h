@@ -37,14 +37,18 @@ class GameFlowState {
   int lastLevelIndex() const { return lastLevelIndex_; }
   // Levels started since the controller started; drives the rate prompt.
   int passLevelCounter() const { return passLevelCounter_; }
+  // Special pieces the lines of the win sequence under way may still make.
+  int winSpecialsLeft() const { return winSpecialsLeft_; }
 
  protected:
   void lastLevelIndex(int level) { lastLevelIndex_ = level; }
   void passLevelCounter(int count) { passLevelCounter_ = count; }
+  void winSpecialsLeft(int count) { winSpecialsLeft_ = count; }
 
  private:
   int lastLevelIndex_ = 0;
   int passLevelCounter_ = 0;
+  int winSpecialsLeft_ = 0;
 };
 
 }  // namespace bg

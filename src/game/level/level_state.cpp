@@ -31,6 +31,22 @@ constexpr int kMapMusic = 0;
 constexpr int kLevelMusic = 1;
 // Bonus pieces a timed level gets when it is won, whatever time is left.
 constexpr int kTimeLevelBonusPieces = 8;
+// The bonus pieces turn one every half second; a level won with far more moves left than a level
+// normally has turns several at a time, so that the bonus never takes more steps than this.
+constexpr int kMaxBonusSteps = 40;
+// On a big board, or with few colours, every special piece that goes off in the win sequence
+// makes more than one new one on average (a striped piece empties a long row, a colour bomb a
+// whole colour, and the refills line up again and again), so the specials are made faster than
+// they go off and the sequence never ends. Two bounds keep it finite:
+// - the special pieces its lines may make; past these, its lines clear and score as ordinary
+//   lines (the shipped levels' wins make six at most);
+constexpr int kMaxWinSpecials = 12;
+// - the game time within which a new special piece is set off; what is left then stays on the
+//   board (the shipped levels' detonations take 21 s at most).
+constexpr double kWinDetonationSeconds = 60;
+// Lines still on the board after the detonations get this many settlings of their own; whatever
+// they leave stays, and the win goes on.
+constexpr int kMaxFinalSettlings = 3;
 
 // A window or banner of an interface layer, visible or not.
 GameObject* LayerChild(const char* layer, const char* name) {
@@ -171,7 +187,15 @@ void LevelManager::EnableMap(bool enable) {
   }
 }
 
+bool LevelManager::MayMakeSpecial() {
+  if (gameStatus() != GameState::PreWinAnimations) return true;
+  if (winSpecialsLeft() <= 0) return false;
+  winSpecialsLeft(winSpecialsLeft() - 1);
+  return true;
+}
+
 Routine LevelManager::PreWinAnimationsCor() {
+  winSpecialsLeft(kMaxWinSpecials);
   if (InitScript* player = InitScript::Instance; player && !player->losingLifeEveryGame) player->AddLife(1);
   ShowLayerChild("Canvas", "CompleteLabel", true);
   co_await WaitForSeconds(1);
@@ -180,13 +204,14 @@ Routine LevelManager::PreWinAnimationsCor() {
   const bool moves = limitType == LIMIT::MOVES;
   std::vector<Ref<Item>> bonus;
   for (Item* it : GetRandomItems(moves ? Limit : kTimeLevelBonusPieces)) bonus.push_back(it);
-  for (const Ref<Item>& it : bonus) {
+  const size_t perStep = (bonus.size() + kMaxBonusSteps - 1) / kMaxBonusSteps;
+  for (size_t i = 0; i < bonus.size(); ++i) {
     if (moves) --Limit;
-    if (it) {
+    if (const Ref<Item>& it = bonus[i]) {
       it->nextType = Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
       it->ChangeType();
     }
-    co_await WaitForSeconds(0.5);
+    if ((i + 1) % perStep == 0 || i + 1 == bonus.size()) co_await WaitForSeconds(0.5);
   }
   co_await WaitForSeconds(0.3);
 
@@ -194,6 +219,7 @@ Routine LevelManager::PreWinAnimationsCor() {
   // A piece that is still standing after its turn is not picked again, so a piece that refuses to
   // go cannot hold the win up forever.
   std::vector<Ref<Item>> triedPieces;
+  const double detonationsEnd = Time::time() + kWinDetonationSeconds;
   while (gameStatus() != GameState::Win) {
     Ref<Item> next;
     for (Item* it : GetAllExtaItems())
@@ -202,6 +228,12 @@ Routine LevelManager::PreWinAnimationsCor() {
         break;
       }
     if (!next) break;
+    if (Time::time() >= detonationsEnd) {
+      Debug::Log("level " + std::to_string(currentLevel) + ": the win's detonations end after " +
+                 std::to_string(triedPieces.size()) + " turns; " + std::to_string(GetAllExtaItems().size()) +
+                 " special pieces stay on the board");
+      break;
+    }
     triedPieces.push_back(next);
     next->DestroyItem(false, "", false);
     dragBlocked = true;
@@ -211,8 +243,18 @@ Routine LevelManager::PreWinAnimationsCor() {
     while (dragBlocked) co_await WaitForFixedUpdate();
   }
 
+  // The board is still once no settling runs and no line is left. A line that no settling is
+  // clearing (one gave up on it) gets settlings of its own, a bounded number of them.
   co_await WaitForSeconds(1);
-  while (dragBlocked || !GetMatches(FindSeparating::NONE, 3).empty()) co_await WaitForSeconds(0.2);
+  for (int settlings = 0;; ++settlings) {
+    while (dragBlocked || resolving()) co_await WaitForSeconds(0.2);
+    if (GetMatches(FindSeparating::NONE, 3).empty()) break;
+    if (settlings == kMaxFinalSettlings) {
+      Debug::LogWarning("level " + std::to_string(currentLevel) + ": lines stay on the board at the end of the win");
+      break;
+    }
+    FindMatches();
+  }
 
   ShowLayerChild("Canvas", "CompleteLabel", false);
   if (SoundBase::Instance) SoundBase::Instance->PlayIndex("complete", 0);

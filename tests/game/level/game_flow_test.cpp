@@ -421,15 +421,18 @@ struct WinCase {
   bool timed;
   int limit;
   int bonus;  // striped pieces made from what was left of the limit
+  int steps;  // half-second steps they take
   int limitAfter;
   bool losingLifeEveryGame;
 };
 
 TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored) {
   const WinCase cases[] = {
-      {"four moves left", false, 4, 4, 0, false},
-      {"a timed level keeps its seconds", true, 37, 8, 37, false},
-      {"a level that always costs a life", false, 2, 2, 0, true},
+      {"four moves left", false, 4, 4, 4, 0, false},
+      {"a timed level keeps its seconds", true, 37, 8, 8, 37, false},
+      {"a level that always costs a life", false, 2, 2, 2, 0, true},
+      // Every piece of the board turns, three at a time, and the moves beyond them stay.
+      {"more moves left than pieces on the board", false, 500, 81, 27, 419, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -451,8 +454,8 @@ TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored
     f.game().PressKey(KeyCode::W);
     ASSERT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
     EXPECT_TRUE(Shown(Banner(f.world(), "CompleteLabel")));
-    // One piece every half second after the first second; the last one waits 0.3 s more.
-    f.game().RunSeconds(1 + (c.bonus - 1) * 0.5 + 0.2);
+    // One step every half second after the first second; the last one waits 0.3 s more.
+    f.game().RunSeconds(1 + (c.steps - 1) * 0.5 + 0.2);
     EXPECT_EQ(StripedPieces(*lm), c.bonus);
     EXPECT_EQ(lm->Limit, c.limitAfter);
 
