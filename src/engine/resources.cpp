@@ -101,6 +101,9 @@ std::string DefaultDataPath() {
 }  // namespace Application
 
 std::optional<std::string> ReadFileText(const std::string& path) {
+  // Only a regular file: a folder opens as an empty stream, and a device or a pipe may never end.
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;

@@ -31,7 +31,8 @@ const std::string& dataPath();
 std::string DefaultDataPath();
 }  // namespace Application
 
-// Reads or writes a whole file; false / nothing on failure.
+// Reads or writes a whole file; false / nothing on failure. Only a regular file is read (also
+// through a link): a folder, a device or a pipe reads as nothing.
 std::optional<std::string> ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 

@@ -80,6 +80,19 @@ TEST_F(LevelTool, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunTool({"level", "frobnicate", "x"}).status, 2);
 }
 
+// Only a regular file is a level file: a folder used to read as an empty file (a default level),
+// and a device may never end.
+TEST_F(LevelTool, APathThatIsNotAReadableFileCannotBeRead) {
+  std::filesystem::create_directories(dir_.Path("levels"));
+  for (const std::string& path : {dir_.Path("missing.txt"), dir_.Path("levels"), std::string("/dev/null")})
+    for (const char* command : {"dump", "check"}) {
+      const ToolResult r = RunTool({"level", command, path});
+      EXPECT_EQ(r.status, 2) << command << " " << path;
+      EXPECT_NE(r.err.find("cannot read " + path), std::string::npos) << command << " " << path << ": " << r.err;
+      EXPECT_EQ(r.out, "") << command << " " << path;
+    }
+}
+
 constexpr const char* kGood =
     "MODE 1\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 500/1000/1500\nCOLLECT COUNT 10\nCOLLECT ITEMS 2\n"
     "10 10 10\n10 13 10\n10 10 10\n";

@@ -182,6 +182,8 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
       {"level " + level_ + "\nkey escape\nwait 1\n" + BoardLines(),
        "line 4: the board is set while the level is played"},
       {"level " + dir_.Path("missing.txt") + "\n", "cannot read level file"},
+      {"level " + dir_.path().string() + " 3\n", "cannot read level file"},
+      {"level /dev/null\n", "cannot read level file"},
       {"open map\nclick CanvasGlobal/MenuPlay/Image/Play\n",
        "line 2: nothing visible is named CanvasGlobal/MenuPlay/Image/Play"},
       {"open map\n\ndrag 10 10 541 10\n", "line 3: the drag leaves the 540 x 960 frame"},
@@ -193,6 +195,9 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
     EXPECT_EQ(r.status, 2) << c.script;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
   }
+  const auto folder = RunTool({"scenario", dir_.path().string()});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.err.find("cannot read " + dir_.path().string()), std::string::npos) << folder.err;
 }
 
 TEST_F(ScenarioRun, ADumpCarriesTheStateOfTheGame) {
