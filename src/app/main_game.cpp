@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   Resources::SetRoot(Resources::FindDefaultRoot(argv[0]));
+  if (o.level && !Resources::Resolve("Levels/" + std::to_string(*o.level))) {
+    std::fprintf(stderr, "berrygrove: there is no level %d\n", *o.level);
+    return 2;
+  }
 
   BackendSettings& online = BackendSettings::CommandLine();
   online.url = o.backend;
@@ -66,7 +70,10 @@ int main(int argc, char** argv) {
     // The development entry: straight onto the board, past the start-up screens.
     session.StartGameScene();
     world.RunFrame(HeadlessBackend::kFrameTime);  // the scene's objects start
-    session.OpenLevelDirect(*o.level);
+    if (!session.OpenLevelDirect(*o.level)) {
+      std::fprintf(stderr, "berrygrove: level %d cannot be opened\n", *o.level);
+      return 2;
+    }
   } else {
     session.StartAtConsent();
   }

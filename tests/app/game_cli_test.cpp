@@ -46,6 +46,9 @@ TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
       {"--backend ftp://127.0.0.1/", "--backend: only http and https addresses are allowed"},
       {"--backend-timeout 0", "--backend-timeout needs a number of seconds above 0"},
       {"--identity", "--identity needs a value"},
+      {"--headless --seconds 1 --language Klingon", "--language needs a language the game knows"},
+      {"--headless --seconds 1 --language Unknown", "--language needs a language the game knows"},
+      {"--headless --seconds 1 --level 999", "there is no level 999"},
   };
   for (const auto& c : cases) {
     RunResult r = RunGame(c.args);
@@ -65,8 +68,8 @@ TEST(GameCli, HelpListsTheOptions) {
 TEST(GameCli, HeadlessLevelWritesAPortraitScreenshot) {
   bg::testing::TempDir dir("bg_cli");
   const std::string png = dir.Path("out.png");
-  RunResult r =
-      RunGame("--headless --level 1 --seconds 2 --seed 3 --prefs " + dir.Path("p.db") + " --screenshot " + png);
+  RunResult r = RunGame("--headless --level 1 --seconds 2 --seed 3 --language German --prefs " + dir.Path("p.db") +
+                        " --screenshot " + png);
   ASSERT_EQ(r.status, 0) << r.out;
   std::ifstream in(png, std::ios::binary);
   unsigned char head[24] = {};

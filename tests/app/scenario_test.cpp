@@ -189,6 +189,8 @@ TEST_F(ScenarioRun, BadScriptsAndStepsThatCannotBeCarriedOutExitWithTwo) {
       {"open map\n\ndrag 10 10 541 10\n", "line 3: the drag leaves the 540 x 960 frame"},
       {"open start\nswap 1 1 left\n", "line 2: there is no board here (the open scene is \"consent\")"},
       {"open map\nlogin 1001\n", "line 2: no account \"1001\" to log in as (no identity file at"},
+      {"open map\nwait 3000\nwait 601\n", "line 3: a script runs at most 3600 s of game time in all"},
+      {"open map\nwait 3599\nsettle\nwait 1\n", "line 4: a script runs at most 3600 s of game time in all"},
   };
   for (const auto& c : cases) {
     const auto r = Run(c.script);

@@ -61,16 +61,19 @@ void GameSession::StartGameScene() { world_->LoadSceneNow(Scenes::kGame); }
 
 void GameSession::StartAtConsent() { world_->LoadSceneNow(Scenes::kConsent); }
 
-void GameSession::OpenLevelDirect(int n) {
+bool GameSession::OpenLevelDirect(int n) {
   PlayerPrefs::SetInt("OpenLevel", n);
   LevelManager* lm = level();
-  if (!lm) return;
+  if (!lm) return false;
   lm->gameStatus(GameState::PrepareGame);
-  if (lm->gameStatus() != GameState::PrepareGame) return;  // the level could not be read
+  // A level that could not be read leaves the goal banner closed.
+  GameObject* canvas = FindObject("Canvas");
+  GameObject* banner = canvas ? canvas->Find("PrePlay") : nullptr;
+  if (lm->gameStatus() != GameState::PrepareGame || !banner || !banner->activeSelf()) return false;
   lm->gameStatus(GameState::WaitForPopup);
   // Straight onto the board: the goal banner that preparing put up is not waited for.
-  if (GameObject* canvas = FindObject("Canvas"))
-    if (GameObject* banner = canvas->Find("PrePlay")) banner->SetActive(false);
+  banner->SetActive(false);
+  return true;
 }
 
 // ---- headless

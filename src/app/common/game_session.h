@@ -47,7 +47,8 @@ class GameSession {
   // Opens the first scene of the game at once, the consent screen, as a launch does.
   void StartAtConsent();
   // Development entry: the board of level n, straight from the map state.
-  void OpenLevelDirect(int n);
+  // False when the level could not be opened (its file is missing or cannot be read).
+  bool OpenLevelDirect(int n);
 
  private:
   Random::Scope random_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "localisation/languages.h"
 #include "platform/http_client.h"
 
 namespace bg {
@@ -13,6 +14,14 @@ bool ParseNumber(std::string_view s, T& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A language the game can be told to use: one of its languages by name (the platform's
+// ChineseTraditional counting as Chinese), not one of the placeholders.
+bool KnownLanguage(std::string_view name) {
+  if (name == "ChineseTraditional") return true;
+  const auto l = LanguagesFromName(name);
+  return l && *l != Languages::Undefined && *l != Languages::Unknown;
 }
 }  // namespace
 
@@ -82,7 +91,10 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
     } else if (a == "--language") {
       auto v = value(a);
       if (!v) return r;
-      if (v->empty()) return r.error = "--language needs a language name", r;
+      if (!KnownLanguage(*v))
+        return r.error = "--language needs a language the game knows, such as English, German, Russian or Spanish (not '" +
+                         std::string(*v) + "')",
+               r;
       o.language = std::string(*v);
     } else if (a == "--backend") {
       auto v = value(a);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -74,6 +75,16 @@ bool ParseClockStep(const std::string& s, double& v) {
   }
 }
 
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
+std::string ScenarioTimeLimit() {
+  return "a script runs at most " + Seconds(kMaxScenarioSeconds) + " of game time in all";
+}
+
 bool ParsePixel(const std::string& s, float& v) {
   try {
     size_t used = 0;
@@ -102,6 +113,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
   int lineNo = 0;
   bool haveLevel = false;
   int firstMoveLine = 0;  // a board is set before the first move
+  double waited = 0;
   auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(lineNo) + ": " + what;
     return false;
@@ -201,6 +213,8 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if (cmd == "wait") {
       ScenarioStep st(ScenarioStep::Kind::Wait, lineNo);
       if (w.size() != 2 || !ParseSeconds(w[1], st.seconds)) return fail("usage: wait SECONDS");
+      waited += st.seconds;
+      if (waited > kMaxScenarioSeconds) return fail(ScenarioTimeLimit() + "; the waits come to " + Seconds(waited));
       out.steps.push_back(st);
     } else if (cmd == "settle") {
       if (w.size() != 1) return fail("usage: settle");
@@ -363,6 +377,12 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   }
   for (const ScenarioStep& st : s.steps) {
     const std::string where = "line " + std::to_string(st.line) + ": ";
+    // Waits are counted when the script is read; settlings and restarts take what they take.
+    const double timeLeft = kMaxScenarioSeconds - dumper.RunTime();
+    if (timeLeft <= 0 || (st.kind == ScenarioStep::Kind::Wait && st.seconds > timeLeft)) {
+      error = where + ScenarioTimeLimit() + "; " + Seconds(dumper.RunTime()) + " have run";
+      return 2;
+    }
     LevelManager* lm = game->level();
     const bool onBoard = st.kind == ScenarioStep::Kind::Board || st.kind == ScenarioStep::Kind::Swap ||
                          st.kind == ScenarioStep::Kind::Tap;
@@ -415,7 +435,7 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         game->SettleNetwork();
         break;
       case ScenarioStep::Kind::Settle:
-        game->Settle(60);
+        game->Settle(std::min(60.0, timeLeft));
         game->SettleNetwork();
         break;
       case ScenarioStep::Kind::Login: {

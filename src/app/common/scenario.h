@@ -23,6 +23,10 @@ struct ScenarioStep {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // Drag, in the frame's pixels
 };
 
+// The game time a whole script may run, over all its waits, settlings and restarts: a script is a
+// situation to look at, and without a bound a few long waits would keep a tool busy for days.
+constexpr double kMaxScenarioSeconds = 3600;
+
 struct Scenario {
   bool openMap = false;            // the run starts on the map rather than in a level
   bool openStart = false;          // the run starts as a launch does: consent, splash, main menu

@@ -24,9 +24,10 @@ class ScenarioDumper {
   void Leave();
   // The game that took its place; the run's time goes on from where the last one left it.
   void Join(HeadlessGame& game);
+  // Seconds of the frames run so far, over all restarts (the dump's "time").
+  double RunTime() const;
 
  private:
-  double RunTime() const;
 
   HeadlessGame* game_;
   double start_;
