@@ -300,6 +300,7 @@ void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm)
   BuildLifeShop(canvasGlobal);
   BuildShop(canvasGlobal, "GemsShop", "GemsShopTitle", "NotEnoughGems", Art::Icon::Gem);
   BuildRewardPopup(canvasGlobal);
+  BuildSaveNotice(canvasGlobal);
   BuildBanners(canvas, lm);
 }
 

@@ -49,6 +49,8 @@ void BuildFirstMoveTutorial(GameObject* level);
 void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm);
 // The window that shows what a watched video paid (part of BuildPopups).
 void BuildRewardPopup(GameObject* canvasGlobal);
+// The notice that the progress could not be saved, and what watches for it (part of BuildPopups).
+void BuildSaveNotice(GameObject* canvasGlobal);
 // The banners over the board alone (part of BuildPopups).
 void BuildBanners(GameObject* canvas, LevelManager* lm);
 // The in-level interface (score, limit, goals, star bar, boost bar) under "Canvas", wired to the

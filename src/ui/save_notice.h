@@ -1,0 +1,26 @@
+#pragma once
+// Tells the player, once, that their progress could not be saved (a full disk, a failing card).
+// The game plays on with everything in memory; meanwhile the notice tries the save again every few
+// seconds of real time, and says nothing more until a save has worked again.
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace bg {
+
+class GameObject;
+
+class ProgressNotSavedNotice : public Component {
+ public:
+  Ref<GameObject> notice;    // the banner, shown when saving starts failing
+  float showSeconds = 5;     // how long the banner stays up
+  float retrySeconds = 5;    // between saves tried again while saving fails
+
+  void Update() override;
+
+ private:
+  bool told_ = false;  // in this run of failures
+  double hideAt_ = 0;
+  double retryAt_ = 0;
+};
+
+}  // namespace bg
