@@ -113,7 +113,8 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   EXPECT_DOUBLE_EQ(s.steps[3].seconds, 1.5);
   EXPECT_EQ(s.steps[5].key, "f2");
 
-  ASSERT_TRUE(ParseScenario("level 3\n", s, error));
+  // A line of blanks of any kind is a blank line (a vertical tab alone used to crash the reader).
+  ASSERT_TRUE(ParseScenario("level 3\n\v\n \f \n", s, error)) << error;
   EXPECT_EQ(s.levelNumber, 3);
   EXPECT_EQ(s.playAs, 3);
   EXPECT_EQ(s.seed, 1u);

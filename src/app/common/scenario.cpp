@@ -95,10 +95,13 @@ bool ParsePixel(const std::string& s, float& v) {
   }
 }
 
+// Every blank that splits words, so that a line of blanks alone is an empty line.
+constexpr const char* kBlanks = " \t\r\v\f";
+
 std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
+  size_t a = s.find_first_not_of(kBlanks);
   if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
+  size_t b = s.find_last_not_of(kBlanks);
   return s.substr(a, b - a + 1);
 }
 
