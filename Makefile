@@ -27,15 +27,15 @@ asan:
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
 
-# The record reader under libFuzzer (clang), seeded with the reference streams; not part of `make test`.
-FUZZ_SECONDS ?= 60
+# Every reader of outside input under libFuzzer (clang, ASan and UBSan), each target for
+# FUZZ_SECONDS on its seeds (see fuzz/run.sh); in its own build folder, not part of `make test`.
+FUZZ_SECONDS ?= 180
 FUZZ_DIR ?= build-fuzz
+FUZZ_TARGETS ?= level_file_fuzz language_file_fuzz scenario_fuzz nrbf_reader_fuzz
 fuzz: deps
-	mkdir -p $(FUZZ_DIR)/corpus
-	cp tests/platform/data/nrbf/*.bin $(FUZZ_DIR)/corpus/
-	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \
-	  fuzz/nrbf_reader_fuzz.cpp src/platform/nrbf/*.cpp -o $(FUZZ_DIR)/nrbf_reader_fuzz
-	$(FUZZ_DIR)/nrbf_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DBG_FUZZ=ON -DBG_BUILD_SDL=OFF -DBG_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Formats src, tests, bench and fuzz in place with .clang-format.
 format: deps

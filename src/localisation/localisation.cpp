@@ -107,6 +107,16 @@ void Localisation::LoadLanguage() {
   if (Fill(english, *text)) s.loaded = true;
 }
 
+bool Localisation::LoadLanguageText(const std::string& resource, const std::string& text) {
+  State& s = S();
+  s.attempted = true;
+  s.document.reset();
+  s.strings.clear();
+  s.loadedFrom.clear();
+  s.loaded = Fill(resource, text);
+  return s.loaded;
+}
+
 std::string Localisation::GetString(const std::string& SearchString) {
   if (!S().attempted) LoadLanguage();
   const auto& strings = S().strings;

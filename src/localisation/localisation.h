@@ -28,6 +28,9 @@ class Localisation {
   static void DetectLanguage();
   // Detects the language and fills the table. Runs once; later look-ups use the table.
   static void LoadLanguage();
+  // Fills the table from the text of one language file, as read from `resource` (for tools and
+  // the fuzzing of the reader); false, with the table empty, when the text is not XML.
+  static bool LoadLanguageText(const std::string& resource, const std::string& text);
 
   static std::string GetString(const std::string& SearchString);
   static Languages GetCurrentLanguage();
