@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: deps configure build play test asan bench fuzz format format-check tidy clean
+.PHONY: deps configure build play test asan bench fuzz durability format format-check tidy clean
 
 deps:
 	./scripts/install-deps.sh
@@ -36,6 +36,13 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DBG_FUZZ=ON -DBG_BUILD_SDL=OFF -DBG_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Play with a preferences file and kill the player with SIGKILL at random moments, DURABILITY_CYCLES
+# times; after each kill the file must open, pass SQLite's integrity check and keep every star
+# count and best score it held (tests/durability/durability.cpp).
+DURABILITY_CYCLES ?= 1000
+durability: build
+	$(BUILD)/durability --cycles $(DURABILITY_CYCLES)
 
 # Formats src, tests, bench and fuzz in place with .clang-format.
 format: deps
