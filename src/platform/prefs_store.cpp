@@ -79,7 +79,8 @@ float ClampedFloat(const std::string& key, double v) {
   if (!std::isfinite(v) || std::fabs(v) <= FLT_MAX) return static_cast<float>(v);
   const float clamped = v < 0 ? -FLT_MAX : FLT_MAX;
   char text[96];
-  std::snprintf(text, sizeof text, " holds %g, beyond what the game keeps; read as %g", v, static_cast<double>(clamped));
+  std::snprintf(text, sizeof text, " holds %g, beyond what the game keeps; read as %g", v,
+                static_cast<double>(clamped));
   Debug::LogWarning("Preferences: " + ShownKey(key) + text);
   return clamped;
 }

@@ -11,9 +11,9 @@ class GameObject;
 
 class ProgressNotSavedNotice : public Component {
  public:
-  Ref<GameObject> notice;    // the banner, shown when saving starts failing
-  float showSeconds = 5;     // how long the banner stays up
-  float retrySeconds = 5;    // between saves tried again while saving fails
+  Ref<GameObject> notice;  // the banner, shown when saving starts failing
+  float showSeconds = 5;   // how long the banner stays up
+  float retrySeconds = 5;  // between saves tried again while saving fails
 
   void Update() override;
 

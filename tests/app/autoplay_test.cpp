@@ -130,11 +130,7 @@ TEST(Autoplay, BigBoardsAndFewColoursPlayToTheirEnd) {
     int cols, rows, colors;
     uint64_t seed;
   } cases[] = {
-      {20, 20, 5, 2},
-      {20, 20, 5, 3},
-      {9, 9, 3, 1},
-      {9, 9, 2, 1},
-      {9, 9, 1, 1},
+      {20, 20, 5, 2}, {20, 20, 5, 3}, {9, 9, 3, 1}, {9, 9, 2, 1}, {9, 9, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + ", " + std::to_string(c.colors) +

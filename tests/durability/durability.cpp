@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 // Long enough for one level or two (a killed player seldom finishes), short enough that the kill
 // lands at every moment of a run: start-up, the play window, the moves, the win and its saves.
 constexpr int kMaxKillDelayMs = 220;
-constexpr int kLevels = 8;        // the first levels, mostly won by autoplay, so results are stored
+constexpr int kLevels = 8;  // the first levels, mostly won by autoplay, so results are stored
 constexpr int kFullLives = 5;
 
 struct Options {
@@ -50,11 +50,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
     try {
-      if (a == "--cycles" && hasValue) o.cycles = std::stoi(argv[++i]);
-      else if (a == "--seed" && hasValue) o.seed = std::stoull(argv[++i]);
-      else if (a == "--tool" && hasValue) o.tool = argv[++i];
-      else if (a == "--keep") o.keep = true;
-      else return false;
+      if (a == "--cycles" && hasValue)
+        o.cycles = std::stoi(argv[++i]);
+      else if (a == "--seed" && hasValue)
+        o.seed = std::stoull(argv[++i]);
+      else if (a == "--tool" && hasValue)
+        o.tool = argv[++i];
+      else if (a == "--keep")
+        o.keep = true;
+      else
+        return false;
     } catch (...) {
       return false;
     }
@@ -176,7 +181,8 @@ int main(int argc, char** argv) {
     const std::chrono::milliseconds delay(std::uniform_int_distribution<int>(0, kMaxKillDelayMs)(random));
     killed += PlayAndKill(o, file, level, seed, delay);
     if (auto problem = Check(file, best)) {
-      std::fprintf(stderr, "durability: cycle %d (level %d, seed %llu, killed after %lld ms): %s\nthe file is kept in %s\n",
+      std::fprintf(stderr,
+                   "durability: cycle %d (level %d, seed %llu, killed after %lld ms): %s\nthe file is kept in %s\n",
                    cycle, level, static_cast<unsigned long long>(seed), static_cast<long long>(delay.count()),
                    problem->c_str(), dir.c_str());
       return 1;

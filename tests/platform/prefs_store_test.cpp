@@ -23,11 +23,11 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::Not;
 using testing::ErrorLine;
 using testing::InfoLine;
-using testing::WarningLine;
+using ::testing::Not;
 using testing::TempDir;
+using testing::WarningLine;
 
 // Runs SQL on the file from a second connection, the way another tool (or a damaged disk) would.
 void RawExec(const std::string& file, const std::string& sql) {
@@ -280,8 +280,8 @@ TEST(PreferencesStoreTest, ADamagedFileIsSetAsideExactlyAsItWasFound) {
     RawExec(file,
             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
             "INSERT INTO prefs VALUES ('Score5', 0, 4200), ('Level.005.StarsCount', 0, 3)");
-    const int page = std::stoi(RawQuery(file, std::string("SELECT rootpage FROM sqlite_master WHERE name = '") +
-                                                  c.damagedPage + "'"));
+    const int page = std::stoi(
+        RawQuery(file, std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + c.damagedPage + "'"));
     std::string bytes = *ReadFileText(file);
     const size_t pageSize = 4096;
     ASSERT_GE(bytes.size(), page * pageSize);

@@ -195,7 +195,8 @@ TEST(PlayerState, LivesComeBackForTheTimeTheGameWasClosed) {
       {"an exit written in another culture counts as no time away",
        now.AddSeconds(-3600).ToString(Culture::ForName("de-DE")), 3, 200, 3, 200, true},
       {"an exit in the future (the clock was put back) counts as no time away", ago(-60), 3, 200, 3, 200, true},
-      {"an exit in the year 9999 counts as no time away", DateTime{9999, 12, 31, 23, 0, 0}.ToString(), 3, 200, 3, 200, true},
+      {"an exit in the year 9999 counts as no time away", DateTime{9999, 12, 31, 23, 0, 0}.ToString(), 3, 200, 3, 200,
+       true},
       // Values no run of the game writes are read as the nearest it can hold.
       {"lives stored below zero count as none", ago(5), INT_MIN, 200, 1, 960, false},
       {"lives stored above the cap count as the cap", ago(5), INT_MAX, 200, 5, 200, false},

@@ -92,8 +92,9 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       auto v = value(a);
       if (!v) return r;
       if (!KnownLanguage(*v))
-        return r.error = "--language needs a language the game knows, such as English, German, Russian or Spanish (not '" +
-                         std::string(*v) + "')",
+        return r.error =
+                   "--language needs a language the game knows, such as English, German, Russian or Spanish (not '" +
+                   std::string(*v) + "')",
                r;
       o.language = std::string(*v);
     } else if (a == "--backend") {

@@ -28,7 +28,6 @@ class ScenarioDumper {
   double RunTime() const;
 
  private:
-
   HeadlessGame* game_;
   double start_;
   AnalyticsRecorder* analytics_;

@@ -13,7 +13,8 @@ namespace bg::Scenes {
 void BuildSaveNotice(GameObject* canvasGlobal) {
   UIImage* panel = UiKit::Image(canvasGlobal, "ProgressNotSaved", Art::PanelSprite(), {0, -285}, {500, 136}, true);
   panel->raycastTarget = false;
-  Text* text = UiKit::Label(panel->gameObject(), "Text", "ProgressNotSaved", {0, 0}, {452, 108}, 22, UiKit::kTextDark, true);
+  Text* text =
+      UiKit::Label(panel->gameObject(), "Text", "ProgressNotSaved", {0, 0}, {452, 108}, 22, UiKit::kTextDark, true);
   text->style.outline = 0;
   text->style.wrap = true;
   panel->gameObject()->SetActive(false);
