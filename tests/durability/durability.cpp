@@ -152,9 +152,7 @@ std::optional<std::string> Check(const std::string& file, std::map<std::string, 
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr, "usage: durability [--cycles N] [--seed S] [--tool PATH] [--keep]\n");
@@ -200,4 +198,15 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (!o.keep) fs::remove_all(dir, ec);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "durability: %s\n", e.what());
+    return 2;
+  }
 }
