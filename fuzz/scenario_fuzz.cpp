@@ -1,6 +1,6 @@
 // libFuzzer target for the scenario script reader: any text must be read or refused with the
-// number of the line at fault, and a script that is read starts with its level or the map and
-// stays within the game time a script may run.
+// number of the line at fault, and a script that is read starts in one way (its level, the map or
+// the launch) and stays within the game time a script may run.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.rfind("line ", 0) != 0) std::abort();
     return 0;
   }
-  if (script.openMap == (script.levelNumber.has_value() || !script.levelPath.empty())) std::abort();
+  const int starts = script.openMap + script.openStart + (script.levelNumber.has_value() || !script.levelPath.empty());
+  if (starts != 1) std::abort();
   double waited = 0;
   for (const bg::ScenarioStep& step : script.steps)
     if (step.kind == bg::ScenarioStep::Kind::Wait) waited += step.seconds;

@@ -76,7 +76,8 @@ bool Append(const std::string& path, const std::string& data, std::string& error
 
 nlohmann::ordered_json ParamsJson(const AnalyticsParams& params) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : params) std::visit([&j, &key](const auto& v) { j[key] = v; }, value);
+  // A named capture: clang 14, which builds the fuzz targets, cannot capture a structured binding.
+  for (const auto& [key, value] : params) std::visit([&j, &name = key](const auto& v) { j[name] = v; }, value);
   return j;
 }
 
