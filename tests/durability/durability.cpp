@@ -32,9 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Long enough for one level or two (a killed player seldom finishes), short enough that the kill
-// lands at every moment of a run: start-up, the play window, the moves, the win and its saves.
-constexpr int kMaxKillDelayMs = 220;
+// The kill comes at a moment drawn from the length of a whole run, measured first on this machine,
+// so that it lands at every moment of one: start-up, the play window, the moves, the win and its
+// saves.
+constexpr std::chrono::milliseconds kShortestRun{30};
 constexpr int kLevels = 8;  // the first levels, mostly won by autoplay, so results are stored
 constexpr int kFullLives = 5;
 
@@ -79,8 +80,15 @@ void GiveLivesBack(const std::string& file) {
   }
 }
 
-// One run of the player, killed after `delay` unless it ended first. True when it was killed.
-bool PlayAndKill(const Options& o, const std::string& file, int level, uint64_t seed, std::chrono::milliseconds delay) {
+struct Outcome {
+  bool killed = false;
+  std::chrono::milliseconds took{0};
+};
+
+// One run of the player, killed after `delay` unless it ended first (without a delay it runs to
+// its end).
+Outcome PlayAndKill(const Options& o, const std::string& file, int level, uint64_t seed,
+                    std::optional<std::chrono::milliseconds> delay) {
   const std::string levelText = std::to_string(level), seedText = std::to_string(seed);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -92,19 +100,24 @@ bool PlayAndKill(const Options& o, const std::string& file, int level, uint64_t 
           "--runs", "2", "--prefs", file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(delay);
+  const auto start = std::chrono::steady_clock::now();
+  Outcome outcome;
   int status = 0;
-  bool killed = false;
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    killed = true;
-    waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (delay && std::chrono::steady_clock::now() - start >= *delay) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      outcome.killed = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  if (!killed && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+  outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  if (!outcome.killed && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
     std::fprintf(stderr, "durability: cannot start %s\n", o.tool.c_str());
     std::exit(2);
   }
-  return killed;
+  return outcome;
 }
 
 std::optional<std::string> IntegrityProblem(const std::string& file) {
@@ -171,13 +184,23 @@ int Run(int argc, char** argv) {
 
   std::mt19937_64 random(o.seed);
   std::map<std::string, int> best;
+  // A whole run, not killed, tells how long one takes here.
+  const std::chrono::milliseconds runLength = std::max(kShortestRun, PlayAndKill(o, file, 1, 1, std::nullopt).took);
+  if (auto problem = Check(file, best)) {
+    std::fprintf(stderr, "durability: the run before the kills: %s\n", problem->c_str());
+    return 1;
+  }
+  std::printf("durability: a whole run takes %lld ms here; each kill comes within that\n",
+              static_cast<long long>(runLength.count()));
   int killed = 0;
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     GiveLivesBack(file);
     const int level = std::uniform_int_distribution<int>(1, kLevels)(random);
     const uint64_t seed = random() % 1000000;
-    const std::chrono::milliseconds delay(std::uniform_int_distribution<int>(0, kMaxKillDelayMs)(random));
-    killed += PlayAndKill(o, file, level, seed, delay);
+    const std::chrono::milliseconds delay(
+        std::uniform_int_distribution<long long>(0, static_cast<long long>(runLength.count()))(random));
+    const Outcome outcome = PlayAndKill(o, file, level, seed, delay);
+    killed += outcome.killed;
     if (auto problem = Check(file, best)) {
       std::fprintf(stderr,
                    "durability: cycle %d (level %d, seed %llu, killed after %lld ms): %s\nthe file is kept in %s\n",
