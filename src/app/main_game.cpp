@@ -14,6 +14,7 @@
 #include "platform/analytics.h"
 #include "platform/random.h"
 #include "services/backend/backend_settings.h"
+#include "services/store/in_app_store.h"
 #ifdef BG_HAVE_SDL
 #include "engine/sdl/sdl_backend.h"
 #endif
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   // What a real analytics service would receive, one JSON line per event, beside the preferences.
   setup.analytics = std::make_shared<AnalyticsFile>(
       (std::filesystem::path(DataFolderOf(setup.prefsPath)) / "analytics.jsonl").string());
+  setup.network = o.network;
+  StandInStore::failPurchases = o.purchasesFail;
   GameSession session(setup);
 
   std::unique_ptr<Backend> backend;

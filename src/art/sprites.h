@@ -55,6 +55,8 @@ SpritePtr ColorBombBurstSprite();
 SpritePtr ReplaceSparkleSprite();
 SpritePtr CircleExplSprite();       // a white shock ring
 SpritePtr TimeBonusSprite();        // the "5sec" badge (shown at scale 2 on a piece)
+SpritePtr BoostBombSprite();        // the bomb boost dropping onto a piece
+SpritePtr ColorChangeSprite();      // the colour-change boost's rainbow ring and wand
 SpritePtr IngredientArrowSprite();  // points down, under the bottom row
 SpritePtr StarSprite(bool filled);
 SpritePtr HintGlowSprite();
@@ -67,7 +69,7 @@ SpritePtr PanelSprite();   // popup panel, nine-slice
 SpritePtr RibbonSprite();  // popup title ribbon, nine-slice across
 enum class ButtonColor { Green, Orange, Blue, Red };
 SpritePtr ButtonSprite(ButtonColor color);  // nine-slice
-enum class UiIcon { Pause, Close, Settings, Sound, Music, Play, Back, Info, Video };
+enum class UiIcon { Pause, Close, Settings, Sound, Music, Play, Back, Info, Video, Forward, Help, Friends };
 SpritePtr IconButtonSprite(UiIcon icon);  // round button with a white glyph
 enum class Icon { Heart, Gem, Lock, Star, Clock, Check, Cross, Plus, OffMark, Coin };
 SpritePtr IconSprite(Icon icon);
@@ -113,6 +115,15 @@ SpritePtr MapSpotSprite(MapSpot state);  // a level's stepping stone
 SpritePtr GroupSignSprite(bool active);  // a signpost, or a stump while the group is out of reach; pivot at the foot
 SpritePtr MapCharacterSprite();          // the player's marker; pivot at its feet
 SpritePtr StarsBandSprite(int stars);    // 1..3 stars on one ribbon
+
+// ---- The help book: pictures of the game's rules, one per page, each drawn at its size on the
+// reference screen (kHelpPageWidth x kHelpPageHeight pixels).
+constexpr int kHelpPages = 11;
+constexpr int kHelpPageWidth = 420;
+constexpr int kHelpPageHeight = 200;
+SpritePtr HelpPageSprite(int page);
+// The string table key of the text that goes with each page.
+const char* HelpPageTextKey(int page);
 
 // Every sprite above with a short label, in a stable order.
 std::vector<std::pair<std::string, SpritePtr>> AllSprites();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "art/drawings.h"
 #include "art/kit.h"
 #include "art/sprites.h"
 
@@ -193,6 +194,35 @@ SpritePtr MakeCircleExpl() {
   return Finish("circle_expl", c);
 }
 
+// The bomb boost as it drops onto a piece: the bomb in a warm glow, its fuse burning.
+SpritePtr MakeBoostBomb() {
+  const int S = 120;
+  const Vector2 mid{S * 0.5f, S * 0.54f};
+  Canvas c(S, S);
+  Glow(c, mid, S * 0.5f, WithAlpha(Rgb(0xFFB040), 0.55f), Blend::Normal);
+  DrawBomb(c, mid, S * 0.3f);
+  return Finish("boost_bomb_effect", c);
+}
+
+// The colour-change boost over a piece: a ring of every colour around a wand and its sparkles.
+SpritePtr MakeColorChange() {
+  const int S = 140;
+  const Vector2 mid{S * 0.5f, S * 0.5f};
+  Canvas c(S, S);
+  const Mask ring = RadialMask(S, [](float d) {
+    const float in = std::clamp((d - 0.62f) / 0.1f, 0.0f, 1.0f), out = std::clamp((0.92f - d) / 0.1f, 0.0f, 1.0f);
+    return in * out;
+  });
+  c.Fill(ring, Paint::Custom([mid](float x, float y) {
+           return Hsv(std::atan2(y - mid.y, x - mid.x) / (2 * kPi) + 0.5f, 0.75f, 1.0f);
+         }));
+  Glow(c, mid, S * 0.3f, WithAlpha(Color::white(), 0.5f), Blend::Add);
+  DrawWand(c, mid + Vector2(-S * 0.2f, S * 0.22f), mid + Vector2(S * 0.12f, -S * 0.1f), S * 0.06f);
+  Twinkle(c, mid + Vector2(-S * 0.22f, -S * 0.2f), S * 0.08f, 1.0f, Rgb(0xFFE080));
+  Twinkle(c, mid + Vector2(S * 0.26f, S * 0.18f), S * 0.06f, 1.0f, Rgb(0x9AE0FF));
+  return Finish("color_change_effect", c);
+}
+
 SpritePtr MakeTimeBonus() {
   // Shown at scale 2 on a piece (1.2 world units): a small clock badge in the piece's lower right.
   const int S = 60;
@@ -283,6 +313,8 @@ SpritePtr ColorBombBurstSprite() { return Cached("bomb_burst", MakeColorBombBurs
 SpritePtr ReplaceSparkleSprite() { return Cached("replace", MakeReplaceSparkle); }
 SpritePtr CircleExplSprite() { return Cached("circle_expl", MakeCircleExpl); }
 SpritePtr TimeBonusSprite() { return Cached("5sec", MakeTimeBonus); }
+SpritePtr BoostBombSprite() { return Cached("boost_bomb_effect", MakeBoostBomb); }
+SpritePtr ColorChangeSprite() { return Cached("color_change_effect", MakeColorChange); }
 SpritePtr IngredientArrowSprite() { return Cached("arrow", MakeArrow); }
 SpritePtr StarSprite(bool filled) {
   return Cached(filled ? "star/1" : "star/0", [filled] { return MakeStar(filled); });

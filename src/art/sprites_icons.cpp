@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "art/drawings.h"
 #include "art/kit.h"
 #include "art/sprites.h"
 
@@ -77,6 +78,23 @@ Path GlyphFor(UiIcon icon) {
       p.RoundRect(26, 33, 31, 23, 5);
       p.RoundedPolygon({{56, 44}, {70, 34}, {70, 55}}, 2.5f);
       break;
+    case UiIcon::Forward: p.Append(StrokePolyline({{39, 28}, {57, 44}, {39, 60}}, 11)); break;
+    case UiIcon::Help: {
+      // A question mark: the hook over the top, its stem and the dot.
+      std::vector<Vector2> hook = ArcPoints({48, 33}, 11, kPi * 1.05f, kPi * 2.25f, 16);
+      hook.push_back({48, 47});
+      hook.push_back({48, 50});
+      p.Append(StrokePolyline(hook, 8.5f));
+      p.Circle(48, 61, 5.5f);
+      break;
+    }
+    case UiIcon::Friends:
+      // Two people, the second a step behind the first.
+      p.Circle(58, 31, 7.5f);
+      p.RoundRect(46, 41, 24, 18, 9);
+      p.Circle(40, 34, 9.5f);
+      p.RoundRect(25, 46, 30, 19, 10);
+      break;
   }
   return p;
 }
@@ -87,7 +105,8 @@ Tone ToneFor(UiIcon icon) {
     case UiIcon::Play:
     case UiIcon::Video: return GreenTone();
     case UiIcon::Pause:
-    case UiIcon::Back: return OrangeTone();
+    case UiIcon::Back:
+    case UiIcon::Forward: return OrangeTone();
     default: return BlueTone();
   }
 }
@@ -101,14 +120,16 @@ SpritePtr MakeIconButton(UiIcon icon) {
   const Tone t = ToneFor(icon);
   ButtonFace(c, Rasterize(lip, S, S), Rasterize(face, S, S), 3, 85, t);
   WhiteGlyph(c, Rasterize(GlyphFor(icon), S, S), Darken(t.dark, 0.2f));
-  static const char* kNames[] = {"btn_pause", "btn_close", "btn_settings", "btn_sound", "btn_music",
-                                 "btn_play",  "btn_back",  "btn_info",     "btn_video"};
+  static const char* kNames[] = {"btn_pause", "btn_close", "btn_settings", "btn_sound",   "btn_music", "btn_play",
+                                 "btn_back",  "btn_info",  "btn_video",    "btn_forward", "btn_help",  "btn_friends"};
   return Finish(kNames[static_cast<int>(icon)], c);
 }
 
+}  // namespace
+
 // ---- Small pictures shared by icons, boosts and goals, drawn into an existing canvas.
 
-void DrawClock(Canvas& c, Vector2 at, float r) {
+void Kit::DrawClock(Canvas& c, Vector2 at, float r) {
   Path rim;
   rim.Circle(at.x, at.y, r);
   const Mask rm = Rasterize(rim, c.width(), c.height());
@@ -134,7 +155,7 @@ void DrawClock(Canvas& c, Vector2 at, float r) {
   Gloss(c, fm, 2 * r * 0.76f, 0.5f);
 }
 
-void DrawPadlock(Canvas& c, Vector2 at, float s) {
+void Kit::DrawPadlock(Canvas& c, Vector2 at, float s) {
   // `s` is the lock's body width.
   Path shackle = StrokePolyline(ArcPoints({at.x, at.y - s * 0.2f}, s * 0.3f, kPi, 2 * kPi, 14), s * 0.15f);
   shackle.Append(StrokePolyline({{at.x - s * 0.3f, at.y - s * 0.2f}, {at.x - s * 0.3f, at.y + s * 0.05f}}, s * 0.15f));
@@ -155,15 +176,17 @@ void DrawPadlock(Canvas& c, Vector2 at, float s) {
   c.FillPath(hole, Paint(Rgb(0x5A3000)));
 }
 
-void DrawStar(Canvas& c, Vector2 at, float r) {
+void Kit::DrawStar(Canvas& c, Vector2 at, float r) {
   const Mask m = Rasterize(Path().RoundedPolygon(StarPoints(at, r, r * 0.49f, 5, 0), r * 0.1f), c.width(), c.height());
   Candy(c, m, kGold, 2 * r, Plain(0.8f));
 }
 
-void DrawSprite(Canvas& c, const SpritePtr& s, Vector2 centre, float scale) {
+void Kit::DrawSprite(Canvas& c, const SpritePtr& s, Vector2 centre, float scale) {
   const Image& im = *s->image();
   c.DrawImage(im, centre.x - im.width * scale * 0.5f, centre.y - im.height * scale * 0.5f, scale);
 }
+
+namespace {
 
 SpritePtr MakeIcon(Icon icon) {
   const int S = icon == Icon::OffMark ? 96 : 64;
@@ -273,7 +296,9 @@ const Canvas& Badge() {
   return badge;
 }
 
-void DrawBomb(Canvas& c, Vector2 at, float r) {
+}  // namespace
+
+void Kit::DrawBomb(Canvas& c, Vector2 at, float r) {
   const int w = c.width(), h = c.height();
   const Mask ball = Rasterize(Path().Circle(at.x, at.y, r), w, h);
   const Palette black{Rgb(0x3A4050), Rgb(0x9AA4B8), Rgb(0x0A0C12), Rgb(0x5A6478)};
@@ -294,7 +319,7 @@ void DrawBomb(Canvas& c, Vector2 at, float r) {
   Twinkle(c, fuse.back(), r * 0.55f, 1.0f, Rgb(0xFFB030));
 }
 
-void DrawHand(Canvas& c, Vector2 at, float s) {
+void Kit::DrawHand(Canvas& c, Vector2 at, float s) {
   // A white glove pointing up; `s` is its height.
   const int w = c.width(), h = c.height();
   const Affine m = Affine::Translate(at.x, at.y) * Affine::Scale(s / 60.0f) * Affine::Translate(-30, -30);
@@ -321,7 +346,7 @@ void DrawHand(Canvas& c, Vector2 at, float s) {
   Candy(c, cuff, red, s * 0.4f, l);
 }
 
-void DrawWand(Canvas& c, Vector2 from, Vector2 to, float thick) {
+void Kit::DrawWand(Canvas& c, Vector2 from, Vector2 to, float thick) {
   const int w = c.width(), h = c.height();
   const Mask stick = Rasterize(StrokePolyline({from, to}, thick), w, h);
   const Palette dark{Rgb(0x3A2A50), Rgb(0x8A78A8), Rgb(0x100818), Rgb(0x5A4A78)};
@@ -337,6 +362,8 @@ void DrawWand(Canvas& c, Vector2 from, Vector2 to, float thick) {
   PuffyLight(c, star, 2 * r, 1.0f, 0.08f);
   Gloss(c, star, 2 * r, 0.6f);
 }
+
+namespace {
 
 SpritePtr MakeBoost(int type) {
   const int S = 96;

@@ -37,6 +37,8 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("replace", ReplaceSparkleSprite());
   add("circle expl", CircleExplSprite());
   add("5sec", TimeBonusSprite());
+  add("boost bomb", BoostBombSprite());
+  add("color change", ColorChangeSprite());
   add("arrow", IngredientArrowSprite());
   add("star", StarSprite(true));
   add("star empty", StarSprite(false));
@@ -46,8 +48,9 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("ribbon", RibbonSprite());
   const char* buttons[] = {"green", "orange", "blue", "red"};
   for (int i = 0; i < 4; ++i) add(std::string("button ") + buttons[i], ButtonSprite(static_cast<ButtonColor>(i)));
-  const char* uiIcons[] = {"pause", "close", "settings", "sound", "music", "play", "back", "info", "video"};
-  for (int i = 0; i < 9; ++i) add(std::string("btn ") + uiIcons[i], IconButtonSprite(static_cast<UiIcon>(i)));
+  const char* uiIcons[] = {"pause", "close", "settings", "sound",   "music", "play",
+                           "back",  "info",  "video",    "forward", "help",  "friends"};
+  for (int i = 0; i < 12; ++i) add(std::string("btn ") + uiIcons[i], IconButtonSprite(static_cast<UiIcon>(i)));
   const char* icons[] = {"heart", "gem", "lock", "star", "clock", "check", "cross", "plus", "off", "coin"};
   for (int i = 0; i < 10; ++i) add(std::string("icon ") + icons[i], IconSprite(static_cast<Icon>(i)));
   const char* boosts[] = {"moves", "packages", "stripes", "time", "bomb", "color bomb", "hand", "random"};
@@ -68,6 +71,7 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("loading spinner", LoadingSpinnerSprite());
   add("pointing hand", PointingHandSprite());
   add("veil", VeilSprite());
+  for (int i = 0; i < kHelpPages; ++i) add("help " + std::to_string(i + 1), HelpPageSprite(i));
   add("spot locked", MapSpotSprite(MapSpot::Locked));
   add("spot open", MapSpotSprite(MapSpot::Open));
   add("spot completed", MapSpotSprite(MapSpot::Completed));

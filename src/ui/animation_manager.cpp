@@ -1,7 +1,6 @@
 #include "ui/animation_manager.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/animation.h"
@@ -14,11 +13,16 @@
 #include "game/level/level_manager.h"
 #include "platform/links.h"
 #include "platform/player_prefs.h"
+#include "platform/reachability.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
+#include "progress/life_shop.h"
+#include "progress/shop_products.h"
 #include "progress/sound_base.h"
+#include "services/ads/ad_layer.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
+#include "services/store/in_app_store.h"
 #include "ui/mini_map.h"
 
 namespace bg {
@@ -38,6 +42,13 @@ void SetShown(GameObject* root, const std::string& path, bool show) {
 Text* TextAt(GameObject* root, const std::string& path) {
   GameObject* g = root->Find(path);
   return g ? g->GetComponent<Text>() : nullptr;
+}
+
+// Which gem pack (0 to 5) a pack named "Pack1".."Pack6" is; -1 for any other name.
+int GemPackOf(const GameObject* pack) {
+  if (!pack || pack->name.size() != 5 || pack->name.compare(0, 4, "Pack") != 0) return -1;
+  const int i = pack->name[4] - '1';
+  return i >= 0 && i < 6 ? i : -1;
 }
 
 bool GoalMet(const LevelManager& lm) {
@@ -117,6 +128,14 @@ void AnimationManager::OnEnable() {
       SetShown(root, "Image/Sound/SoundOff", PlayerPrefs::GetInt("Sound", 1) == 0);
       SetShown(root, "Image/Music/MusicOff", PlayerPrefs::GetFloat("Music", InitScript::musicOnValue) == 0);
       break;
+    case PopupKind::GemsShop:
+      if (const LevelManager* lm = LevelManager::THIS)
+        for (size_t i = 0; i < lm->gemsProducts.size(); ++i) {
+          const std::string pack = "Image/Pack" + std::to_string(i + 1);
+          if (Text* t = TextAt(root, pack + "/Count")) t->text = std::to_string(lm->gemsProducts[i].count);
+          if (Text* t = TextAt(root, pack + "/Buy/Price")) t->text = DollarPrice(lm->gemsProducts[i].price);
+        }
+      break;
     case PopupKind::MenuComplete:
       for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
       if (Text* score = TextAt(root, "Image/Score")) score->text = "0";
@@ -140,7 +159,9 @@ void AnimationManager::OnFinished() {
       break;
     case PopupKind::MenuPlay:
       // The boosts chosen here count for the coming start only; a fresh play window starts with none.
-      if (lm) lm->BoostColorfullBomb = lm->BoostPackage = lm->BoostStriped = 0;
+      for (int i = 1; i <= 3; ++i)
+        if (GameObject* g = root->Find("Image/Boost" + std::to_string(i)))
+          if (auto* icon = g->GetComponent<BoostIcon>()) icon->InitBoost();
       break;
     case PopupKind::MenuPause:
       if (lm && lm->gameStatus() == GameState::Playing) lm->gameStatus(GameState::Pause);
@@ -199,6 +220,10 @@ void AnimationManager::Close(bool click) {
   if (click) Sound("click");
   LevelManager* lm = LevelManager::THIS;
   const PopupKind kind = facts_.kind;
+  if (kind == PopupKind::MenuPreGameOver) {
+    ShowGameOver();
+    return;
+  }
   if (kind == PopupKind::MenuComplete && lm) {
     if (lm->currentLevel >= lm->lastLevelIndex()) {
       ShowPopup("GameComplete");
@@ -255,6 +280,15 @@ void AnimationManager::Play() {
     case PopupKind::MenuFailed:
       Close(false);  // back on the map once the window is put away
       break;
+    case PopupKind::MenuPreGameOver:
+      if (InitScript::Instance && InitScript::Gems >= lm->FailedCost) {
+        InitScript::Instance->SpendGems(lm->FailedCost);
+        lm->gameStatus(GameState::WaitAfterClose);
+        Hide();
+      } else {
+        BuyGems();
+      }
+      break;
     default: break;
   }
 }
@@ -265,12 +299,23 @@ void AnimationManager::Next() {
 }
 
 Routine AnimationManager::NextLoading() {
-  Sound("click");
+  constexpr double kPause = 0.5;
   // The mini-map opens on the group of the level that comes next, where the player goes on.
   const LevelManager* lm = LevelManager::THIS;
   const int page = lm ? lm->currentLevel / 10 : 0;
-  co_await WaitForSeconds(0.5);
-  Close(false);  // back on the map, with the next level's play window
+  if (Device::InternetReachability() == NetworkReachability::NotReachable) {
+    // No ad can come: a moment on the waiting picture instead.
+    Ref<GameObject> loading = FindPopup("CanvasGlobal", "Loading");
+    if (loading) loading->SetActive(true);
+    co_await WaitForSeconds(kPause);
+    if (loading) loading->SetActive(false);
+    CloseMenu();  // back on the map, with the next level's play window
+  } else {
+    Sound("click");
+    co_await WaitForSeconds(kPause);
+    co_await AdLayer::Current().ShowInterstitial();
+    Close(false);
+  }
   if (MiniMap::Instance) MiniMap::Instance->ShowMiniMap(page);
 }
 
@@ -282,7 +327,9 @@ void AnimationManager::BackToMap() {
 }
 
 void AnimationManager::PlayTutorial() {
-  if (LevelManager* lm = LevelManager::THIS) lm->gameStatus(GameState::Playing);
+  // Help read on the map leads back to the map, not into a level.
+  if (LevelManager* lm = LevelManager::THIS; lm && lm->gameStatus() != GameState::Map)
+    lm->gameStatus(GameState::Playing);
 }
 
 void AnimationManager::BuyGems() {
@@ -294,6 +341,83 @@ void AnimationManager::BuyLifeShop() {
   Sound("click");
   InitScript* player = InitScript::Instance;
   if (player && player->GetLife() < player->CapOfLife) ShowPopup("LiveShop");
+}
+
+void AnimationManager::Buy(GameObject* pack) {
+  Sound("click");
+  const LevelManager* lm = LevelManager::THIS;
+  const int i = GemPackOf(pack);
+  if (lm && lm->enableInApps && i >= 0 && i < static_cast<int>(lm->gemsProducts.size())) {
+    const GemProduct& product = lm->gemsProducts[static_cast<size_t>(i)];
+    const std::string id = static_cast<size_t>(i) < lm->InAppIDs.size() ? lm->InAppIDs[static_cast<size_t>(i)] : "";
+    InitScript::waitedPurchaseGems = product.count;
+    if (i == 0) Debug::Log("Purachase id:" + id);
+    InAppStore::Current().BuyProduct({id, product.count, product.price}, [](PurchaseResult result) {
+      if (result == PurchaseResult::Purchased && InitScript::Instance) {
+        InitScript::Instance->PurchaseSucceded();
+        return;
+      }
+      // Nothing was paid, so nothing is waiting to arrive.
+      InitScript::waitedPurchaseGems = 0;
+    });
+  }
+  Close(false);
+}
+
+void AnimationManager::BuyLife(GameObject* /*button: the price is the shop's, not its label's*/) {
+  Sound("click");
+  InitScript* player = InitScript::Instance;
+  const LifeShop* shop = GetComponent<LifeShop>();
+  if (!player || !shop) return;
+  if (InitScript::Gems < shop->CostIfRefill) {
+    ShowPopup("GemsShop");
+    return;
+  }
+  player->SpendGems(shop->CostIfRefill);
+  player->RestoreLifes();
+  Close(false);
+}
+
+void AnimationManager::BuyBoost(BoostType boostType, int price, int count) {
+  Sound("click");
+  InitScript* player = InitScript::Instance;
+  if (!player) return;
+  if (InitScript::Gems < price) {
+    ShowPopup("GemsShop");
+    return;
+  }
+  player->SpendGems(price);
+  player->BuyBoost(boostType, price, count);
+  Close(false);
+}
+
+void AnimationManager::ShowAds() {
+  InitScript* player = InitScript::Instance;
+  if (!player) return;
+  switch (facts_.kind) {
+    case PopupKind::GemsShop: player->currentReward = RewardedAdsType::GetGems; break;
+    case PopupKind::LiveShop: player->currentReward = RewardedAdsType::GetLifes; break;
+    case PopupKind::PreFailed: player->currentReward = RewardedAdsType::GetGoOn; break;
+    default: return;  // this window pays nothing for a video
+  }
+  player->ShowRewardedAds();
+  Close(false);
+}
+
+void AnimationManager::ShowInfo() { ShowPopup("BoostInfo"); }
+
+void AnimationManager::Info() {
+  ShowPopup("Tutorial");
+  Close(false);
+  // Help asked for during a pause is read with the level held (its clock counts only in play), at
+  // normal speed, so the help window can open.
+  if (LevelManager* lm = LevelManager::THIS; lm && lm->gameStatus() == GameState::WaitAfterClose) Time::SetTimeScale(1);
+}
+
+void AnimationManager::ShowGameOver() {
+  Sound("gameOver", 1);
+  if (GameObject* over = FindPopup("Canvas", "MenuGameOver")) over->SetActive(true);
+  Hide();
 }
 
 // ---- the failure offer
@@ -311,11 +435,10 @@ void AnimationManager::GiveUp() {
 void AnimationManager::BuyFailed(GameObject* button) {
   Sound("click");
   if (!held_ || !button) return;  // the offer is not standing yet, or no longer
-  Text* priceText = TextAt(button, "Price");
-  if (!priceText) return;
-  const int price = std::atoi(priceText->text.c_str());
   InitScript* player = InitScript::Instance;
-  if (!player) return;
+  const LevelManager* lm = LevelManager::THIS;
+  if (!player || !lm) return;
+  const int price = lm->FailedCost;
   if (InitScript::Gems < price) {
     ShowPopup("GemsShop");
     return;

@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/routine.h"
+#include "game/types.h"
 #include "ui/popup_kinds.h"
 
 namespace bg {
@@ -45,10 +46,21 @@ class AnimationManager : public Component {
   void PlayTutorial();
   void BuyGems();
   void BuyLifeShop();
+  // A gem pack of the gem shop ("Pack1".."Pack6"): the catalogue's pack is bought from the store.
+  void Buy(GameObject* pack);
+  // The life shop's refill, at the catalogue's price.
+  void BuyLife(GameObject* button);
+  void BuyBoost(BoostType boostType, int price, int count);
+  // The failure offer's continue, at the catalogue's price.
   void BuyFailed(GameObject* button);
   void GoOnFailed();
   void GiveUp();
   void WaitForGiveUp();
+  // A video for this window's reward (gems, lives or a continue); the window closes.
+  void ShowAds();
+  void ShowInfo();
+  void Info();
+  void ShowGameOver();
   void SoundOff(GameObject* Off);
   void MusicOff(GameObject* Off);
   // The rate prompt's button: the store page, and the prompt never comes back.

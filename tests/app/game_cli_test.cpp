@@ -49,6 +49,8 @@ TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
       {"--headless --seconds 1 --language Klingon", "--language needs a language the game knows"},
       {"--headless --seconds 1 --language Unknown", "--language needs a language the game knows"},
       {"--headless --seconds 1 --level 999", "there is no level 999"},
+      {"--network maybe", "--network needs on or off"},
+      {"--purchases free", "--purchases needs fail"},
   };
   for (const auto& c : cases) {
     RunResult r = RunGame(c.args);
@@ -61,7 +63,7 @@ TEST(GameCli, HelpListsTheOptions) {
   RunResult r = RunGame("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* opt : {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language",
-                          "--backend", "--backend-timeout", "--identity", "--frame-stats"})
+                          "--backend", "--backend-timeout", "--identity", "--frame-stats", "--network", "--purchases"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 

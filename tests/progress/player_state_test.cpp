@@ -21,6 +21,7 @@
 #include "support/fake_http_server.h"
 #include "support/log_lines.h"
 #include "support/online_fixture.h"
+#include "support/scripted_ads.h"
 #include "ui/animation_manager.h"
 #include "ui/reward_icon.h"
 
@@ -34,56 +35,6 @@ std::unique_ptr<HeadlessGame> StartGame(const GameSetup& setup, const std::funct
   game->RunFrame();
   return game;
 }
-
-// An ad network whose interstitials load when the test says so and whose videos end as it says.
-class ScriptedAds : public AdLayer {
- public:
-  class Interstitial : public InterstitialAd {
-   public:
-    explicit Interstitial(ScriptedAds& network) : network_(network) {}
-    void LoadAd() override { ++requests; }
-    bool IsLoaded() const override { return loaded; }
-    void Show() override {
-      if (!loaded) return;
-      loaded = false;
-      ++network_.shows;
-    }
-    bool loaded = false;
-    int requests = 0;
-
-   private:
-    ScriptedAds& network_;
-  };
-
-  std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override {
-    adUnits.push_back(adUnitId);
-    auto ad = std::make_unique<Interstitial>(*this);
-    latest = ad.get();
-    return ad;
-  }
-  Routine ShowRewardedVideo(KTBReward::Reward award, KTBReward::NoReward noReward) override {
-    ++videos;
-    co_await NextFrame();  // the video plays
-    if (watchedToTheEnd) {
-      if (award) award();
-    } else if (noReward) {
-      noReward();
-    }
-  }
-
-  std::vector<std::string> adUnits;  // one per interstitial made
-  Interstitial* latest = nullptr;    // owned by the player state
-  int shows = 0;
-  int videos = 0;
-  bool watchedToTheEnd = true;
-};
-
-// Puts a scripted network in place for one test.
-struct ScriptedAdsInPlace {
-  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
-  ScriptedAdsInPlace() { AdLayer::Use(ads); }
-  ~ScriptedAdsInPlace() { AdLayer::Use(nullptr); }
-};
 
 struct FrozenClock {
   explicit FrozenClock(const DateTime& now) { Clock::SetNowForTests(now); }

@@ -16,6 +16,7 @@
 #include "platform/http_client.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
+#include "platform/reachability.h"
 #include "progress/init_script.h"
 #include "scenes/scenes.h"
 #include "services/backend/game_data_manager.h"
@@ -35,6 +36,7 @@ GameSession::GameSession(const GameSetup& setup) : random_(setup.seed) {
     analyticsInstalled_ = true;
   }
   if (setup.language) Device::SetSystemLanguageOverride(*setup.language);
+  Device::SetReachabilityOverride(setup.network);
   prefs_ = setup.prefsPath.empty() ? PreferencesStore::InMemory() : PreferencesStore::OpenFile(setup.prefsPath);
   PlayerPrefs::Use(prefs_);
   // Every game starts as a new run of the program would: no login, the online save's statics fresh.
@@ -78,7 +80,10 @@ bool GameSession::OpenLevelDirect(int n) {
 
 // ---- headless
 
-HeadlessGame::HeadlessGame(const GameSetup& setup) : session_(setup) { world().audio = &backend_.audio(); }
+HeadlessGame::HeadlessGame(const GameSetup& setup) : session_(setup) {
+  Device::SetReachabilityOverride(setup.network.value_or(false));
+  world().audio = &backend_.audio();
+}
 
 // The scene is torn down after the backend is gone: nothing it does on the way out may reach the
 // backend's audio.

@@ -24,6 +24,9 @@ struct GameSetup {
   // The preferences file; empty keeps the preferences in memory only.
   std::string prefsPath;
   std::optional<std::string> language;
+  // Whether the device is online; nothing: its real state. A headless game counts as offline
+  // unless told otherwise, so that what it plays never depends on the machine's network.
+  std::optional<bool> network;
   int screenWidth = 540;
   int screenHeight = 960;
   // Where the game's analytics events go while the session lives; none keeps what is in place.

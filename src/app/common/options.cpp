@@ -38,6 +38,8 @@ const char* GameUsage() {
          "  --backend-timeout S  seconds a backend request may take (default 30)\n"
          "  --identity FILE    the accounts the social login offers (see README)\n"
          "  --frame-stats      when the game quits, print the frame count and how long frames took\n"
+         "  --network on|off   act as if the device were online or offline\n"
+         "  --purchases fail   the test store fails every gem purchase\n"
          "  --help             show this text\n";
 }
 
@@ -114,6 +116,16 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       if (!v) return r;
       if (v->empty()) return r.error = "--identity needs a file path", r;
       o.identity = std::string(*v);
+    } else if (a == "--network") {
+      auto v = value(a);
+      if (!v) return r;
+      if (*v != "on" && *v != "off") return r.error = "--network needs on or off", r;
+      o.network = *v == "on";
+    } else if (a == "--purchases") {
+      auto v = value(a);
+      if (!v) return r;
+      if (*v != "fail") return r.error = "--purchases needs fail", r;
+      o.purchasesFail = true;
     } else {
       r.error = "unknown option '" + std::string(a) + "'";
       return r;

@@ -17,7 +17,9 @@ struct GameOptions {
   std::optional<std::string> backend;
   std::optional<double> backendTimeout;
   std::optional<std::string> identity;
-  bool frameStats = false;  // print how long the frames took when the game quits
+  bool frameStats = false;      // print how long the frames took when the game quits
+  std::optional<bool> network;  // nothing: the device's own network state
+  bool purchasesFail = false;   // the stand-in store fails every purchase
   bool help = false;
 };
 

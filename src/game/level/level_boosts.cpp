@@ -11,6 +11,7 @@
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
+#include "progress/boost_animation.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
@@ -73,6 +74,12 @@ void LevelManager::ActivatedBoost(BoostIcon* value) {
     Limit += limitType == LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
     ActivatedBoost(nullptr);
   }
+}
+
+void LevelManager::DisarmBoost() {
+  // Changing one's mind costs nothing: only a boost that acted is taken from the inventory.
+  activatedBoost(nullptr);
+  UnLockBoosts();
 }
 
 void LevelManager::SetPreBoosts() {
@@ -182,6 +189,7 @@ void LevelManager::HandleTouches() {
       GameObject* fx = Instantiate(effect, item->transform().position(), item->transform().rotation());
       if (!fx) return;
       if (auto* sr = fx->GetComponent<SpriteRenderer>()) sr->sortingOrder = kBoostEffectOrder;
+      if (auto* anim = fx->GetComponent<BoostAnimation>()) anim->square = item->square;
       if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(sound);
       DragBlocked(true);
       ActivatedBoost(nullptr);

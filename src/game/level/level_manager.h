@@ -146,6 +146,8 @@ class LevelManager : public Component,
   // Arms a boost (none disarms, spending the one put away during play); an extra-moves or
   // extra-time boost is used at once.
   void ActivatedBoost(BoostIcon* value);
+  // Puts the armed boost away unused (its button tapped again).
+  void DisarmBoost();
   void SetPreBoosts();
   void SetTypeByColor(int p, ItemsTypes nextType);
   void DestroyDoubleBomb(int col);

@@ -38,4 +38,6 @@ Routine NoAdLayer::ShowRewardedVideo(KTBReward::Reward /*award*/, KTBReward::NoR
   co_return;
 }
 
+Routine AdLayer::ShowInterstitial() { co_return; }
+
 }  // namespace bg

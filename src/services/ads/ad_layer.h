@@ -43,6 +43,10 @@ class AdLayer {
   // `noReward` once when it was closed early or none could be shown (either may be empty). Run as
   // a routine of the asking component, so the sequence ends with it. The layer outlives it.
   virtual Routine ShowRewardedVideo(KTBReward::Reward award, KTBReward::NoReward noReward) = 0;
+  // The interstitial the game flow waits for between levels, from asking to its end: a loaded one
+  // is shown and the routine ends once it was closed; with none to show it ends at once. Run as a
+  // routine of the asking component. A layer without interstitials between levels ends at once.
+  virtual Routine ShowInterstitial();
 
   // The layer in place (the one that shows nothing unless another was put in place).
   static AdLayer& Current();
