@@ -8,6 +8,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
+#include "platform/player_prefs.h"
+#include "platform/prefs_store.h"
 #include "progress/boost_shop.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
@@ -21,13 +23,18 @@ void Click() {
 
 }  // namespace
 
-void BoostIcon::Show(const char* path, bool show) const {
-  if (GameObject* g = gameObject()->Find(path)) g->SetActive(show);
+void BoostIcon::Show(const Ref<GameObject>& part, bool show) {
+  if (part) part->SetActive(show);
 }
 
 void BoostIcon::Awake() {
+  GameObject* g = gameObject();
+  indicator_ = g->Find("Indicator");
+  checkMark_ = g->Find("Indicator/Image/Check");
+  plus_ = g->Find("Indicator/Plus");
+  lock_ = g->Find("Lock");
   if (!boostCount)
-    if (GameObject* g = gameObject()->Find("Indicator/Image/Count")) boostCount = g->GetComponent<Text>();
+    if (GameObject* count = g->Find("Indicator/Image/Count")) boostCount = count->GetComponent<Text>();
 }
 
 void BoostIcon::OnEnable() {
@@ -35,14 +42,29 @@ void BoostIcon::OnEnable() {
   if (gameObject()->name == "Main Camera") return;
   const LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
-  if (lm->gameStatus() == GameState::Map) Show("Indicator/Image/Check", false);
+  if (lm->gameStatus() == GameState::Map) {
+    Show(checkMark_, false);
+    if (boostCount) boostCount->gameObject()->SetActive(true);  // the mark stood in the count's place
+  }
   if (!lm->enableInApps) gameObject()->SetActive(false);
+}
+
+int BoostIcon::Owned() {
+  const PreferencesStore* store = PlayerPrefs::Store().get();
+  if (!store) return InitScript::BoostCount(type);
+  if (store != seenStore_ || store->revision() != seenRevision_) {
+    seenStore_ = store;
+    seenRevision_ = store->revision();
+    seenOwned_ = InitScript::BoostCount(type);
+  }
+  return seenOwned_;
 }
 
 void BoostIcon::Update() {
   if (!boostCount) return;
-  boostCount->text = std::to_string(InitScript::BoostCount(type));
-  if (!check) ShowPlus(BoostCount() < 1);
+  const int owned = Owned();
+  if (owned != BoostCount()) boostCount->text = std::to_string(owned);
+  if (!check) ShowPlus(owned < 1);
 }
 
 int BoostIcon::BoostCount() const {
@@ -87,7 +109,7 @@ void BoostIcon::ActivateBoost() {
 }
 
 void BoostIcon::InitBoost() {
-  Show("Indicator/Image/Check", false);
+  Show(checkMark_, false);
   if (boostCount) boostCount->gameObject()->SetActive(true);
   if (LevelManager* lm = LevelManager::THIS) lm->BoostColorfullBomb = lm->BoostPackage = lm->BoostStriped = 0;
   check = false;
@@ -95,7 +117,7 @@ void BoostIcon::InitBoost() {
 
 void BoostIcon::Check() {
   check = true;
-  Show("Indicator/Image/Check", true);
+  Show(checkMark_, true);
   // The mark takes the count's place on the badge.
   if (boostCount) boostCount->gameObject()->SetActive(false);
   ShowPlus(false);
@@ -107,20 +129,17 @@ void BoostIcon::UnCheckBoost() {
 
 void BoostIcon::LockBoost() {
   locked = true;
-  Show("Lock", true);
-  Show("Indicator", false);
+  Show(lock_, true);
+  Show(indicator_, false);
 }
 
 void BoostIcon::UnLockBoost() {
   locked = false;
-  Show("Lock", false);
-  Show("Indicator", true);
+  Show(lock_, false);
+  Show(indicator_, true);
 }
 
-bool BoostIcon::IsLocked() const {
-  if (const GameObject* lock = gameObject()->Find("Lock")) return lock->activeSelf();
-  return locked;
-}
+bool BoostIcon::IsLocked() const { return lock_ ? lock_->activeSelf() : locked; }
 
 void BoostIcon::OpenBoostShop(BoostType boosType) {
   Click();
@@ -134,6 +153,6 @@ void BoostIcon::OpenBoostShop(BoostType boosType) {
   shop->SetBoost(boosType);
 }
 
-void BoostIcon::ShowPlus(bool show) { Show("Indicator/Plus", show); }
+void BoostIcon::ShowPlus(bool show) { Show(plus_, show); }
 
 }  // namespace bg

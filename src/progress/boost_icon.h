@@ -7,6 +7,8 @@
 //
 // Children it looks after: "Indicator" (holding "Image/Count", "Image/Check" and "Plus") and
 // "Lock"; an icon without them (a placeholder) keeps only its state.
+#include <cstdint>
+
 #include "engine/component.h"
 #include "engine/object.h"
 #include "game/types.h"
@@ -48,7 +50,14 @@ class BoostIcon : public Component {
   void ShowPlus(bool show);
 
  private:
-  void Show(const char* path, bool show) const;
+  static void Show(const Ref<GameObject>& part, bool show);
+  // The stock as last read: it is read again only when the preferences have changed since.
+  int Owned();
+  const class PreferencesStore* seenStore_ = nullptr;
+  uint64_t seenRevision_ = 0;
+  int seenOwned_ = 0;
+  // The children it looks after (null where the icon has none), found once.
+  Ref<GameObject> indicator_, checkMark_, plus_, lock_;
 };
 
 }  // namespace bg

@@ -42,6 +42,8 @@ void BoostShop::SetBoost(BoostType _boostType) {
       if (auto* t = c->GetComponent<Text>()) t->text = "x" + std::to_string(p->count[static_cast<size_t>(k)]);
     if (GameObject* c = gameObject()->Find(pack + "/Price"))
       if (auto* t = c->GetComponent<Text>()) t->text = std::to_string(p->GemPrices[static_cast<size_t>(k)]);
+    if (GameObject* c = gameObject()->Find(pack + "/Icon"))
+      if (auto* im = c->GetComponent<UIImage>(); im && p->icon) im->sprite = p->icon;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The boost shop ("BoostShop" under "CanvasGlobal"): the offer of one boost in three packs, opened
 // by a boost icon whose boost has run out. Its pack buttons "Image/BuyBoost1".."Image/BuyBoost3"
-// each show "x" and the pack size ("Count") and the gem price ("Price").
+// each show "x" and the pack size ("Count"), the gem price ("Price") and the boost ("Icon").
 #include <vector>
 
 #include "engine/component.h"

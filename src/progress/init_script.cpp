@@ -329,7 +329,17 @@ void InitScript::ShowRewardedAds() {
       [self] {
         if (self) self->OnRewardedADSFinished();
       },
-      nullptr));
+      [self] {
+        if (self) self->OnRewardedADSNotFinished();
+      }));
+}
+
+void InitScript::OnRewardedADSNotFinished() {
+  // The failure offer closed for the video; without a reward the level would wait on nothing, so
+  // the offer stands again (the player may pay, try the video again or give up).
+  const LevelManager* lm = LevelManager::THIS;
+  if (currentReward == RewardedAdsType::GetGoOn && preFailed && lm && lm->gameStatus() == GameState::PreFailed)
+    preFailed->SetActive(true);
 }
 
 void InitScript::OnRewardedADSFinished() { rewardedADSFinisged = true; }

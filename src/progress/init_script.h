@@ -107,6 +107,8 @@ class InitScript : public Component {
   // ---- rewarded videos: the caller sets currentReward first
   void ShowRewardedAds();
   void OnRewardedADSFinished();
+  // The video ended without its reward (closed early, or none to show).
+  void OnRewardedADSNotFinished();
   // Grants currentReward (run by the frame after the video paid out).
   void CheckRewardedAds();
 

@@ -1,14 +1,15 @@
 // Templates of the effects that destroyed and special pieces show: the sparkle of a replaced
 // piece, the package firework, the stripe flash, the colour bomb burst, the glow of a new special
-// piece. Each draws on the
-// "Effects" layer, plays its own short clip and throws a few particles; whoever makes one removes
-// it after its life of one second.
+// piece; and the effects of the bomb and colour-change boosts. Each draws on the "Effects" layer,
+// plays its own short clip and throws a few particles; whoever makes one removes it after its life
+// of one second, except the boosts' effects, which remove themselves when they have acted.
 #include <memory>
 
 #include "art/sprites.h"
 #include "engine/animation.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "progress/boost_animation.h"
 #include "scenes/particles.h"
 #include "scenes/scenes.h"
 
@@ -144,9 +145,61 @@ GameObject* SpecialAppear() {
   return g;
 }
 
+// The bomb boost: the bomb drops onto the touched piece, swells as its fuse burns down and goes off
+// ("ShowEffect" throws the firework, "OnFinished" takes the piece).
+GameObject* BoostBomb() {
+  GameObject* g = EffectObject("bomb", Art::BoostBombSprite(), 4);
+  g->GetComponent<SpriteRenderer>()->size = {1.2f, 1.2f};
+  static const AnimatorControllerPtr ctrl =
+      EntryOnly(ClipBuilder("bomb")
+                    .Offset({{0, {0, 1.4f, 0}}, {0.18f, {0, 0, 0}}, {0.24f, {0, 0.12f, 0}}, {0.3f, {0, 0, 0}}})
+                    .Scale({{0, {0.7f, 0.7f}}, {0.18f, {1.1f, 0.85f}}, {0.3f, {1, 1}}, {0.5f, {1.35f, 1.35f}}})
+                    .Rotation({{0.3f, 0}, {0.38f, 8}, {0.44f, -8}, {0.5f, 0}})
+                    .Tint({{0, {1, 1, 1, 0}}, {0.08f, {1, 1, 1, 1}}, {0.46f, {1, 1, 1, 1}}, {0.52f, {1, 1, 1, 0}}})
+                    .Event(0.46f, "ShowEffect")
+                    .Event(0.52f, "OnFinished")
+                    .Build());
+  g->AddComponent<Animator>()->controller = ctrl;
+  g->AddComponent<BoostAnimation>()->boostType = BoostType::Bomb;
+  return g;
+}
+
+// The colour-change boost: a rainbow ring with its wand spins open over the piece; the pieces
+// around it change colour as the ring bursts.
+GameObject* ColorChange() {
+  GameObject* g = EffectObject("random_color_item", Art::ColorChangeSprite(), 4);
+  g->GetComponent<SpriteRenderer>()->size = {2.2f, 2.2f};
+  static const AnimatorControllerPtr ctrl =
+      EntryOnly(ClipBuilder("random_color_item")
+                    .Scale({{0, {0.2f, 0.2f}}, {0.25f, {1.15f, 1.15f}}, {0.45f, {1.6f, 1.6f}}})
+                    .Rotation({{0, 0}, {0.45f, 200}})
+                    .Tint({{0, {1, 1, 1, 0.4f}}, {0.12f, {1, 1, 1, 1}}, {0.36f, {1, 1, 1, 1}}, {0.45f, {1, 1, 1, 0}}})
+                    .Event(0.3f, "ShowEffect")
+                    .Event(0.45f, "OnFinished")
+                    .Build());
+  g->AddComponent<Animator>()->controller = ctrl;
+  g->AddComponent<BoostAnimation>()->boostType = BoostType::Random_color;
+  return g;
+}
+
+// A white shock ring opening over the cells around a recoloured piece.
+GameObject* CircleExpl() {
+  GameObject* g = EffectObject("CircleExpl", Art::CircleExplSprite(), 5);
+  g->GetComponent<SpriteRenderer>()->size = {2.8f, 2.8f};
+  static const AnimatorControllerPtr ctrl = EntryOnly(ClipBuilder("circle_expl")
+                                                          .Scale({{0, {0.3f, 0.3f}}, {0.4f, {1.0f, 1.0f}}})
+                                                          .Tint({{0, {1, 1, 1, 0.9f}}, {0.4f, {1, 1, 1, 0}}})
+                                                          .Build());
+  g->AddComponent<Animator>()->controller = ctrl;
+  return g;
+}
+
 }  // namespace
 
 void RegisterEffectPrefabs(World& world) {
+  world.RegisterPrefab("Prefabs/Effects/bomb", BoostBomb);
+  world.RegisterPrefab("Prefabs/Effects/random_color_item", ColorChange);
+  world.RegisterPrefab("Prefabs/Effects/CircleExpl", CircleExpl);
   world.RegisterPrefab("Prefabs/Effects/Replace", Replace);
   world.RegisterPrefab("Prefabs/Effects/Firework", Firework);
   world.RegisterPrefab("Prefabs/Effects/Stripes", Stripes);

@@ -1,6 +1,9 @@
 // The "game" scene: camera, the level controller with its board root and the level screen's
 // backdrop, the sound and music players, the interface layers the rest of the game hangs its
 // windows on, the first-move lesson and the analytics of the game flow.
+#include <optional>
+#include <vector>
+
 #include "art/sprites.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -8,6 +11,7 @@
 #include "game/board/ai.h"
 #include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
+#include "progress/catalogue.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
 #include "scenes/scene_kit.h"
@@ -69,9 +73,27 @@ void BuildGameScene(const StartupSettings& settings) {
   none->type = BoostType::None;
   lm->emptyBoostIcon = none;
 
+  // The shops' prices and packs, and what a continue costs and gives.
+  std::vector<BoostProduct> boosts;
+  int lifeRefillCost = 0;
+  if (std::optional<Catalogue> catalogue = Catalogue::Load()) {
+    lm->enableInApps = catalogue->enableInApps;
+    lm->gemsProducts = catalogue->gemsProducts;
+    lm->InAppIDs = catalogue->InAppIDs;
+    lm->FailedCost = catalogue->FailedCost;
+    lm->ExtraFailedMoves = catalogue->ExtraFailedMoves;
+    lm->ExtraFailedSecs = catalogue->ExtraFailedSecs;
+    lifeRefillCost = catalogue->CostIfRefill;
+    boosts = catalogue->boostProducts;
+    for (BoostProduct& b : boosts) b.icon = Art::BoostIconSprite(static_cast<int>(b.type));
+  } else {
+    lm->enableInApps = false;  // nothing can be sold without its price
+  }
+
   BuildHud(canvas, lm);
   BuildMapScreen(mapCanvas, lm, BuildMiniMap(canvasGlobal));
-  BuildPopups(canvasGlobal, canvas, lm);
+  BuildMapButtons(mapCanvas);
+  BuildPopups(canvasGlobal, canvas, lm, boosts, lifeRefillCost);
   BuildFirstMoveTutorial(level);
   NewGameObject("EventsListener")->AddComponent<EventsListener>();
   BuildOnline(canvasGlobal, lm->LevelsMap);

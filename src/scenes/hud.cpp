@@ -12,10 +12,10 @@
 #include "engine/world.h"
 #include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
+#include "scenes/boost_button.h"
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
-#include "ui/boost_bar_slot.h"
 #include "ui/counter.h"
 #include "ui/goal_tick.h"
 #include "ui/level_hud_switch.h"
@@ -183,41 +183,8 @@ void BuildBoostBar(GameObject* hud, LevelManager* lm) {
                 {BoostType::Hand, 57},
                 {BoostType::Random_color, 171}};
   lm->InGameBoosts.clear();
-  for (const auto& slot : kSlots) {
-    const int t = static_cast<int>(slot.type);
-    UIImage* im = Image(tray, ToString(slot.type), Art::BoostIconSprite(t), {slot.x, 4}, {88, 88});
-    im->preserveAspect = true;
-    GameObject* g = im->gameObject();
-    auto* icon = g->AddComponent<BoostIcon>();
-    icon->type = slot.type;
-    auto* view = g->AddComponent<BoostBarSlot>();
-    view->icon = icon;
-
-    GameObject* indicator = UiKit::Element(g, "Indicator", {0, 0}, {88, 88});
-    GameObject* badge = Image(indicator, "Image", Art::CounterPillSprite(), {28, -30}, {44, 30}, true)->gameObject();
-    Text* count = Label(badge, "Count", "0", {0, 1}, {40, 26}, 19, Color::white());
-    count->style.outline = 1.5f;
-    GameObject* check = Image(badge, "Check", Art::IconSprite(Art::Icon::Check), {0, 0}, {28, 28})->gameObject();
-    check->SetActive(false);
-    // Where the count stands, since some boost pictures carry a plus of their own at the top.
-    UIImage* plus = Image(indicator, "Plus", Art::IconSprite(Art::Icon::Plus), {28, -28}, {38, 38});
-    plus->preserveAspect = true;
-    UIImage* lock = Image(g, "Lock", Art::IconSprite(Art::Icon::Lock), {0, 0}, {44, 44});
-    lock->preserveAspect = true;
-    lock->gameObject()->SetActive(false);
-    view->count = count;
-    view->indicator = indicator;
-    view->badge = badge;
-    view->plus = plus->gameObject();
-    view->lock = lock->gameObject();
-
-    auto* button = g->AddComponent<Button>();
-    Ref<BoostBarSlot> tap = view;
-    button->onClick.Subscribe([tap] {
-      if (tap) tap->Tap();
-    });
-    lm->InGameBoosts.push_back(icon);
-  }
+  for (const auto& slot : kSlots)
+    lm->InGameBoosts.emplace_back(BoostButton(tray, ToString(slot.type), slot.type, {slot.x, 4}, 88));
 }
 
 void RegisterPopupScore(World& world) {

@@ -1,6 +1,7 @@
 // The banners over the board under "Canvas": the goal banner before a level, the bonus label and
 // the completion banner of the win sequence, the reshuffle notice and the praise words after long
-// chains. None of them takes a touch, so the level's own buttons stay reachable beneath them.
+// chains, none of which takes a touch, so the level's own buttons stay reachable beneath them; and
+// the game-over window.
 #include <string>
 
 #include "art/sprites.h"
@@ -98,6 +99,20 @@ void BuildCompleteBanner(GameObject* canvas) {
   NoTouches(w);
 }
 
+// The end of a level that cannot go on: a sad word on a ribbon over a veil, put away with "Ok".
+void BuildGameOver(GameObject* canvas) {
+  GameObject* w = PopupKit::Window(canvas, "MenuGameOver", PopupKit::WindowAnimations());
+  GameObject* band = Image(w, "Image", Art::RibbonSprite(), {0, 60}, {500, 130}, true)->gameObject();
+  BigWord(band, "Text", "GameOver", {0, 8}, 56);
+  UIImage* broken = Image(w, "Cross", Art::IconSprite(Art::Icon::Cross), {0, 190}, {110, 110});
+  broken->preserveAspect = true;
+  broken->raycastTarget = false;
+  Ref<AnimationManager> am = PopupKit::ManagerOf(w);
+  UiKit::TextButton(w, "Ok", "Ok", Art::ButtonColor::Green, {0, -90}, {220, 80}, [am] {
+    if (am) am->CloseMenu();
+  });
+}
+
 }  // namespace
 
 void BuildBanners(GameObject* canvas, LevelManager* lm) {
@@ -105,6 +120,7 @@ void BuildBanners(GameObject* canvas, LevelManager* lm) {
   Word(canvas, "CompleteLabel", "BonusTime", 1.6f, 54, 120);
   BuildCompleteBanner(canvas);
   Word(canvas, "NoMoreMatches", "NoMoreMatches", 1.8f, 34, 0);
+  BuildGameOver(canvas);
   static const char* const kPraise[] = {"Good", "Great", "Excellent", "Sweet", "Delicious"};
   lm->gratzWords.clear();
   int n = 0;

@@ -97,6 +97,79 @@ GameObject* Window(GameObject* layer, const std::string& name, AnimatorControlle
 
 AnimationManager* ManagerOf(GameObject* window) { return window ? window->GetComponent<AnimationManager>() : nullptr; }
 
+Text* DarkLabel(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
+                float fontSize, bool localised, Color color) {
+  Text* t = UiKit::Label(parent, name, text, pos, size, fontSize, color, localised);
+  t->style.outline = 0;
+  return t;
+}
+
+void CloseButton(GameObject* window, GameObject* panel, Vector2 pos) {
+  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, pos, 66,
+                    On(window, [](AnimationManager& m) { m.CloseMenu(); }));
+}
+
+GameObject* MessageWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey, float height,
+                          float width) {
+  GameObject* w = Window(layer, name, WindowAnimations());
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {width, height}, titleKey);
+  Text* t = DarkLabel(panel, "Text", textKey, {0, 30}, {width - 70, height - 230}, 24, true);
+  t->style.wrap = true;
+  return panel;
+}
+
+namespace {
+
+// A round toggle with the "off" bar over it, named as the settings expect ("Sound/SoundOff").
+void Toggle(GameObject* window, GameObject* panel, const std::string& name, Art::UiIcon icon, Vector2 pos, bool music) {
+  Button* b = UiKit::IconButton(panel, name, icon, pos, 104, nullptr);
+  GameObject* off =
+      UiKit::Image(b->gameObject(), name + "Off", Art::IconSprite(Art::Icon::OffMark), {0, 0}, {92, 92})->gameObject();
+  off->GetComponent<UIImage>()->raycastTarget = false;
+  off->SetActive(false);
+  Ref<GameObject> mark = off;
+  b->onClick.Subscribe(On(window, [mark, music](AnimationManager& m) {
+    if (!mark) return;
+    if (music)
+      m.MusicOff(mark.get());
+    else
+      m.SoundOff(mark.get());
+  }));
+  DarkLabel(panel, name + "Caption", name, {pos.x, pos.y - 72}, {150, 30}, 22, true, kSoftText);
+}
+
+}  // namespace
+
+void SettingsButtons(GameObject* window, GameObject* panel, float y) {
+  Toggle(window, panel, "Sound", Art::UiIcon::Sound, {-124, y}, false);
+  Toggle(window, panel, "Music", Art::UiIcon::Music, {0, y}, true);
+  UiKit::IconButton(panel, "Help", Art::UiIcon::Help, {124, y}, 104, On(window, [](AnimationManager& m) { m.Info(); }));
+  DarkLabel(panel, "HelpCaption", "HowToPlay", {124, y - 72}, {150, 30}, 22, true, kSoftText);
+}
+
+GameObject* VideoButton(GameObject* parent, const std::string& name, const std::string& captionKey, Vector2 pos,
+                        std::function<void()> onClick, Vector2 size) {
+  GameObject* b =
+      UiKit::TextButton(parent, name, "", Art::ButtonColor::Blue, pos, size, std::move(onClick))->gameObject();
+  UIImage* glyph = UiKit::Image(b, "Icon", Art::IconButtonSprite(Art::UiIcon::Video), {-size.x / 2 + size.y * 0.55f, 3},
+                                {size.y * 0.8f, size.y * 0.8f});
+  glyph->preserveAspect = true;
+  glyph->raycastTarget = false;
+  Text* t = UiKit::Label(b, "Text", captionKey, {size.y * 0.42f, 3}, {size.x - size.y * 1.25f, size.y - 16},
+                         size.y * 0.36f, Color::white(), true);
+  t->style.outline = 2;
+  return b;
+}
+
+Text* GemPrice(GameObject* parent, Vector2 pos, float size, const std::string& price) {
+  UiKit::Image(parent, "Gem", Art::IconSprite(Art::Icon::Gem), {pos.x - size * 0.55f, pos.y}, {size, size})
+      ->preserveAspect = true;
+  Text* t = UiKit::Label(parent, "Price", price, {pos.x + size * 0.75f, pos.y + 1}, {size * 1.8f, size * 1.1f},
+                         size * 0.78f, Color::white(), false, TextAnchor::MiddleLeft);
+  t->style.outline = 2;
+  return t;
+}
+
 AnimClipPtr StarPopClip() {
   static const AnimClipPtr clip = ClipBuilder("pop")
                                       .Scale({{0, {0.2f, 0.2f}}, {0.2f, {1.3f, 1.3f}}, {0.34f, {1, 1}}})

@@ -1,7 +1,7 @@
-// The windows of the game flow under "CanvasGlobal": the play window of a chosen level, pause,
-// the failure offer and the failure window, the completion window, the end of the game, the rate
-// prompt and the two shops the flow sends a player to. Each is a rounded panel over a dark veil
-// that pops in when shown; what its buttons do is the window's AnimationManager.
+// The windows of the game flow under "CanvasGlobal": the play window of a chosen level with the
+// boosts to start with, pause, the failure offer and the failure window, the completion window, the
+// end of the game and the rate prompt. Each is a rounded panel over a dark veil that pops in when
+// shown; what its buttons do is the window's AnimationManager.
 #include <string>
 
 #include "art/sprites.h"
@@ -9,7 +9,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/level/level_manager.h"
-#include "progress/lifes_add_counter.h"
+#include "progress/boost_icon.h"
+#include "scenes/boost_button.h"
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -21,29 +22,15 @@
 namespace bg::Scenes {
 namespace {
 
-using PopupKit::ManagerOf;
+using PopupKit::CloseButton;
+using PopupKit::DarkLabel;
+using PopupKit::kSoftText;
+using PopupKit::MessageWindow;
+using PopupKit::On;
 using PopupKit::Window;
 using UiKit::Image;
 using UiKit::kTextDark;
 using UiKit::Label;
-
-constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
-
-// A button press that reaches the window's manager, if the window still exists.
-template <typename F>
-std::function<void()> On(GameObject* window, F action) {
-  Ref<AnimationManager> am = ManagerOf(window);
-  return [am, action] {
-    if (am) action(*am);
-  };
-}
-
-Text* DarkLabel(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
-                float fontSize, bool localised, Color color = kTextDark) {
-  Text* t = Label(parent, name, text, pos, size, fontSize, color, localised);
-  t->style.outline = 0;
-  return t;
-}
 
 Text* CounterText(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, float fontSize, Color color) {
   Text* t = DarkLabel(parent, name, "", pos, size, fontSize, false, color);
@@ -66,11 +53,6 @@ void AddGoalPicture(GameObject* g, bool limit) {
   p->showLimit = limit;
 }
 
-void CloseButton(GameObject* window, GameObject* panel, Vector2 pos) {
-  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, pos, 66,
-                    On(window, [](AnimationManager& m) { m.CloseMenu(); }));
-}
-
 // A ribbon whose title the window fills when it opens.
 Text* RibbonTitle(GameObject* panel, Vector2 size) {
   UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {size.x * 0.8f, 74}, true);
@@ -90,10 +72,14 @@ void GoalBox(GameObject* panel, Vector2 pos) {
   InfoText(box, "LimitLine", PopupText::Kind::LimitLine, {46, -26}, {280, 36}, 22, kSoftText);
 }
 
+// The three boosts a level can start with, as the play window offers them ("Image/Boost1".."3").
+constexpr BoostType kPreLevelBoosts[] = {BoostType::Colorful_bomb, BoostType::Packages, BoostType::Stripes};
+constexpr const char* kPreLevelBoostNames[] = {"ColorfulBombName", "PackagesName", "StripesName"};
+
 void BuildMenuPlay(GameObject* layer) {
   GameObject* w = Window(layer, "MenuPlay", PopupKit::WindowAnimations());
-  const Vector2 size{460, 590};
-  GameObject* panel = UiKit::Panel(w, "Image", {0, 10}, size, "");
+  const Vector2 size{470, 730};
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, size, "");
   UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {330, 76}, true);
   ribbon->raycastTarget = false;
   Label(ribbon->gameObject(), "Caption", "Level", {-50, 4}, {140, 48}, 30, Color::white(), true,
@@ -104,37 +90,34 @@ void BuildMenuPlay(GameObject* layer) {
   number->style.outline = 2.5f;
   number->gameObject()->AddComponent<Counter_>();
 
-  PopupKit::StarRow(panel, {0, 158}, 82);
-  GoalBox(panel, {0, 16});
-  CounterText(panel, "BestScore", {0, -76}, {380, 30}, 21, kSoftText);
-  UiKit::TextButton(panel, "Play", "Play", Art::ButtonColor::Green, {0, -180}, {280, 96},
+  PopupKit::StarRow(panel, {0, 238}, 78);
+  GoalBox(panel, {0, 112});
+  CounterText(panel, "BestScore", {0, 28}, {380, 30}, 21, kSoftText);
+
+  // The boosts to start with, under a soft band, with the button that explains them.
+  UIImage* band = Image(panel, "BoostBand", Art::CounterPillSprite(), {0, -95}, {410, 190}, true);
+  band->color = Color(1, 1, 1, 0.22f);
+  band->raycastTarget = false;
+  DarkLabel(panel, "BoostsCaption", "SelectBoosts", {-22, -20}, {330, 34}, 23, true);
+  UiKit::IconButton(panel, "Info", Art::UiIcon::Info, {168, -20}, 46, On(w, [](AnimationManager& m) { m.ShowInfo(); }));
+  for (int k = 0; k < 3; ++k) {
+    const float x = -128.0f + 128 * k;
+    BoostButton(panel, "Boost" + std::to_string(k + 1), kPreLevelBoosts[k], {x, -100}, 96);
+    // Two lines for the longer names some languages give the boosts.
+    DarkLabel(panel, "BoostName" + std::to_string(k + 1), kPreLevelBoostNames[k], {x, -168}, {124, 38}, 15, true,
+              kSoftText)
+        ->style.wrap = true;
+  }
+
+  UiKit::TextButton(panel, "Play", "Play", Art::ButtonColor::Green, {0, -272}, {280, 96},
                     On(w, [](AnimationManager& m) { m.Play(); }));
   CloseButton(w, panel, {size.x / 2 - 26, size.y / 2 - 22});
-}
-
-// A round toggle with the "off" bar over it, named as the settings expect ("Sound/SoundOff").
-void Toggle(GameObject* window, GameObject* panel, const std::string& name, Art::UiIcon icon, Vector2 pos, bool music) {
-  Button* b = UiKit::IconButton(panel, name, icon, pos, 104, nullptr);
-  GameObject* off =
-      Image(b->gameObject(), name + "Off", Art::IconSprite(Art::Icon::OffMark), {0, 0}, {92, 92})->gameObject();
-  off->GetComponent<UIImage>()->raycastTarget = false;
-  off->SetActive(false);
-  Ref<GameObject> mark = off;
-  b->onClick.Subscribe(On(window, [mark, music](AnimationManager& m) {
-    if (!mark) return;
-    if (music)
-      m.MusicOff(mark.get());
-    else
-      m.SoundOff(mark.get());
-  }));
-  DarkLabel(panel, name + "Caption", name, {pos.x, pos.y - 72}, {150, 30}, 22, true, kSoftText);
 }
 
 void BuildMenuPause(GameObject* layer) {
   GameObject* w = Window(layer, "MenuPause", PopupKit::WindowAnimations());
   GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {440, 540}, "Paused");
-  Toggle(w, panel, "Sound", Art::UiIcon::Sound, {-86, 112}, false);
-  Toggle(w, panel, "Music", Art::UiIcon::Music, {86, 112}, true);
+  PopupKit::SettingsButtons(w, panel, 112);
   UiKit::TextButton(panel, "Resume", "Resume", Art::ButtonColor::Green, {0, -38}, {290, 90},
                     On(w, [](AnimationManager& m) { m.Play(); }));
   UiKit::TextButton(panel, "BackToMap", "BackToMap", Art::ButtonColor::Red, {0, -142}, {290, 76},
@@ -147,18 +130,18 @@ void BuildMenuPause(GameObject* layer) {
 // "Price") pays for more moves or seconds, "GiveUp" lets the banner run out.
 void BuildPreFailed(GameObject* layer) {
   GameObject* w = Window(layer, "PreFailed", PopupKit::FailedOfferAnimations());
-  const Vector2 size{460, 600};
-  GameObject* banner = UiKit::Panel(w, "Banner", {0, 30}, size, "");
+  const Vector2 size{460, 640};
+  GameObject* banner = UiKit::Panel(w, "Banner", {0, 40}, size, "");
   Text* title = RibbonTitle(banner, size);
   title->gameObject()->AddComponent<PopupText>()->kind = PopupText::Kind::FailedTitle;
 
-  UIImage* icon = Image(banner, "LimitIcon", Art::GoalIconSprite(4), {0, 150}, {120, 120});
+  UIImage* icon = Image(banner, "LimitIcon", Art::GoalIconSprite(4), {0, 170}, {120, 120});
   icon->preserveAspect = true;
   AddGoalPicture(icon->gameObject(), true);
-  Text* offer = InfoText(banner, "Offer", PopupText::Kind::FailedOffer, {0, 52}, {400, 64}, 26);
+  Text* offer = InfoText(banner, "Offer", PopupText::Kind::FailedOffer, {0, 72}, {400, 64}, 26);
   offer->style.wrap = true;
 
-  GameObject* targets = UiKit::Element(banner, "Targets", {0, -28}, {400, 80});
+  GameObject* targets = UiKit::Element(banner, "Targets", {0, -8}, {400, 80});
   CounterText(targets, "TargetDescription1", {0, 18}, {380, 32}, 20, kSoftText);
   DarkLabel(targets, "ScoreRow", "ReachScore", {14, -18}, {320, 30}, 19, true, kSoftText);
   UIImage* scoreMark = Image(targets, "TargetCheck2", Art::IconSprite(Art::Icon::Check), {-168, -18}, {34, 34});
@@ -176,18 +159,16 @@ void BuildPreFailed(GameObject* layer) {
   Text* timer = Label(banner, "Timer", "", {size.x / 2 - 44, size.y / 2 - 78}, {80, 36}, 26, Color::white());
   timer->style.outline = 2;
 
-  // "Buy" stands directly under the window: the window and its failure part look it up there.
+  // "Buy" and "Video" stand directly under the window: the window and its failure part look them
+  // up there.
   GameObject* buy =
-      UiKit::TextButton(w, "Buy", "", Art::ButtonColor::Green, {0, -126}, {320, 100}, nullptr)->gameObject();
+      UiKit::TextButton(w, "Buy", "", Art::ButtonColor::Green, {0, -96}, {320, 96}, nullptr)->gameObject();
   Label(buy, "Caption", "Continue", {-44, 4}, {190, 50}, 32, Color::white(), true)->style.outline = 2;
-  Image(buy, "Gem", Art::IconSprite(Art::Icon::Gem), {82, 3}, {42, 42})->preserveAspect = true;
-  Text* price = Label(buy, "Price", "12", {124, 4}, {56, 46}, 32, Color::white(), false, TextAnchor::MiddleLeft);
-  price->style.outline = 2;
-  Ref<GameObject> buyRef = buy;
-  buy->GetComponent<Button>()->onClick.Subscribe(On(w, [buyRef](AnimationManager& m) {
-    if (buyRef) m.BuyFailed(buyRef.get());
-  }));
-  UiKit::TextButton(w, "GiveUp", "GiveUp", Art::ButtonColor::Red, {0, -214}, {230, 64},
+  PopupKit::GemPrice(buy, {106, 3}, 42, "");
+  buy->GetComponent<Button>()->onClick.Subscribe(
+      PopupKit::OnWith(w, buy, [](AnimationManager& m, GameObject* button) { m.BuyFailed(button); }));
+  PopupKit::VideoButton(w, "Video", "WatchVideo", {0, -188}, On(w, [](AnimationManager& m) { m.ShowAds(); }));
+  UiKit::TextButton(w, "GiveUp", "GiveUp", Art::ButtonColor::Red, {0, -266}, {230, 60},
                     On(w, [](AnimationManager& m) { m.GiveUp(); }));
   w->AddComponent<PreFailed>();
 }
@@ -228,16 +209,6 @@ void BuildMenuComplete(GameObject* layer) {
                     On(w, [](AnimationManager& m) { m.Next(); }));
 }
 
-// A window with a title, a wrapped text and one or two buttons.
-GameObject* MessageWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey,
-                          float height) {
-  GameObject* w = Window(layer, name, PopupKit::WindowAnimations());
-  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {440, height}, titleKey);
-  Text* t = DarkLabel(panel, "Text", textKey, {0, 30}, {370, height - 230}, 24, true);
-  t->style.wrap = true;
-  return panel;
-}
-
 void BuildGameComplete(GameObject* layer) {
   GameObject* panel = MessageWindow(layer, "GameComplete", "GameCompleteTitle", "GameCompleteText", 460);
   GameObject* w = panel->parent();
@@ -246,28 +217,6 @@ void BuildGameComplete(GameObject* layer) {
   panel->Find("Text")->transform().localPosition = {0, 10, 0};
   UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Green, {0, -150}, {240, 88},
                     On(w, [](AnimationManager& m) { m.CloseMenu(); }));
-}
-
-// The two shops a level start or a continue can send a player to: until the gem packs and the
-// life refill are sold there, they say why the player was sent and close again.
-GameObject* BuildShop(GameObject* layer, const char* name, const char* titleKey, const char* textKey, Art::Icon icon) {
-  GameObject* panel = MessageWindow(layer, name, titleKey, textKey, 430);
-  GameObject* w = panel->parent();
-  Image(panel, "Icon", Art::IconSprite(icon), {0, 100}, {84, 84})->preserveAspect = true;
-  panel->Find("Text")->transform().localPosition = {0, 20, 0};
-  CloseButton(w, panel, {194, 193});
-  UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Blue, {0, -130}, {220, 80},
-                    On(w, [](AnimationManager& m) { m.CloseMenu(); }));
-  return panel;
-}
-
-void BuildLifeShop(GameObject* layer) {
-  GameObject* panel = BuildShop(layer, "LiveShop", "LivesShopTitle", "NoLives", Art::Icon::Heart);
-  DarkLabel(panel, "NextLifeCaption", "NextLifeIn", {-62, -40}, {220, 34}, 22, true, kSoftText)->style.anchor =
-      TextAnchor::MiddleRight;
-  Text* time = DarkLabel(panel, "NextLife", "", {122, -40}, {120, 34}, 24, false);
-  time->style.anchor = TextAnchor::MiddleLeft;
-  time->gameObject()->AddComponent<NextLifeLabel>();
 }
 
 void RegisterRatePrompt(World& world) {
@@ -289,18 +238,21 @@ void RegisterRatePrompt(World& world) {
 
 }  // namespace
 
-void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm) {
+void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm,
+                 const std::vector<BoostProduct>& boosts, int lifeRefillCost) {
   RegisterRatePrompt(*World::Current());
+  // Later windows are drawn over earlier ones: a shop opens over the window that sent the player.
   BuildMenuPlay(canvasGlobal);
   BuildMenuPause(canvasGlobal);
   BuildPreFailed(canvasGlobal);
   BuildMenuFailed(canvasGlobal);
   BuildMenuComplete(canvasGlobal);
   BuildGameComplete(canvasGlobal);
-  BuildLifeShop(canvasGlobal);
-  BuildShop(canvasGlobal, "GemsShop", "GemsShopTitle", "NotEnoughGems", Art::Icon::Gem);
+  BuildInfoPopups(canvasGlobal);
+  BuildShopPopups(canvasGlobal, boosts, lifeRefillCost);
   BuildRewardPopup(canvasGlobal);
   BuildSaveNotice(canvasGlobal);
+  BuildLoadingPopup(canvasGlobal);
   BuildBanners(canvas, lm);
 }
 

@@ -2,6 +2,9 @@
 // The composition root: every scene's object tree and the templates it instantiates, built the
 // way a scene file would describe them.
 #include <string>
+#include <vector>
+
+#include "progress/shop_products.h"
 
 namespace bg {
 
@@ -45,8 +48,22 @@ void BuildGameScene(const StartupSettings& settings = {});
 // The first-move lesson's overlay under the level screen `level`, and its TutorialManager.
 void BuildFirstMoveTutorial(GameObject* level);
 // The windows and banners of the game flow, under "CanvasGlobal" and "Canvas" (the praise words
-// are handed to the level controller).
-void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm);
+// are handed to the level controller); the boost shop sells `boosts`, the life shop refills for
+// `lifeRefillCost` gems.
+void BuildPopups(GameObject* canvasGlobal, GameObject* canvas, LevelManager* lm,
+                 const std::vector<BoostProduct>& boosts, int lifeRefillCost);
+// The shops (part of BuildPopups): boosts, lives, gems, the explanation of the boosts and the
+// stand-in store's confirmation.
+void BuildShopPopups(GameObject* canvasGlobal, const std::vector<BoostProduct>& boosts, int lifeRefillCost);
+// Settings, the help book and the social login's information (part of BuildPopups).
+void BuildInfoPopups(GameObject* canvasGlobal);
+// The settings and the help book alone, as the main menu has them too.
+void BuildSettingsAndHelp(GameObject* canvasGlobal);
+// The waiting picture "Loading" (part of BuildPopups).
+void BuildLoadingPopup(GameObject* canvasGlobal);
+// Buttons of the map: settings and the social information, and the lives and gems counters
+// opening their shops.
+void BuildMapButtons(GameObject* mapCanvas);
 // The window that shows what a watched video paid (part of BuildPopups).
 void BuildRewardPopup(GameObject* canvasGlobal);
 // The notice that the progress could not be saved, and what watches for it (part of BuildPopups).

@@ -200,6 +200,7 @@ void BuildMainMenuScene(const StartupSettings& settings) {
   GameObject* layer = MakeCanvas("CanvasGlobal", 30);
   GameObject* exitPanel = PromptWindow(layer, "Exit", "ExitTitle", "ExitText");
   GameObject* ratePanel = PromptWindow(layer, "RateMessage", "RateTitle", "RateText");
+  BuildSettingsAndHelp(layer);
   BuildLoadingWindow(layer);
 
   GameObject* menuObject = NewGameObject("MainMenu");

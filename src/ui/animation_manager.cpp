@@ -23,6 +23,7 @@
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
 #include "services/store/in_app_store.h"
+#include "ui/global_buttons.h"
 #include "ui/mini_map.h"
 
 namespace bg {
@@ -121,6 +122,8 @@ void AnimationManager::OnEnable() {
       Sound("gameOver", 0);
       if (GameObject* buy = root->Find("Buy"))
         if (auto* b = buy->GetComponent<Button>()) b->interactable = true;
+      // The end of the last offer put its video button away; every offer has one.
+      SetShown(root, "Video", true);
       giveUpLeft_ = giveUpSeconds;
       break;
     case PopupKind::Settings:
@@ -203,8 +206,9 @@ void AnimationManager::Update() {
     CancelFacebookLogin();
   }
   if (held_) {
-    // The offer waits while the player is in the gem shop buying what it costs.
-    if (!PopupOpen("GemsShop")) giveUpLeft_ -= Time::deltaTime();
+    // The offer waits while the player is in the gem shop buying what it costs, and while the
+    // store asks them to confirm the pack.
+    if (!PopupOpen("GemsShop") && !PopupOpen("PurchaseConfirm")) giveUpLeft_ -= Time::deltaTime();
     if (Text* t = TextAt(gameObject(), "Banner/Timer"))
       t->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, giveUpLeft_))));
     if (giveUpLeft_ <= 0) GiveUp();
@@ -337,11 +341,7 @@ void AnimationManager::BuyGems() {
   ShowPopup("GemsShop");
 }
 
-void AnimationManager::BuyLifeShop() {
-  Sound("click");
-  InitScript* player = InitScript::Instance;
-  if (player && player->GetLife() < player->CapOfLife) ShowPopup("LiveShop");
-}
+void AnimationManager::BuyLifeShop() { OpenLifeShop(); }
 
 void AnimationManager::Buy(GameObject* pack) {
   Sound("click");
@@ -400,8 +400,9 @@ void AnimationManager::ShowAds() {
     case PopupKind::PreFailed: player->currentReward = RewardedAdsType::GetGoOn; break;
     default: return;  // this window pays nothing for a video
   }
-  player->ShowRewardedAds();
+  // Closed first: a video that cannot be shown reopens the failure offer at once.
   Close(false);
+  player->ShowRewardedAds();
 }
 
 void AnimationManager::ShowInfo() { ShowPopup("BoostInfo"); }

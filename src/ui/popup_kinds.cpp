@@ -35,6 +35,8 @@ constexpr Row kPopups[] = {
     {"MenuGameOver", PopupKind::MenuGameOver, kNone},
     {"MenuPreGameOver", PopupKind::MenuPreGameOver, kNone},
     {"Rate", PopupKind::Rate, kNone},
+    // The test store's question: the back key says no, as a platform store's dialog takes it.
+    {"PurchaseConfirm", PopupKind::PurchaseConfirm, kBackKey},
     {"PreCompleteBanner", PopupKind::PreCompleteBanner, kNone},
     {"CompleteLabel", PopupKind::CompleteLabel, kHidesAtEnd},
     {"NoMoreMatches", PopupKind::NoMoreMatches, kHidesAtEnd},

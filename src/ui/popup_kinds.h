@@ -32,6 +32,7 @@ enum class PopupKind {
   MenuGameOver,
   MenuPreGameOver,
   Rate,
+  PurchaseConfirm,
   PreCompleteBanner,
   CompleteLabel,
   NoMoreMatches,

@@ -7,17 +7,14 @@
 #include "ui/counter.h"
 
 namespace bg {
-namespace {
 
 // The string table's "%n" stands for a number.
-std::string WithNumber(const std::string& key, int n) {
+std::string PopupText::WithNumber(const std::string& key, int n) {
   std::string s = Localisation::GetString(key);
   const size_t at = s.find("%n");
   if (at != std::string::npos) s.replace(at, 2, std::to_string(n));
   return s;
 }
-
-}  // namespace
 
 std::string PopupText::TextFor(Kind kind, const LevelManager& lm) {
   const bool moves = lm.limitType == LIMIT::MOVES;

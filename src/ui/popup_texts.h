@@ -22,6 +22,8 @@ class PopupText : public Component {
 
   void OnEnable() override;
   static std::string TextFor(Kind kind, const LevelManager& lm);
+  // The text of `key` with its "%n" replaced by `n`.
+  static std::string WithNumber(const std::string& key, int n);
 };
 
 // The picture of the level's goal on a window's image: targetSprites[goal kind] (score, collect,

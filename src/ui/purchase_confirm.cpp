@@ -10,16 +10,10 @@
 #include "progress/shop_products.h"
 #include "progress/sound_base.h"
 #include "ui/animation_manager.h"
+#include "ui/popup_texts.h"
 
 namespace bg {
 namespace {
-
-std::string WithNumber(const std::string& key, int n) {
-  std::string s = Localisation::GetString(key);
-  const size_t at = s.find("%n");
-  if (at != std::string::npos) s.replace(at, 2, std::to_string(n));
-  return s;
-}
 
 void SetShown(const Ref<GameObject>& g, bool show) {
   if (g) g->SetActive(show);
@@ -31,7 +25,7 @@ void PurchaseConfirm::Ask(const StoreProduct& product, bool fails, InAppStore::D
   if (asking()) Finish(PurchaseResult::Cancelled);
   done_ = std::move(done);
   fails_ = fails;
-  if (pack) pack->text = WithNumber("StoreGems", product.gems);
+  if (pack) pack->text = PopupText::WithNumber("StoreGems", product.gems);
   if (price) price->text = DollarPrice(product.price);
   if (message) message->text = Localisation::GetString("StoreConfirmText");
   SetShown(buyButton, true);

@@ -85,6 +85,8 @@ TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
       {"open map\nclock +ten\n", "line 2: usage: clock +SECONDS"},
       {"open map\nclock +-5\n", "line 2: usage: clock +SECONDS"},
       {"open map\nrestart now\n", "line 2: usage: restart [+SECONDS]"},
+      {"open map\nnetwork maybe\n", "line 2: usage: network on|off"},
+      {"open map\npurchases free\n", "line 2: usage: purchases succeed|fail"},
   };
   for (const auto& c : cases) {
     Scenario s;
@@ -122,12 +124,14 @@ TEST(ScenarioParse, ReadsEveryCommand) {
 
   ASSERT_TRUE(
       ParseScenario("open map\nclick CanvasGlobal/Main Menu/Play\ndrag 10 20.5 30 40\nclock +600.5\nrestart\n"
-                    "restart +1800\n",
+                    "restart +1800\nnetwork on\npurchases fail\n",
                     s, error))
       << error;
   EXPECT_TRUE(s.openMap);
   EXPECT_FALSE(s.openStart);
-  ASSERT_EQ(s.steps.size(), 5u);
+  ASSERT_EQ(s.steps.size(), 7u);
+  EXPECT_TRUE(s.steps[5].kind == ScenarioStep::Kind::Network && s.steps[5].on);
+  EXPECT_TRUE(s.steps[6].kind == ScenarioStep::Kind::Purchases && s.steps[6].on);
   EXPECT_EQ(s.steps[0].path, "CanvasGlobal/Main Menu/Play");
   EXPECT_EQ(std::vector<float>({s.steps[1].x1, s.steps[1].y1, s.steps[1].x2, s.steps[1].y2}),
             std::vector<float>({10, 20.5f, 30, 40}));
@@ -522,6 +526,41 @@ TEST_F(ScenarioRun, APlayedLevelsAnalyticsEventsAreDumpedAndWrittenBesideThePref
   EXPECT_EQ(lines[1]["event"], "OnWin");
   EXPECT_EQ(lines[1]["params"], json({{"OnWin", 4}}));
   EXPECT_TRUE(lines[1]["time"].is_string());
+}
+
+// Gems bought in the test store (and a purchase that fails), a boost pack bought for them on the
+// play window and chosen there, and the level's first board with the boost on it.
+TEST_F(ScenarioRun, TheShopsAreWorkedThroughTheirButtons) {
+  const auto r =
+      Run("open map\n"
+          "click MapCanvas/TopBar/GemsPill\nwait 1\nclick CanvasGlobal/GemsShop/Image/Pack2/Buy\nwait 1\ndump\n"
+          "click CanvasGlobal/PurchaseConfirm/Image/Buy\nwait 1\ndump\n"
+          "purchases fail\n"
+          "click MapCanvas/TopBar/GemsPill\nwait 1\nclick CanvasGlobal/GemsShop/Image/Pack1/Buy\nwait 1\n"
+          "click CanvasGlobal/PurchaseConfirm/Image/Buy\nwait 1\ndump\nclick "
+          "CanvasGlobal/PurchaseConfirm/Image/Ok\nwait 1\n"
+          "click LevelsMap/Groups/MapLevelButton0/Active\nwait 1\nclick CanvasGlobal/MiniMap/Image/Level1\nwait 1\n"
+          "click CanvasGlobal/MenuPlay/Image/Boost2\nwait 1\nclick CanvasGlobal/BoostShop/Image/BuyBoost1\nwait 1\n"
+          "click CanvasGlobal/MenuPlay/Image/Boost2\nclick CanvasGlobal/MenuPlay/Image/Play\nwait 5\nsettle\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_EQ(d[0]["popups"], json({"PurchaseConfirm"}));
+  EXPECT_EQ(d[0]["gems"], 20) << "nothing before the player confirms";
+  EXPECT_EQ(d[1]["popups"], json::array());
+  EXPECT_EQ(d[1]["gems"], 70);
+  EXPECT_EQ(d[2]["gems"], 70) << "a failed purchase grants nothing";
+  EXPECT_EQ(d[2]["popups"], json({"PurchaseConfirm"}));
+
+  EXPECT_EQ(d[3]["state"], "Playing");
+  EXPECT_EQ(d[3]["gems"], 70 - 12);
+  EXPECT_EQ(d[3]["boosts"]["Packages"], 3 - 1);
+  int packages = 0;
+  for (const auto& row : d[3]["pieces"]) {
+    const std::string text = row.get<std::string>();
+    for (size_t at = text.find('p'); at != std::string::npos; at = text.find('p', at + 1)) ++packages;
+  }
+  EXPECT_EQ(packages, 5);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TEST(LanguageFilesTest, EveryShippedLanguageHasEnglishKeys) {
     EXPECT_NE(file.text.at("GetScores").find("%n"), std::string::npos);
     EXPECT_NE(file.text.at("ContinueMoves").find("%n"), std::string::npos);
     EXPECT_NE(file.text.at("ContinueTime").find("%n"), std::string::npos);
+    EXPECT_NE(file.text.at("StoreGems").find("%n"), std::string::npos);
     const std::string& share = file.text.at("ShareText");
     EXPECT_NE(share.find('%'), std::string::npos);
     EXPECT_NE(share.find('$'), std::string::npos);

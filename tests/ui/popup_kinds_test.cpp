@@ -30,6 +30,7 @@ TEST(PopupKinds, NamesGiveTheirKindAndOnlyTheListedWindowsCloseOnTheBackKey) {
       {"SocialLogin", PopupKind::SocialLogin, true, false},
       // Put away like the play window over it, so a press does not leave the map under it.
       {"MiniMap", PopupKind::MiniMap, true, false},
+      {"PurchaseConfirm", PopupKind::PurchaseConfirm, true, false},
       // Windows that hold the game until the player chooses are not waved away.
       {"MenuPause", PopupKind::MenuPause, false, false},
       {"PreFailed", PopupKind::PreFailed, false, false},

@@ -206,10 +206,10 @@ TEST_F(Launches, TheBackKeyOnTheMenuPutsAwayOneThingAtATimeElseTogglesTheExitPro
   // close themselves, and the press is spent on that rather than on the exit prompt.
   auto* menu = world().FindObjectOfType<MainMenu>();
   GameObject* layer = world().Find("CanvasGlobal");
-  GameObject* help = PopupKit::Window(layer, "Tutorial", PopupKit::WindowAnimations());
-  GameObject* settings = PopupKit::Window(layer, "Settings", PopupKit::WindowAnimations());
-  menu->Tutorial = help;
-  menu->Settings = settings;
+  GameObject* help = layer->Find("Tutorial");
+  GameObject* settings = layer->Find("Settings");
+  ASSERT_TRUE(help && settings) << "the menu has the help pages and the settings";
+  ASSERT_EQ(menu->Tutorial.get(), help);
   menu->RateMessage->SetActive(true);
   help->SetActive(true);
   game_->RunSeconds(0.5);

@@ -22,8 +22,10 @@
 #include "platform/analytics.h"
 #include "platform/clock.h"
 #include "platform/links.h"
+#include "platform/reachability.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/facebook_manager.h"
+#include "services/store/in_app_store.h"
 
 namespace bg {
 namespace {
@@ -258,6 +260,16 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       ScenarioStep st(ScenarioStep::Kind::Login, lineNo);
       st.key = w[1];
       out.steps.push_back(st);
+    } else if (cmd == "network") {
+      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("usage: network on|off");
+      ScenarioStep st(ScenarioStep::Kind::Network, lineNo);
+      st.on = w[1] == "on";
+      out.steps.push_back(st);
+    } else if (cmd == "purchases") {
+      if (w.size() != 2 || (w[1] != "succeed" && w[1] != "fail")) return fail("usage: purchases succeed|fail");
+      ScenarioStep st(ScenarioStep::Kind::Purchases, lineNo);
+      st.on = w[1] == "fail";
+      out.steps.push_back(st);
     } else if (cmd == "screenshot") {
       if (w.size() != 2) return fail("usage: screenshot FILE.png");
       ScenarioStep st(ScenarioStep::Kind::Screenshot, lineNo);
@@ -354,6 +366,12 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   } online(options);
 
   LogCapture log;
+  // The stand-in store's setting is the process's; the run leaves it as it found it.
+  struct StoreSetting {
+    bool before = StandInStore::failPurchases;
+    ~StoreSetting() { StandInStore::failPurchases = before; }
+  } storeSetting;
+  StandInStore::failPurchases = false;
   GameSetup setup;
   setup.seed = s.seed;
   // Without a file of the player's, the run keeps its preferences in a file of its own, so that a
@@ -489,6 +507,11 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         break;
       }
       case ScenarioStep::Kind::Clock: Clock::Advance(st.seconds); break;
+      case ScenarioStep::Kind::Network:
+        setup.network = st.on;  // a restart keeps it
+        Device::SetReachabilityOverride(st.on);
+        break;
+      case ScenarioStep::Kind::Purchases: StandInStore::failPurchases = st.on; break;
       case ScenarioStep::Kind::Restart: {
         // Closed as a player closes it: the quit notification, then the scene torn down.
         game->world().ApplicationQuit();

@@ -10,7 +10,23 @@
 namespace bg {
 
 struct ScenarioStep {
-  enum class Kind { Board, Swap, Tap, Wait, Settle, Key, Dump, Screenshot, Click, Drag, Clock, Restart, Login };
+  enum class Kind {
+    Board,
+    Swap,
+    Tap,
+    Wait,
+    Settle,
+    Key,
+    Dump,
+    Screenshot,
+    Click,
+    Drag,
+    Clock,
+    Restart,
+    Login,
+    Network,
+    Purchases
+  };
   ScenarioStep(Kind k, int lineNumber) : kind(k), line(lineNumber) {}
   Kind kind;
   int line = 0;
@@ -19,6 +35,7 @@ struct ScenarioStep {
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
   double seconds = 0;                           // Wait; Clock, Restart: how far the clock moves on
   std::string key;                              // Key; Login: the account's user id
+  bool on = false;                              // Network: online; Purchases: they fail
   std::string path;                             // Screenshot: the PNG file to write; Click: the object
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // Drag, in the frame's pixels
 };

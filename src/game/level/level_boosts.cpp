@@ -3,6 +3,7 @@
 // special-piece combinations ask for (colour conversion, the double colour bomb, the stripe flash).
 #include <algorithm>
 
+#include "engine/event_system.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -171,6 +172,8 @@ void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
 void LevelManager::HandleTouches() {
   if (Input::GetMouseButtonDown(0)) {
     OnStartPlay.Invoke();
+    // A finger on a window over the board (a shop opened from the boost bar) is not on the pieces.
+    if (EventSystem::IsPointerOverUI(*gameObject()->world())) return;
     Item* item = ItemUnderPointer();
     if (!item || DragBlocked() || gameStatus() != GameState::Playing) return;
     const BoostType boost = ActivatedBoost() ? ActivatedBoost()->type : BoostType::None;

@@ -13,6 +13,7 @@
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "platform/player_prefs.h"
+#include "progress/boost_animation.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "support/board_fixture.h"
@@ -36,13 +37,6 @@ class BoardBoosts : public ::testing::Test {
     if (!InitScript::Instance) f.world().CreateGameObject("InitScript")->AddComponent<InitScript>();
     ListenTo({"boostBomb", "boostColorReplace"});
     f.lm()->blinkTimer = 1e9f;
-    // Stand-ins for the boost effects, which only need to exist here.
-    for (const char* path : {"Prefabs/Effects/bomb", "Prefabs/Effects/random_color_item"})
-      f.world().RegisterPrefab(path, [path] {
-        GameObject* g = NewGameObject(std::string(path).substr(std::string("Prefabs/Effects/").size()));
-        g->AddComponent<SpriteRenderer>();
-        return g;
-      });
     for (BoostType t : {BoostType::ExtraMoves, BoostType::Bomb, BoostType::Hand, BoostType::Random_color}) {
       auto* icon = f.world().CreateGameObject("Boost")->AddComponent<BoostIcon>();
       icon->type = t;
@@ -95,6 +89,7 @@ TEST_F(BoardBoosts, ArmedBoostDecidesWhatATouchDoes) {
       ASSERT_NE(fx, nullptr);
       EXPECT_EQ(fx->transform().position().xy(), piece->transform().position().xy());
       EXPECT_EQ(fx->GetComponent<SpriteRenderer>()->sortingOrder, 4);
+      EXPECT_EQ(fx->GetComponent<BoostAnimation>()->square.get(), f.SquareAt(c.col, 2));
       EXPECT_TRUE(Played(f, c.sound));
       EXPECT_TRUE(f.lm()->DragBlocked());
       EXPECT_FALSE(piece->dragThis);
@@ -128,6 +123,16 @@ TEST_F(BoardBoosts, NoTouchIsTakenWhileTheBoardIsBusy) {
   f.lm()->DragBlocked(false);
 }
 
+TEST_F(BoardBoosts, AFingerOnAWindowOverTheBoardDoesNotTouchThePiecesBeneath) {
+  f.SetBoard(Art({kBoard, kBoard + 7}));
+  f.world().Find("CanvasGlobal")->Find("BoostShop")->SetActive(true);
+  f.game().RunSeconds(0.5);
+  f.game().PressAt(f.CellCenter(3, 3));
+  f.game().RunFrame();
+  EXPECT_FALSE(f.ItemAt(3, 3)->dragThis);
+  f.game().ReleaseAt(f.CellCenter(3, 3));
+}
+
 TEST_F(BoardBoosts, ArmedBoostLocksTheOtherButtonsUntilPutAway) {
   PlayerPrefs::SetInt("Hand", 1);
   f.lm()->ActivatedBoost(Icon(BoostType::Hand));
@@ -135,6 +140,82 @@ TEST_F(BoardBoosts, ArmedBoostLocksTheOtherButtonsUntilPutAway) {
   f.lm()->ActivatedBoost(nullptr);
   for (auto& i : icons) EXPECT_FALSE(i->locked);
   EXPECT_EQ(PlayerPrefs::GetInt("Hand"), 0);  // put away during play counts as used
+}
+
+TEST_F(BoardBoosts, TappingTheArmedBoostAgainPutsItAwayUnused) {
+  PlayerPrefs::SetInt("Bomb", 1);
+  BoostIcon* bomb = Icon(BoostType::Bomb);
+  bomb->ActivateBoost();
+  ASSERT_EQ(f.lm()->ActivatedBoost(), bomb);
+  bomb->ActivateBoost();
+  EXPECT_EQ(f.lm()->ActivatedBoost()->type, BoostType::None);
+  for (auto& i : icons) EXPECT_FALSE(i->locked);
+  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 1) << "a change of mind costs nothing";
+}
+
+// The board with the touched piece at (3, 3) and what stands around it.
+const char* kAround[] = {"0 1 2 0 1 2 0", "1 2 0 1 2 0 1", "2 0 1h b 0 1 2", "0 1 2 0 i1 2 0",
+                         "1 2 0 1 2 0 1", "2 0 1 2 0 1 2", "0 1 2 0 1 2 0"};
+
+// Runs until the effect has acted and gone (the board starts looking for lines a moment later).
+void RunUntilActed(BoardFixture& f, const char* effect) {
+  for (int i = 0; i < 120 && f.world().Find(effect); ++i) f.game().RunFrame();
+  ASSERT_EQ(f.world().Find(effect), nullptr);
+}
+
+TEST_F(BoardBoosts, TheBombTakesTheTouchedPieceAndTheBoardSettles) {
+  f.SetBoard(Art({kAround, kAround + 7}));
+  PlayerPrefs::SetInt("Bomb", 1);
+  f.lm()->ActivatedBoost(Icon(BoostType::Bomb));
+  Ref<Item> target = f.ItemAt(3, 3);
+  const int score = LevelManager::Score;
+  f.game().PressAt(f.CellCenter(3, 3));
+  f.game().RunFrame();
+  f.game().ReleaseAt(f.CellCenter(3, 3));
+  RunUntilActed(f, "bomb");
+  f.game().RunFrame();
+  EXPECT_TRUE(!target || target->destroying);
+  ASSERT_TRUE(f.game().Settle());
+  EXPECT_FALSE(target);
+  EXPECT_GT(LevelManager::Score, score);
+  EXPECT_FALSE(f.lm()->DragBlocked());
+  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 0);
+  EXPECT_NE(f.ItemAt(3, 3), nullptr) << "a new piece fell into its place";
+}
+
+TEST_F(BoardBoosts, TheColourChangeRecoloursOnlyTheOrdinaryPiecesAroundTheTouchedOne) {
+  f.SetBoard(Art({kAround, kAround + 7}));
+  const auto before = f.Board();
+  PlayerPrefs::SetInt("Random_color", 1);
+  f.lm()->ActivatedBoost(Icon(BoostType::Random_color));
+  std::vector<int> colours;
+  for (int r = 2; r <= 4; ++r)
+    for (int c = 2; c <= 4; ++c) colours.push_back(f.ItemAt(c, r)->COLOR);
+  f.game().PressAt(f.CellCenter(3, 3));
+  f.game().RunFrame();
+  f.game().ReleaseAt(f.CellCenter(3, 3));
+  RunUntilActed(f, "random_color_item");
+  EXPECT_TRUE(f.lm()->DragBlocked()) << "the board is busy until it has looked for lines";
+  size_t k = 0;
+  for (int r = 2; r <= 4; ++r)
+    for (int c = 2; c <= 4; ++c, ++k) {
+      SCOPED_TRACE(std::to_string(c) + " " + std::to_string(r));
+      const Item* it = f.ItemAt(c, r);
+      if (it->currentType == ItemsTypes::NONE)
+        EXPECT_NE(it->COLOR, colours[k]);
+      else
+        EXPECT_EQ(it->COLOR, colours[k]);  // the striped piece, the colour bomb and the ingredient keep theirs
+    }
+  // Outside the touched piece's neighbourhood nothing changed.
+  const auto was = testing::SplitBoard(before), is = testing::SplitBoard(f.Board());
+  for (size_t r = 0; r < 7; ++r)
+    for (size_t c = 0; c < 7; ++c)
+      if (r < 2 || r > 4 || c < 2 || c > 4) {
+        EXPECT_EQ(is[r][c], was[r][c]) << c << " " << r;
+      }
+  EXPECT_EQ(PlayerPrefs::GetInt("Random_color"), 0);
+  ASSERT_TRUE(f.game().Settle());
+  EXPECT_FALSE(f.lm()->DragBlocked());
 }
 
 TEST_F(BoardBoosts, ExtraMovesActAtOnce) {

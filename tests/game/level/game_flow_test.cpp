@@ -10,6 +10,7 @@
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
 #include "support/board_fixture.h"
+#include "support/flow_game.h"
 #include "support/hud_helpers.h"
 #include "support/log_lines.h"
 #include "support/map_helpers.h"
@@ -19,49 +20,6 @@ namespace bg::testing {
 namespace {
 
 using ::testing::Contains;
-
-// The game scene on its own, with two plain levels of our own in front of the shipped ones.
-class FlowGame {
- public:
-  explicit FlowGame(const std::function<void()>& storedBefore = {}) {
-    data_.UseAsDataPath();
-    WriteLevel(data_, 1, PlainLevel());
-    WriteLevel(data_, 2, PlainLevel());
-    game_ = std::make_unique<HeadlessGame>(GameSetup{});
-    if (storedBefore) storedBefore();
-    game_->session().StartGameScene();
-    game_->RunFrame();
-  }
-  HeadlessGame& game() { return *game_; }
-  LevelManager* lm() const { return game_->level(); }
-  World& world() { return game_->world(); }
-
- private:
-  TempDir data_{"bg_flow"};
-  std::unique_ptr<HeadlessGame> game_;
-};
-
-GameObject* Window(World& w, const std::string& name) { return FindUI(w, "CanvasGlobal", name); }
-GameObject* Banner(World& w, const std::string& name) { return FindUI(w, "Canvas", name); }
-bool Shown(GameObject* g) { return g && g->activeInHierarchy(); }
-// The failure offer waits for the player's choice.
-bool Held(GameObject* offer) { return offer->GetComponent<AnimationManager>()->held(); }
-
-// Runs frames until `done` holds; false when `seconds` of frames went by first.
-bool RunUntil(HeadlessGame& game, const std::function<bool()>& done, double seconds = 30) {
-  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-    if (done()) return true;
-    game.RunFrame();
-  }
-  return done();
-}
-
-// Taps a button of a window once the window has finished opening.
-void Press(HeadlessGame& game, GameObject* window, const std::string& button) {
-  ASSERT_TRUE(Shown(window));
-  game.RunSeconds(0.5);
-  ASSERT_TRUE(game.TapElement(FindDescendant(window, button))) << button;
-}
 
 // Every state the controller passes through, in order, without repeats.
 class StateTrail {
@@ -385,6 +343,21 @@ TEST(FailureOffer, TooFewGemsOpenTheGemShopAndTheOfferWaits) {
   f.game().RunSeconds(20);  // the offer's own clock stands still while the shop is open
   EXPECT_TRUE(Held(offer));
   EXPECT_EQ(f.lm()->gameStatus(), GameState::PreFailed);
+
+  // ... and while the store asks to confirm a pack; with the gems the continue goes through.
+  f.game().RunSeconds(0.5);
+  ASSERT_TRUE(f.game().TapElement(Window(w, "GemsShop")->Find("Image/Pack1/Buy")));
+  GameObject* ask = Window(w, "PurchaseConfirm");
+  ASSERT_TRUE(Shown(ask));
+  f.game().RunSeconds(20);
+  EXPECT_TRUE(Held(offer));
+  Press(f.game(), ask, "Buy");
+  EXPECT_EQ(InitScript::Gems, 15);
+  f.game().RunSeconds(0.5);
+  ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
+  EXPECT_EQ(InitScript::Gems, 3);
+  EXPECT_EQ(f.lm()->Limit, 5);
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
 }
 
 TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
