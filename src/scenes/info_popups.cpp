@@ -29,9 +29,8 @@ void BuildSettings(GameObject* layer) {
   const Vector2 size{440, 420};
   GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, size, "Settings");
   PopupKit::SettingsButtons(w, panel, 60);
-  UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Green, {0, -118}, {220, 80},
-                    On(w, [](AnimationManager& m) { m.CloseMenu(); }));
-  CloseButton(w, panel, {size.x / 2 - 26, size.y / 2 - 22});
+  PopupKit::OkButton(w, panel, -118);
+  PopupKit::CornerClose(w, panel, size);
 }
 
 // The help book: a page picture with its text, paged with the two arrows; "Ok" goes back to what
@@ -76,8 +75,7 @@ void BuildFacebookInfo(GameObject* layer) {
   icon->preserveAspect = true;
   icon->raycastTarget = false;
   panel->Find("Text")->transform().localPosition = {0, -6, 0};
-  UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Green, {0, -160}, {220, 80},
-                    On(w, [](AnimationManager& m) { m.CloseMenu(); }));
+  PopupKit::OkButton(w, panel, -160);
   CloseButton(w, panel, {194, 213});
 }
 

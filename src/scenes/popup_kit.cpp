@@ -109,6 +109,15 @@ void CloseButton(GameObject* window, GameObject* panel, Vector2 pos) {
                     On(window, [](AnimationManager& m) { m.CloseMenu(); }));
 }
 
+void CornerClose(GameObject* window, GameObject* panel, Vector2 size) {
+  CloseButton(window, panel, {size.x / 2 - 26, size.y / 2 - 22});
+}
+
+Button* OkButton(GameObject* window, GameObject* panel, float y, Vector2 size) {
+  return UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Green, {0, y}, size,
+                           On(window, [](AnimationManager& m) { m.CloseMenu(); }));
+}
+
 GameObject* MessageWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey, float height,
                           float width) {
   GameObject* w = Window(layer, name, WindowAnimations());

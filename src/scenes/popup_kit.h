@@ -57,8 +57,11 @@ std::function<void()> OnWith(GameObject* window, GameObject* pressed, F action) 
 constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
 Text* DarkLabel(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
                 float fontSize, bool localised, Color color = UiKit::kTextDark);
-// The round close button in a panel's corner.
+// The round close button at `pos` of a panel, or in the top right corner of a panel of `size`.
 void CloseButton(GameObject* window, GameObject* panel, Vector2 pos);
+void CornerClose(GameObject* window, GameObject* panel, Vector2 size);
+// A green "Ok" that closes the window.
+Button* OkButton(GameObject* window, GameObject* panel, float y, Vector2 size = {220, 80});
 // A window with a rounded panel "Image" of `height`, its title and a wrapped text "Text" (keys of
 // the string table); returns the panel.
 GameObject* MessageWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey, float height,

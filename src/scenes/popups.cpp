@@ -22,7 +22,6 @@
 namespace bg::Scenes {
 namespace {
 
-using PopupKit::CloseButton;
 using PopupKit::DarkLabel;
 using PopupKit::kSoftText;
 using PopupKit::MessageWindow;
@@ -111,7 +110,7 @@ void BuildMenuPlay(GameObject* layer) {
 
   UiKit::TextButton(panel, "Play", "Play", Art::ButtonColor::Green, {0, -272}, {280, 96},
                     On(w, [](AnimationManager& m) { m.Play(); }));
-  CloseButton(w, panel, {size.x / 2 - 26, size.y / 2 - 22});
+  PopupKit::CornerClose(w, panel, size);
 }
 
 void BuildMenuPause(GameObject* layer) {

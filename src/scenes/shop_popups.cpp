@@ -20,7 +20,6 @@
 namespace bg::Scenes {
 namespace {
 
-using PopupKit::CloseButton;
 using PopupKit::DarkLabel;
 using PopupKit::kSoftText;
 using PopupKit::On;
@@ -70,7 +69,7 @@ void BuildBoostShop(GameObject* layer, const std::vector<BoostProduct>& boosts) 
     });
   }
   GemsOwned(panel, {0, -205});
-  CloseButton(w, panel, {size.x / 2 - 26, size.y / 2 - 22});
+  PopupKit::CornerClose(w, panel, size);
 
   auto* shop = w->AddComponent<BoostShop>();
   shop->boostProducts = boosts;
@@ -106,7 +105,7 @@ void BuildLifeShop(GameObject* layer, int refillCost) {
   PopupKit::VideoButton(panel, "Video", "WatchVideo", {0, -140}, On(w, [](AnimationManager& m) { m.ShowAds(); }),
                         {300, 76});
   GemsOwned(panel, {0, -222});
-  CloseButton(w, panel, {size.x / 2 - 26, size.y / 2 - 22});
+  PopupKit::CornerClose(w, panel, size);
   w->AddComponent<LifeShop>()->CostIfRefill = refillCost;
 }
 
@@ -140,7 +139,7 @@ void BuildGemsShop(GameObject* layer) {
   DarkLabel(panel, "VideoText", "FreeGems", {0, -274}, {420, 30}, 19, true, kSoftText);
   PopupKit::VideoButton(panel, "Video", "WatchVideo", {0, -330}, On(w, [](AnimationManager& m) { m.ShowAds(); }),
                         {300, 76});
-  CloseButton(w, panel, {size.x / 2 - 26, size.y / 2 - 22});
+  PopupKit::CornerClose(w, panel, size);
 }
 
 // Every boost with its picture, name and what it does.
@@ -167,9 +166,8 @@ void BuildBoostInfo(GameObject* layer, const std::vector<BoostProduct>& boosts) 
     what->style.wrap = true;
     y -= 88;
   }
-  UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Green, {0, -380}, {220, 72},
-                    On(w, [](AnimationManager& m) { m.CloseMenu(); }));
-  CloseButton(w, panel, {size.x / 2 - 26, size.y / 2 - 22});
+  PopupKit::OkButton(w, panel, -380, {220, 72});
+  PopupKit::CornerClose(w, panel, size);
 }
 
 // The stand-in store asks before a gem pack is bought; it says plainly that nothing is charged.
