@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "progress/map_camera.h"
+#include "ui/animation_manager.h"
 
 namespace bg {
 
@@ -16,16 +17,9 @@ MapTouchable* TouchableOf(const Ref<Component>& c) { return dynamic_cast<MapTouc
 
 }  // namespace
 
-bool MapCoveredByWindow() {
-  if (GameObject* layer = FindObject("CanvasGlobal"))
-    for (GameObject* w : layer->children())
-      if (w->activeSelf()) return true;
-  return false;
-}
-
 MapTouchable* MapPointer::Under() const {
   World& w = *gameObject()->world();
-  if (!camera || MapCoveredByWindow() || EventSystem::IsPointerOverUI(w)) return nullptr;
+  if (!camera || AnyPopupOpen() || EventSystem::IsPointerOverUI(w)) return nullptr;
   const Vector3 at = camera->ScreenToWorldPoint(Input::mousePosition());
   Collider2D* hit = Physics2D::OverlapPoint(at.xy());
   if (!hit) return nullptr;

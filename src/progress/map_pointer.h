@@ -10,9 +10,6 @@ namespace bg {
 class Camera;
 class MapCamera;
 
-// A window of the global layer is open over the map, which then takes no touches.
-bool MapCoveredByWindow();
-
 // What a map object does with the pointer; the object also carries a Collider2D to be found.
 class MapTouchable {
  public:

@@ -81,6 +81,13 @@ bool PopupOpen(const char* name) {
   return g && g->activeSelf();
 }
 
+bool AnyPopupOpen() {
+  if (GameObject* layer = FindObject("CanvasGlobal"))
+    for (GameObject* w : layer->children())
+      if (w->activeSelf()) return true;
+  return false;
+}
+
 Animator* AnimationManager::animator() const { return gameObject()->GetComponentInChildren<Animator>(true); }
 
 void AnimationManager::Awake() {

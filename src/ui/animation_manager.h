@@ -107,5 +107,7 @@ GameObject* FindPopup(const char* layer, const char* name);
 // Makes a window of "CanvasGlobal" visible, which opens it. False when there is no such window.
 bool ShowPopup(const char* name);
 bool PopupOpen(const char* name);
+// Some window of "CanvasGlobal" is open: the map and the board under it take no touches.
+bool AnyPopupOpen();
 
 }  // namespace bg

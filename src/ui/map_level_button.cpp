@@ -4,6 +4,7 @@
 #include "engine/world.h"
 #include "progress/map_progress_manager.h"
 #include "progress/sound_base.h"
+#include "ui/animation_manager.h"
 #include "ui/mini_map.h"
 
 namespace bg {
@@ -95,7 +96,7 @@ void MapLevelButton::RemoveAvatar(const GameObject* marker) {
 }
 
 void MapLevelButton::OpenMiniMap() {
-  if (!interactable || MapCoveredByWindow()) return;
+  if (!interactable || AnyPopupOpen()) return;
   bg::MiniMap* popup = MiniMap ? MiniMap.get() : bg::MiniMap::Instance;
   if (!popup) return;
   if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");

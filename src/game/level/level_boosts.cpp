@@ -16,6 +16,7 @@
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
+#include "ui/animation_manager.h"
 
 namespace bg {
 namespace {
@@ -172,8 +173,9 @@ void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
 void LevelManager::HandleTouches() {
   if (Input::GetMouseButtonDown(0)) {
     OnStartPlay.Invoke();
-    // A finger on a window over the board (a shop opened from the boost bar) is not on the pieces.
-    if (EventSystem::IsPointerOverUI(*gameObject()->world())) return;
+    // A finger on a window over the board (a shop opened from the boost bar) is not on the pieces;
+    // the HUD is not a window, so pieces of a board that reaches under it can still be played.
+    if (AnyPopupOpen() && EventSystem::IsPointerOverUI(*gameObject()->world())) return;
     Item* item = ItemUnderPointer();
     if (!item || DragBlocked() || gameStatus() != GameState::Playing) return;
     const BoostType boost = ActivatedBoost() ? ActivatedBoost()->type : BoostType::None;
