@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target built in BUILD_DIR for SECONDS on its seeds: the files the game ships
-# (levels, language files), the record format's test streams and the scripts of fuzz/seeds. New
+# (levels, language files, the catalogue), the record format's test streams and the scripts of fuzz/seeds. New
 # inputs it finds go to BUILD_DIR/corpus/<target>, a crash or a hang to BUILD_DIR/artifacts.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS TARGET...
 set -euo pipefail
@@ -15,9 +15,12 @@ for target in "$@"; do
     language_file_fuzz) seeds=(resources/Localisation) dict=fuzz/dict/xml.dict max_len=65536 ;;
     scenario_fuzz) seeds=(fuzz/seeds/scenario) dict=fuzz/dict/scenario.dict max_len=16384 ;;
     nrbf_reader_fuzz) seeds=(tests/platform/data/nrbf) dict="" max_len=4096 ;;
+    # The catalogue is one file, not a folder of them: it starts the run's own corpus.
+    catalogue_fuzz) seeds=() dict=fuzz/dict/xml.dict max_len=16384 ;;
     *) echo "fuzz/run.sh: no seeds known for $target" >&2; exit 2 ;;
   esac
   mkdir -p "$build/corpus/$target"
+  [ "$target" = catalogue_fuzz ] && cp resources/Catalogue.xml "$build/corpus/$target/"
   echo "== $target: ${seconds} s"
   # The first folder takes what the run finds; the seed folders are only read.
   if ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
