@@ -1,6 +1,7 @@
 #include "engine/raster.h"
 
 #include "engine/blend.h"
+#include "engine/raster_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,16 +64,16 @@ PremulImage Halve(const PremulImage& s) {
   return d;
 }
 
-// Source-over blend of a premultiplied colour onto an opaque destination pixel.
-inline uint32_t Over(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
-  const uint32_t ia = 255 - sa;
-  const uint32_t r = sr + (((d & 255) * ia + 128) * 257 >> 16);
-  const uint32_t g = sg + ((((d >> 8) & 255) * ia + 128) * 257 >> 16);
-  const uint32_t b = sb + ((((d >> 16) & 255) * ia + 128) * 257 >> 16);
-  return Pack(std::min(255u, r), std::min(255u, g), std::min(255u, b), 255);
-}
-
 inline uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+TintFactors FactorsOf(Color tint) {
+  TintFactors t;
+  t.r = static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * 256);
+  t.g = static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * 256);
+  t.b = static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * 256);
+  t.a = static_cast<uint32_t>(std::clamp(tint.a, 0.0f, 1.0f) * 256);
+  return t;
+}
 
 }  // namespace
 
@@ -126,6 +127,8 @@ struct SizedKeyHash {
   }
 };
 
+}  // namespace
+
 const PremulImage& Resampled(const std::shared_ptr<const Image>& img, int w, int h) {
   static std::unordered_map<SizedKey, PremulImage, SizedKeyHash> cache;
   static size_t bytes = 0;
@@ -157,8 +160,6 @@ const PremulImage& Resampled(const std::shared_ptr<const Image>& img, int w, int
   bytes += out.px.size() * 4;
   return cache.emplace(key, std::move(out)).first->second;
 }
-
-}  // namespace
 
 void Framebuffer::Clear(Color c, const ClipRect* clip) {
   const uint32_t v = Pack(ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
@@ -199,17 +200,8 @@ void Framebuffer::FillRect(float fx0, float fy0, float fx1, float fy1, Color c, 
     for (int y = y0; y < y1; ++y) std::fill_n(&px[static_cast<size_t>(y) * width + x0], x1 - x0, solid);
     return;
   }
-  // Red and blue blend together in one word, green in another; the constant colour is added after.
   const uint32_t add = Pack(r, g, b, 0);
-  for (int y = y0; y < y1; ++y) {
-    uint32_t* d = &px[static_cast<size_t>(y) * width + x0];
-    for (int x = x0; x < x1; ++x, ++d) {
-      const uint32_t rb = ((*d & 0x00ff00ffu) * ia + 0x00800080u), gg = (((*d >> 8) & 255u) * ia + 0x80u);
-      const uint32_t rbs = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-      const uint32_t gs = ((gg + (gg >> 8)) >> 8) & 255u;
-      *d = ((rbs | (gs << 8)) + add) | 0xff000000u;
-    }
-  }
+  for (int y = y0; y < y1; ++y) FillRowOver(&px[static_cast<size_t>(y) * width + x0], x1 - x0, ia, add);
 }
 
 void Framebuffer::BlendCopy(const PremulImage& src, int ox, int oy, Color tint, const ClipRect* clip) {
@@ -218,51 +210,17 @@ void Framebuffer::BlendCopy(const PremulImage& src, int ox, int oy, Color tint, 
   const int x0 = std::max(cr.x0, ox), x1 = std::min(cr.x1, ox + src.width);
   const int y0 = std::max(cr.y0, oy), y1 = std::min(cr.y1, oy + src.height);
   if (x0 >= x1 || y0 >= y1) return;
-  const uint32_t tr = static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * 256);
-  const uint32_t tg = static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * 256);
-  const uint32_t tb = static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * 256);
-  const uint32_t ta = static_cast<uint32_t>(std::clamp(tint.a, 0.0f, 1.0f) * 256);
-  const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
+  const TintFactors t = FactorsOf(tint);
+  const bool plain = t.plain();
   for (int y = y0; y < y1; ++y) {
     const uint32_t* s = &src.px[static_cast<size_t>(y - oy + 1) * src.pitch + (x0 - ox + 1)];
     uint32_t* d = &px[static_cast<size_t>(y) * width + x0];
-    if (plain) {
+    if (plain)
       BlendRowOver(s, d, x1 - x0);
-      continue;
-    }
-    for (int x = x0; x < x1; ++x, ++s, ++d) {
-      const uint32_t t = *s;
-      if (!t) continue;
-      uint32_t sr = t & 255, sg = (t >> 8) & 255, sb = (t >> 16) & 255, sa = t >> 24;
-      if (!plain) {
-        sa = (sa * ta) >> 8;
-        sr = (((sr * tr) >> 8) * ta) >> 8;
-        sg = (((sg * tg) >> 8) * ta) >> 8;
-        sb = (((sb * tb) >> 8) * ta) >> 8;
-        if (!sa) continue;
-      }
-      *d = sa >= 255 ? Pack(sr, sg, sb, 255) : Over(*d, sr, sg, sb, sa);
-    }
+    else
+      TintRowOver(s, d, x1 - x0, t);
   }
 }
-
-namespace {
-
-// Where a picture lands, shared by drawing and by the bounds a redraw in parts relies on, so the
-// two can never disagree by a rounding.
-struct DrawGeometry {
-  enum Mode { kNone, kResampled, kGeneral } mode = kNone;
-  // kResampled: the picture resampled to w x h at (left, top).
-  long left = 0, top = 0;
-  int w = 0, h = 0;
-  // kGeneral: mip level, its scale factor and the mapped axes; the box on the screen.
-  size_t level = 0;
-  float f = 1;
-  bool part = false;
-  Vector2 aU, aV, o;
-  float lsx = 0, lsy = 0, lsw = 0, lsh = 0;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
 
 DrawGeometry Place(const Image& img, const MipChain& chain, const Quad& q, Color tint, float sx, float sy, float sw,
                    float sh, int width, int height) {
@@ -314,8 +272,6 @@ DrawGeometry Place(const Image& img, const MipChain& chain, const Quad& q, Color
   return g;
 }
 
-}  // namespace
-
 ClipRect Framebuffer::DrawBounds(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy,
                                  float sw, float sh, bool* exact, ClipRect* whole) const {
   if (exact) *exact = false;
@@ -353,11 +309,8 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
   if (cr.empty()) return;
   const float det = aU.x * aV.y - aV.x * aU.y;
   const float iux = aV.y / det, iuy = -aV.x / det, ivx = -aU.y / det, ivy = aU.x / det;
-  const uint32_t tr = static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * 256);
-  const uint32_t tg = static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * 256);
-  const uint32_t tb = static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * 256);
-  const uint32_t ta = static_cast<uint32_t>(std::clamp(tint.a, 0.0f, 1.0f) * 256);
-  const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
+  const TintFactors t = FactorsOf(tint);
+  const bool plain = t.plain();
   const float uMin = lsx, uMax = lsx + lsw, vMin = lsy, vMax = lsy + lsh;
   const int pitch = src.pitch;
   const bool part = g.part;
@@ -374,17 +327,16 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
     }
     return;
   }
-  const uint32_t* base = src.px.data();
   // A whole picture may sample its one-pixel padding, which repeats its edge, so that tiles drawn
   // side by side meet without a seam; a part stays within its own texels.
-  int32_t loU = -65536, loV = -65536, limU = (src.width - 1) << 16, limV = (src.height - 1) << 16;
+  BilinearSource taps{src.px.data(), pitch, -65536, -65536, (src.width - 1) << 16, (src.height - 1) << 16};
   if (part) {
     const int u0i = std::clamp(static_cast<int>(std::floor(uMin)), 0, src.width - 1);
     const int v0i = std::clamp(static_cast<int>(std::floor(vMin)), 0, src.height - 1);
-    loU = u0i << 16;
-    loV = v0i << 16;
-    limU = std::clamp(static_cast<int>(std::ceil(uMax)) - 1, u0i, src.width - 1) << 16;
-    limV = std::clamp(static_cast<int>(std::ceil(vMax)) - 1, v0i, src.height - 1) << 16;
+    taps.loU = u0i << 16;
+    taps.loV = v0i << 16;
+    taps.limU = std::clamp(static_cast<int>(std::ceil(uMax)) - 1, u0i, src.width - 1) << 16;
+    taps.limV = std::clamp(static_cast<int>(std::ceil(vMax)) - 1, v0i, src.height - 1) << 16;
   }
   for (int y = cr.y0; y < cr.y1; ++y) {
     const float py = y + 0.5f - o.y;
@@ -424,46 +376,7 @@ void Framebuffer::Draw(const std::shared_ptr<const Image>& img, const Quad& q, C
       xs = cr.x0;
     }
     xe = std::min(xe, cr.x1);
-    for (int x = xs; x < xe; ++x, fu += du, fv += dv) {
-      const int32_t cu = std::clamp(fu, loU, limU), cv = std::clamp(fv, loV, limV);
-      const int iu = cu >> 16, iv = cv >> 16;
-      const uint32_t wu = (cu >> 8) & 255, wv = (cv >> 8) & 255;
-      const uint32_t* t0 = base + static_cast<ptrdiff_t>(iv + 1) * pitch + (iu + 1);
-      const uint32_t t00 = t0[0], t10 = t0[1], t01 = t0[pitch], t11 = t0[pitch + 1];
-      if ((t00 | t10 | t01 | t11) == 0) continue;
-      uint32_t& d = row[x];
-      if (wu == 0 && wv == 0 && plain) {
-        const uint32_t a = t00 >> 24;
-        if (a == 255) {
-          d = t00;
-        } else if (a) {
-          d = Over(d, t00 & 255, (t00 >> 8) & 255, (t00 >> 16) & 255, a);
-        }
-        continue;
-      }
-      // Two channels at a time: red and blue in one word, green and alpha in another.
-      const uint32_t iwu = 256 - wu, iwv = 256 - wv;
-      auto lerp2 = [&](uint32_t mask, int shift) {
-        const uint32_t a0 = ((t00 >> shift) & mask) * iwu + ((t10 >> shift) & mask) * wu;
-        const uint32_t a1 = ((t01 >> shift) & mask) * iwu + ((t11 >> shift) & mask) * wu;
-        // Each half holds up to 255 * 256 after the first lerp; scale back before the second.
-        return ((((a0 >> 8) & mask) * iwv + ((a1 >> 8) & mask) * wv) >> 8) & mask;
-      };
-      const uint32_t rb = lerp2(0x00ff00ffu, 0), ga = lerp2(0x00ff00ffu, 8);
-      uint32_t sr = rb & 255, sb = (rb >> 16) & 255, sg = ga & 255, sa = (ga >> 16) & 255;
-      if (!plain) {
-        sa = (sa * ta) >> 8;
-        sr = (((sr * tr) >> 8) * ta) >> 8;
-        sg = (((sg * tg) >> 8) * ta) >> 8;
-        sb = (((sb * tb) >> 8) * ta) >> 8;
-      }
-      if (sa == 0) continue;
-      if (sa >= 255 && plain) {
-        d = Pack(sr, sg, sb, 255);
-      } else {
-        d = Over(d, sr, sg, sb, std::min(255u, sa));
-      }
-    }
+    if (xe > xs) SampleRowOver(taps, fu, fv, du, dv, row + xs, xe - xs, t);
   }
 }
 
@@ -471,20 +384,12 @@ void Framebuffer::DrawMask(const uint8_t* mask, int w, int h, int pitch, int x, 
   ClipRect cr{0, 0, width, height};
   if (clip) cr = {std::max(0, clip->x0), std::max(0, clip->y0), std::min(width, clip->x1), std::min(height, clip->y1)};
   const uint32_t cr8 = ToByte(c.r), cg8 = ToByte(c.g), cb8 = ToByte(c.b), ca8 = ToByte(c.a);
-  for (int j = 0; j < h; ++j) {
-    const int dy = y + j;
-    if (dy < cr.y0 || dy >= cr.y1) continue;
-    for (int i = 0; i < w; ++i) {
-      const int dx = x + i;
-      if (dx < cr.x0 || dx >= cr.x1) continue;
-      const uint32_t a = (mask[j * pitch + i] * ca8 + 127) / 255;
-      if (!a) continue;
-      uint32_t& d = px[static_cast<size_t>(dy) * width + dx];
-      const uint32_t ia = 255 - a;
-      d = Pack((cr8 * a + (d & 255) * ia + 127) / 255, (cg8 * a + ((d >> 8) & 255) * ia + 127) / 255,
-               (cb8 * a + ((d >> 16) & 255) * ia + 127) / 255, 255);
-    }
-  }
+  if (!ca8) return;
+  const int i0 = std::max(0, cr.x0 - x), i1 = std::min(w, cr.x1 - x);
+  if (i1 <= i0) return;
+  for (int j = std::max(0, cr.y0 - y); j < std::min(h, cr.y1 - y); ++j)
+    MaskRowOver(mask + static_cast<ptrdiff_t>(j) * pitch + i0, &px[static_cast<size_t>(y + j) * width + x + i0],
+                i1 - i0, cr8, cg8, cb8, ca8);
 }
 
 Image Framebuffer::ToImage() const {
