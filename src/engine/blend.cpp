@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -104,18 +105,27 @@ struct TintLanes {
 
 // Four bilinear samples, tinted, over four frame pixels. Every product and sum of the lerps stays
 // within 16 bits (at most 255 * 256), so the 16-bit lanes give the scalar form's values.
+// With `kLevel` the row runs along the picture's rows (dv is 0): every pixel takes its taps from
+// the same two rows of texels with the same vertical weight, found once for the row.
+template <bool kLevel>
 inline __m128i SampleOver4(const BilinearSource& s, int32_t& u, int32_t& v, int32_t du, int32_t dv, __m128i d,
-                           const TintLanes* tint) {
+                           const TintLanes* tint, const uint32_t* levelRow, uint64_t levelWv) {
   // Each pixel's two rows of taps as two 64-bit loads (the taps of a row sit side by side), its
   // weights gathered as 16-bit fields: all in registers, none read back from memory.
-  uint64_t wus = 0, wvs = 0;
+  uint64_t wus = 0, wvs = kLevel ? levelWv : 0;
   auto taps = [&](int k, __m128i& top, __m128i& bottom) {
-    const int32_t cu = std::clamp(u, s.loU, s.limU), cv = std::clamp(v, s.loV, s.limV);
+    const int32_t cu = std::clamp(u, s.loU, s.limU);
     u += du;
-    v += dv;
     wus |= static_cast<uint64_t>((cu >> 8) & 255) << (16 * k);
-    wvs |= static_cast<uint64_t>((cv >> 8) & 255) << (16 * k);
-    const uint32_t* t0 = s.px + static_cast<ptrdiff_t>((cv >> 16) + 1) * s.pitch + ((cu >> 16) + 1);
+    const uint32_t* t0;
+    if constexpr (kLevel) {
+      t0 = levelRow + (cu >> 16);
+    } else {
+      const int32_t cv = std::clamp(v, s.loV, s.limV);
+      v += dv;
+      wvs |= static_cast<uint64_t>((cv >> 8) & 255) << (16 * k);
+      t0 = s.px + static_cast<ptrdiff_t>((cv >> 16) + 1) * s.pitch + ((cu >> 16) + 1);
+    }
     top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t0));
     bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t0 + s.pitch));
   };
@@ -310,19 +320,30 @@ void SampleRowOver(const BilinearSource& s, int32_t u, int32_t v, int32_t du, in
 #if defined(__SSE2__)
   const TintLanes lanes(t);
   const TintLanes* tint = t.plain() ? nullptr : &lanes;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), SampleOver4(s, u, v, du, dv, d, tint));
-  }
-  if (i < n) {
-    // The last few through the same four-wide step, on a copy.
-    alignas(16) uint32_t rest[4] = {0, 0, 0, 0};
-    std::copy_n(dst + i, n - i, rest);
-    const __m128i out = SampleOver4(s, u, v, du, dv, _mm_load_si128(reinterpret_cast<const __m128i*>(rest)), tint);
-    _mm_store_si128(reinterpret_cast<__m128i*>(rest), out);
-    std::copy_n(rest, n - i, dst + i);
-  }
+  const int32_t cv = std::clamp(v, s.loV, s.limV);
+  const uint32_t* levelRow = s.px + static_cast<ptrdiff_t>((cv >> 16) + 1) * s.pitch + 1;
+  const uint64_t wv = (cv >> 8) & 255, levelWv = wv * 0x0001000100010001ull;
+  auto run = [&](auto level) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       SampleOver4<level()>(s, u, v, du, dv, d, tint, levelRow, levelWv));
+    }
+    if (i < n) {
+      // The last few through the same four-wide step, on a copy.
+      alignas(16) uint32_t rest[4] = {0, 0, 0, 0};
+      std::copy_n(dst + i, n - i, rest);
+      const __m128i out = SampleOver4<level()>(s, u, v, du, dv, _mm_load_si128(reinterpret_cast<const __m128i*>(rest)),
+                                               tint, levelRow, levelWv);
+      _mm_store_si128(reinterpret_cast<__m128i*>(rest), out);
+      std::copy_n(rest, n - i, dst + i);
+    }
+  };
+  if (dv == 0)
+    run(std::true_type{});
+  else
+    run(std::false_type{});
 #else
   SampleRowOverScalar(s, u, v, du, dv, dst, n, t);
 #endif
