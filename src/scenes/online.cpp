@@ -149,8 +149,9 @@ void BuildLeadboard(GameObject* window, FacebookManager* fm) {
   offline->AddComponent<Offlineleadboard>();
   GameObject* slot = Image(offline, "Slot", Art::CounterPillSprite(), {0, 0}, {300, 56}, true)->gameObject();
   slot->GetComponent<UIImage>()->raycastTarget = false;
-  Label(slot, "Caption", "BestScore", {-50, 1}, {150, 40}, 22, Color::white(), true, TextAnchor::MiddleRight);
-  Label(slot, "Score", "", {50, 1}, {150, 40}, 24, Color(1, 0.9f, 0.4f, 1), false, TextAnchor::MiddleLeft);
+  // The caption ends and the score begins a little either side of the middle, so neither runs into the other.
+  Label(slot, "Caption", "BestScore", {-76, 1}, {140, 40}, 22, Color::white(), true, TextAnchor::MiddleRight);
+  Label(slot, "Score", "", {76, 1}, {140, 40}, 24, Color(1, 0.9f, 0.4f, 1), false, TextAnchor::MiddleLeft);
   fm->shownWhileLoggedOut.push_back(offline);
 }
 

@@ -52,13 +52,6 @@ void AddGoalPicture(GameObject* g, bool limit) {
   p->showLimit = limit;
 }
 
-// A ribbon whose title the window fills when it opens.
-Text* RibbonTitle(GameObject* panel, Vector2 size) {
-  UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {size.x * 0.8f, 74}, true);
-  ribbon->raycastTarget = false;
-  return Label(ribbon->gameObject(), "Title", "", {0, 4}, {size.x * 0.72f, 56}, 32, Color::white());
-}
-
 // The level's goal in a soft box: its picture, the goal in words and the limit.
 void GoalBox(GameObject* panel, Vector2 pos) {
   GameObject* box = Image(panel, "Goal", Art::CounterPillSprite(), pos, {390, 128}, true)->gameObject();
@@ -131,7 +124,8 @@ void BuildPreFailed(GameObject* layer) {
   GameObject* w = Window(layer, "PreFailed", PopupKit::FailedOfferAnimations());
   const Vector2 size{460, 640};
   GameObject* banner = UiKit::Panel(w, "Banner", {0, 40}, size, "");
-  Text* title = RibbonTitle(banner, size);
+  // A title the window fills when it opens.
+  Text* title = UiKit::RibbonTitle(banner, size, "", false);
   title->gameObject()->AddComponent<PopupText>()->kind = PopupText::Kind::FailedTitle;
 
   UIImage* icon = Image(banner, "LimitIcon", Art::GoalIconSprite(4), {0, 170}, {120, 120});

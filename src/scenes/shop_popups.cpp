@@ -43,9 +43,7 @@ void BuildBoostShop(GameObject* layer, const std::vector<BoostProduct>& boosts) 
   GameObject* w = Window(layer, "BoostShop", PopupKit::WindowAnimations());
   const Vector2 size{470, 620};
   GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, size, "");
-  UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {size.x * 0.78f, 74}, true);
-  ribbon->raycastTarget = false;
-  Text* title = Label(ribbon->gameObject(), "Title", "", {0, 4}, {size.x * 0.7f, 56}, 32, Color::white());
+  Text* title = UiKit::RibbonTitle(panel, size, "", false);
   UIImage* icon = Image(panel, "Icon", Art::BoostIconSprite(0), {0, 168}, {132, 132});
   icon->preserveAspect = true;
   icon->raycastTarget = false;

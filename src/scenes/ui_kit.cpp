@@ -67,13 +67,17 @@ UIImage* Veil(GameObject* parent, float alpha) {
 
 GameObject* Panel(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& titleKey) {
   UIImage* panel = Image(parent, name, Art::PanelSprite(), pos, size, true);
-  if (!titleKey.empty()) {
-    UIImage* ribbon =
-        Image(panel->gameObject(), "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {size.x * 0.78f, 74}, true);
-    ribbon->raycastTarget = false;
-    Label(ribbon->gameObject(), "Title", titleKey, {0, 4}, {size.x * 0.7f, 56}, 32, Color::white(), true);
-  }
+  if (!titleKey.empty()) RibbonTitle(panel->gameObject(), size, titleKey, true);
   return panel->gameObject();
+}
+
+Text* RibbonTitle(GameObject* panel, Vector2 size, const std::string& text, bool localised) {
+  const float width = size.x * 0.78f;
+  UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {width, 74}, true);
+  ribbon->raycastTarget = false;
+  // The band between the folded tails is the ribbon less some 30 pixels a side; a long title is
+  // drawn smaller to stay on it, with a margin, rather than spill over the tails.
+  return Label(ribbon->gameObject(), "Title", text, {0, 4}, {width - 84, 56}, 32, Color::white(), localised);
 }
 
 }  // namespace bg::UiKit

@@ -35,6 +35,8 @@ Button* IconButton(GameObject* parent, const std::string& name, Art::UiIcon icon
 UIImage* Veil(GameObject* parent, float alpha = 0.55f);
 // A rounded popup panel with a title ribbon; returns the panel.
 GameObject* Panel(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& titleKey);
+// The title ribbon across the top of a panel of that size, and its title (a key with `localised`).
+Text* RibbonTitle(GameObject* panel, Vector2 size, const std::string& text, bool localised);
 
 // Text colours of the interface.
 constexpr Color kTextDark{0.29f, 0.12f, 0.22f, 1};

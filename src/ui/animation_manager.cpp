@@ -205,12 +205,35 @@ void AnimationManager::OnDisable() {
   if (GameObject* video = gameObject()->Find("Image/Video")) video->SetActive(true);
 }
 
+bool AnimationManager::BackKeyIsMine() const {
+  const GameObject* self = gameObject();
+  const GameObject* layer = self->parent();
+  if (!layer) return true;
+  const uint64_t frame = Time::frameCount();
+  const GameObject* front = nullptr;
+  for (const GameObject* g : layer->children()) {
+    const auto* am = g->GetComponent<AnimationManager>();
+    if (!am) continue;  // a notice, not a window
+    // The windows of a layer update one after another: the window uncovered by the one that
+    // took this press must not take it too.
+    if (am->backKeyFrame_ == frame) return false;
+    // A window on its way out is as good as gone.
+    if (g->activeSelf() && !am->closing_) front = g;
+  }
+  return front == self;
+}
+
 void AnimationManager::Update() {
-  if (Input::GetKeyDown(KeyCode::Escape) && facts_.closedByBackKey && !closing_) {
-    PopupClosedByEscape = true;
-    CloseMenu();
-  } else if (Input::GetKeyDown(KeyCode::Escape) && facts_.kind == PopupKind::ConflictDataMessage && !closing_) {
-    CancelFacebookLogin();
+  // One press puts away one window: the one in front, which the player sees and could touch.
+  if (Input::GetKeyDown(KeyCode::Escape) && !closing_ &&
+      (facts_.closedByBackKey || facts_.kind == PopupKind::ConflictDataMessage) && BackKeyIsMine()) {
+    backKeyFrame_ = Time::frameCount();
+    if (facts_.closedByBackKey) {
+      PopupClosedByEscape = true;
+      CloseMenu();
+    } else {
+      CancelFacebookLogin();
+    }
   }
   if (held_) {
     // The offer waits while the player is in the gem shop buying what it costs, and while the

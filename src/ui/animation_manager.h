@@ -6,6 +6,7 @@
 // A window opens by being made visible: it plays its "show" clip (or, for "PreFailed", the banner
 // "bannerFailed"), whose event "OnFinished" marks the end of the opening. Closing plays its "hide"
 // clip, when it has one, and hides the window at that clip's event "Hidden".
+#include <cstdint>
 #include <string>
 
 #include "engine/component.h"
@@ -89,6 +90,9 @@ class AnimationManager : public Component {
 
  private:
   Animator* animator() const;
+  // This window is the front one of its layer, which the back key is for, and no window of the
+  // layer took this frame's press already.
+  bool BackKeyIsMine() const;
   void OnAnimationEvent(const std::string& event);
   // Runs the closing steps of this window; `click` for a press of its button.
   void Close(bool click);
@@ -96,6 +100,7 @@ class AnimationManager : public Component {
 
   PopupFacts facts_;
   bool closing_ = false;
+  uint64_t backKeyFrame_ = UINT64_MAX;  // the frame whose back-key press this window took
   Coroutine nextLoading_;
   bool held_ = false;
   float giveUpLeft_ = 0;

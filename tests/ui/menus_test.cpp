@@ -165,20 +165,34 @@ TEST(BackKey, OnTheMapTheFirstPressPutsAwayTheGemShopAndTheSecondLeavesTheMap) {
   EXPECT_TRUE(log.Contains("no scene with build index 1") || f.world().activeSceneIndex() == 1);
 }
 
-TEST(BackKey, APressPutsAwayEveryWindowThatTakesItButNotTheOnesThatHoldTheGame) {
+TEST(BackKey, EachPressPutsAwayOnlyTheWindowInFrontAndAWindowThatHoldsTheGameTakesNone) {
   FlowGame f;
   LogCapture log;
   ASSERT_TRUE(ChooseLevel(f.game(), 1));
   f.game().RunSeconds(0.5);
   Tap(f, Window(f.world(), "MenuPlay")->Find("Image/Boost2"));
   ASSERT_TRUE(Shown(Window(f.world(), "BoostShop")));
+  // The boost shop over the play window over the mini-map: one press, one window, front first.
+  const std::vector<const char*> stack = {"MiniMap", "MenuPlay", "BoostShop"};
+  for (size_t closed = 1; closed <= stack.size(); ++closed) {
+    f.game().PressKey(KeyCode::Escape);
+    f.game().RunSeconds(0.5);
+    for (size_t i = 0; i < stack.size(); ++i)
+      EXPECT_EQ(Shown(Window(f.world(), stack[i])), i + closed < stack.size()) << stack[i] << " after " << closed;
+  }
+  EXPECT_FALSE(log.Contains("no scene with build index 1")) << "a press that put a window away does not leave the map";
+
+  // The pause window in front of a window that takes the key: the press is for the pause window,
+  // which takes none.
+  ASSERT_TRUE(ChooseLevel(f.game(), 1));
+  f.game().RunSeconds(0.5);
   Window(f.world(), "MenuPause")->SetActive(true);
   f.game().RunSeconds(0.5);
+  f.lm()->GameStatus = GameState::WaitAfterClose;
   f.game().PressKey(KeyCode::Escape);
   f.game().RunSeconds(0.5);
-  for (const char* w : {"BoostShop", "MenuPlay", "MiniMap"}) EXPECT_FALSE(Shown(Window(f.world(), w))) << w;
   EXPECT_TRUE(Shown(Window(f.world(), "MenuPause")));
-  EXPECT_FALSE(log.Contains("no scene with build index 1")) << "the same press does not also leave the map";
+  EXPECT_TRUE(Shown(Window(f.world(), "MenuPlay")));
 }
 
 TEST(NextLevel, OfflineTheLoadingPictureShowsForAMomentAndOnlineTheInterstitialIsWaitedFor) {

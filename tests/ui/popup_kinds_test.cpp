@@ -70,8 +70,9 @@ GameObject* BareWindow(World& w, const std::string& name) {
 TEST(PopupKinds, AWindowActsAsTheKindItsNameTellsWhenItWakes) {
   BoardFixture f(PlainLevel());
   World& w = f.world();
-  GameObject* settings = BareWindow(w, "Settings");
+  // The settings in front, where the back key is for them.
   GameObject* stranger = BareWindow(w, "Scoreboard");
+  GameObject* settings = BareWindow(w, "Settings");
   EXPECT_EQ(settings->GetComponent<AnimationManager>()->kind(), PopupKind::Settings);
   EXPECT_EQ(stranger->GetComponent<AnimationManager>()->kind(), PopupKind::Other);
   AnimationManager::PopupClosedByEscape = false;

@@ -568,12 +568,16 @@ TEST(GameFlow, KeysInPlayAndOnTheMap) {
   LogCapture log;
   f.game().PressKey(KeyCode::W);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
-  // With the play window open over the mini-map, the back key puts both away and stays on the map ...
+  // With the play window open over the mini-map, the back key puts away the play window, then the
+  // mini-map, and stays on the map ...
   ASSERT_TRUE(ChooseLevel(f.game(), 1));
   f.game().RunSeconds(0.5);
   f.game().PressKey(KeyCode::Escape);
   f.game().RunSeconds(0.5);
   EXPECT_FALSE(Shown(Window(f.world(), "MenuPlay")));
+  EXPECT_TRUE(Shown(Window(f.world(), "MiniMap")));
+  f.game().PressKey(KeyCode::Escape);
+  f.game().RunSeconds(0.5);
   EXPECT_FALSE(Shown(Window(f.world(), "MiniMap")));
   EXPECT_FALSE(AnimationManager::PopupClosedByEscape);
   EXPECT_FALSE(log.Contains("no scene with build index 1"));
