@@ -122,19 +122,20 @@ void BuildMenuPause(GameObject* layer) {
 // "Price") pays for more moves or seconds, "GiveUp" lets the banner run out.
 void BuildPreFailed(GameObject* layer) {
   GameObject* w = Window(layer, "PreFailed", PopupKit::FailedOfferAnimations());
-  const Vector2 size{460, 640};
-  GameObject* banner = UiKit::Panel(w, "Banner", {0, 40}, size, "");
+  // The panel reaches down past the give-up button, the last of the buttons below its text.
+  const Vector2 size{460, 700};
+  GameObject* banner = UiKit::Panel(w, "Banner", {0, 10}, size, "");
   // A title the window fills when it opens.
   Text* title = UiKit::RibbonTitle(banner, size, "", false);
   title->gameObject()->AddComponent<PopupText>()->kind = PopupText::Kind::FailedTitle;
 
-  UIImage* icon = Image(banner, "LimitIcon", Art::GoalIconSprite(4), {0, 170}, {120, 120});
+  UIImage* icon = Image(banner, "LimitIcon", Art::GoalIconSprite(4), {0, 200}, {120, 120});
   icon->preserveAspect = true;
   AddGoalPicture(icon->gameObject(), true);
-  Text* offer = InfoText(banner, "Offer", PopupText::Kind::FailedOffer, {0, 72}, {400, 64}, 26);
+  Text* offer = InfoText(banner, "Offer", PopupText::Kind::FailedOffer, {0, 102}, {400, 64}, 26);
   offer->style.wrap = true;
 
-  GameObject* targets = UiKit::Element(banner, "Targets", {0, -8}, {400, 80});
+  GameObject* targets = UiKit::Element(banner, "Targets", {0, 22}, {400, 80});
   CounterText(targets, "TargetDescription1", {0, 18}, {380, 32}, 20, kSoftText);
   DarkLabel(targets, "ScoreRow", "ReachScore", {14, -18}, {320, 30}, 19, true, kSoftText);
   UIImage* scoreMark = Image(targets, "TargetCheck2", Art::IconSprite(Art::Icon::Check), {-168, -18}, {34, 34});

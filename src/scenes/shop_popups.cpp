@@ -202,6 +202,14 @@ void BuildPurchaseConfirm(GameObject* layer) {
   confirm->okButton = ok;
 }
 
+// Said over a shop or the failure offer when its video button finds no video to show.
+void BuildNoVideo(GameObject* layer) {
+  GameObject* panel = PopupKit::MessageWindow(layer, "NoVideo", "WatchVideo", "VideoNotAvailable", 340);
+  GameObject* w = panel->parent();
+  PopupKit::OkButton(w, panel, -96);
+  PopupKit::CornerClose(w, panel, {440, 340});
+}
+
 }  // namespace
 
 void BuildShopPopups(GameObject* canvasGlobal, const std::vector<BoostProduct>& boosts, int lifeRefillCost) {
@@ -210,6 +218,7 @@ void BuildShopPopups(GameObject* canvasGlobal, const std::vector<BoostProduct>& 
   BuildLifeShop(canvasGlobal, lifeRefillCost);
   BuildGemsShop(canvasGlobal);
   BuildPurchaseConfirm(canvasGlobal);
+  BuildNoVideo(canvasGlobal);
 }
 
 }  // namespace bg::Scenes

@@ -236,9 +236,10 @@ void AnimationManager::Update() {
     }
   }
   if (held_) {
-    // The offer waits while the player is in the gem shop buying what it costs, and while the
-    // store asks them to confirm the pack.
-    if (!PopupOpen("GemsShop") && !PopupOpen("PurchaseConfirm")) giveUpLeft_ -= Time::deltaTime();
+    // The offer waits while the player is in the gem shop buying what it costs, while the store
+    // asks them to confirm the pack, and while they read that no video can be shown.
+    if (!PopupOpen("GemsShop") && !PopupOpen("PurchaseConfirm") && !PopupOpen("NoVideo"))
+      giveUpLeft_ -= Time::deltaTime();
     if (Text* t = TextAt(gameObject(), "Banner/Timer"))
       t->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, giveUpLeft_))));
     if (giveUpLeft_ <= 0) GiveUp();
@@ -424,6 +425,13 @@ void AnimationManager::BuyBoost(BoostType boostType, int price, int count) {
 void AnimationManager::ShowAds() {
   InitScript* player = InitScript::Instance;
   if (!player) return;
+  if (!AdLayer::Current().RewardedVideoReady()) {
+    // Closing the window for a video that cannot come would leave the player with nothing: the
+    // window stays, and a word says why nothing plays.
+    if (facts_.kind == PopupKind::GemsShop || facts_.kind == PopupKind::LiveShop || facts_.kind == PopupKind::PreFailed)
+      ShowPopup("NoVideo");
+    return;
+  }
   switch (facts_.kind) {
     case PopupKind::GemsShop: player->currentReward = RewardedAdsType::GetGems; break;
     case PopupKind::LiveShop: player->currentReward = RewardedAdsType::GetLifes; break;

@@ -37,6 +37,8 @@ constexpr Row kPopups[] = {
     {"Rate", PopupKind::Rate, kNone},
     // The test store's question: the back key says no, as a platform store's dialog takes it.
     {"PurchaseConfirm", PopupKind::PurchaseConfirm, kBackKey},
+    // A video button pressed with no video to show says so over the window it is on.
+    {"NoVideo", PopupKind::NoVideo, kBackKey},
     {"PreCompleteBanner", PopupKind::PreCompleteBanner, kNone},
     {"CompleteLabel", PopupKind::CompleteLabel, kHidesAtEnd},
     {"NoMoreMatches", PopupKind::NoMoreMatches, kHidesAtEnd},

@@ -33,6 +33,7 @@ enum class PopupKind {
   MenuPreGameOver,
   Rate,
   PurchaseConfirm,
+  NoVideo,
   PreCompleteBanner,
   CompleteLabel,
   NoMoreMatches,

@@ -38,23 +38,15 @@ TEST(Windows, EveryWindowIsThereByItsNameAndOpensAndCloses) {
     const char* layer;
     bool backKey;
   } cases[] = {
-      {"MenuPlay", "CanvasGlobal", true},
-      {"MenuPause", "CanvasGlobal", false},
-      {"Settings", "CanvasGlobal", true},
-      {"GemsShop", "CanvasGlobal", true},
-      {"LiveShop", "CanvasGlobal", true},
-      {"BoostShop", "CanvasGlobal", true},
-      {"BoostInfo", "CanvasGlobal", true},
-      {"Tutorial", "CanvasGlobal", false},
-      {"Reward", "CanvasGlobal", true},
-      {"MenuFailed", "CanvasGlobal", false},
-      {"MenuComplete", "CanvasGlobal", false},
-      {"GameComplete", "CanvasGlobal", false},
-      {"Loading", "CanvasGlobal", false},
-      {"FacebookInfoMessage", "CanvasGlobal", true},
-      {"PurchaseConfirm", "CanvasGlobal", true},
-      {"MenuGameOver", "Canvas", false},
-      {"PrePlay", "Canvas", false},
+      {"MenuPlay", "CanvasGlobal", true},        {"MenuPause", "CanvasGlobal", false},
+      {"Settings", "CanvasGlobal", true},        {"GemsShop", "CanvasGlobal", true},
+      {"LiveShop", "CanvasGlobal", true},        {"BoostShop", "CanvasGlobal", true},
+      {"BoostInfo", "CanvasGlobal", true},       {"Tutorial", "CanvasGlobal", false},
+      {"Reward", "CanvasGlobal", true},          {"MenuFailed", "CanvasGlobal", false},
+      {"MenuComplete", "CanvasGlobal", false},   {"GameComplete", "CanvasGlobal", false},
+      {"Loading", "CanvasGlobal", false},        {"FacebookInfoMessage", "CanvasGlobal", true},
+      {"PurchaseConfirm", "CanvasGlobal", true}, {"NoVideo", "CanvasGlobal", true},
+      {"MenuGameOver", "Canvas", false},         {"PrePlay", "Canvas", false},
   };
   FlowGame f;
   NameSounds({"swish"}, 2);
@@ -114,7 +106,7 @@ TEST(Windows, EveryButtonOfEveryWindowTakesAFingersPress) {
       {"CanvasGlobal", "BoostInfo"},       {"CanvasGlobal", "Tutorial"},   {"CanvasGlobal", "Reward"},
       {"CanvasGlobal", "PreFailed"},       {"CanvasGlobal", "MenuFailed"}, {"CanvasGlobal", "MenuComplete"},
       {"CanvasGlobal", "GameComplete"},    {"CanvasGlobal", "Rate"},       {"CanvasGlobal", "FacebookInfoMessage"},
-      {"CanvasGlobal", "PurchaseConfirm"}, {"Canvas", "MenuGameOver"}};
+      {"CanvasGlobal", "PurchaseConfirm"}, {"CanvasGlobal", "NoVideo"},    {"Canvas", "MenuGameOver"}};
   auto open = [](FlowGame& f, const char* layer, const char* name) {
     GameObject* w = UiWindow(f.world(), layer, name);
     if (std::string(name) == "BoostShop")
@@ -193,6 +185,23 @@ TEST(BackKey, EachPressPutsAwayOnlyTheWindowInFrontAndAWindowThatHoldsTheGameTak
   f.game().RunSeconds(0.5);
   EXPECT_TRUE(Shown(Window(f.world(), "MenuPause")));
   EXPECT_TRUE(Shown(Window(f.world(), "MenuPlay")));
+}
+
+TEST(BackKey, InPlayAPressThatPutsAwayAShopDoesNotAlsoPause) {
+  BoardFixture f(PlainLevel());
+  ASSERT_TRUE(f.game().TapElement(FindUI(f.world(), "Canvas", "Bomb")));
+  f.game().RunSeconds(0.5);
+  ASSERT_TRUE(Shown(Window(f.world(), "BoostShop")));
+  f.game().PressKey(KeyCode::Escape);
+  f.game().RunSeconds(0.5);
+  EXPECT_FALSE(Shown(Window(f.world(), "BoostShop")));
+  EXPECT_FALSE(Shown(Window(f.world(), "MenuPause")));
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
+  EXPECT_FALSE(AnimationManager::PopupClosedByEscape);
+  // With nothing left to put away, the next press pauses.
+  f.game().PressKey(KeyCode::Escape);
+  f.game().RunSeconds(0.5);
+  EXPECT_TRUE(Shown(Window(f.world(), "MenuPause")));
 }
 
 TEST(NextLevel, OfflineTheLoadingPictureShowsForAMomentAndOnlineTheInterstitialIsWaitedFor) {
@@ -346,6 +355,43 @@ TEST(VideoButtons, EachWindowsVideoPaysItsOwnReward) {
       EXPECT_EQ(f.lm()->Limit, c.watched ? 5 : 0);
       EXPECT_EQ(Shown(window->Find("Video")), c.offerAgain) << "an offer standing again has its video button";
     }
+  }
+}
+
+TEST(VideoButtons, WithNoVideoToShowTheWindowStaysAndSaysSo) {
+  // No ad network is in place: no video can come.
+  for (const char* name : {"GemsShop", "LiveShop", "PreFailed"}) {
+    SCOPED_TRACE(name);
+    BoardFixture f(PlainLevel());
+    InitScript::Instance->SpendLife(2);
+    World& w = f.world();
+    const bool offer = std::string(name) == "PreFailed";
+    if (offer) {
+      f.lm()->Limit = 0;
+      f.lm()->CheckWinLose();
+    } else {
+      Window(w, name)->SetActive(true);
+    }
+    GameObject* window = Window(w, name);
+    f.game().RunSeconds(0.6);
+    const float leftBefore = window->GetComponent<AnimationManager>()->giveUpLeft();
+    ASSERT_TRUE(f.game().TapElement(offer ? window->Find("Video") : window->Find("Image/Video")));
+    f.game().RunSeconds(3);
+    EXPECT_TRUE(Shown(window)) << "the window the player is in stays";
+    ASSERT_TRUE(Shown(Window(w, "NoVideo")));
+    EXPECT_FALSE(Shown(Window(w, "Reward")));
+    EXPECT_EQ(InitScript::Gems, 20);
+    EXPECT_EQ(InitScript::Lifes, 3);
+    if (offer) {
+      EXPECT_TRUE(Held(window));
+      // Three seconds went by; only the moment of the tap counted.
+      EXPECT_GT(window->GetComponent<AnimationManager>()->giveUpLeft(), leftBefore - 0.5f)
+          << "the offer waits while the player reads";
+    }
+    Press(f.game(), Window(w, "NoVideo"), "Ok");
+    f.game().RunSeconds(0.5);
+    EXPECT_FALSE(Shown(Window(w, "NoVideo")));
+    EXPECT_TRUE(Shown(window));
   }
 }
 

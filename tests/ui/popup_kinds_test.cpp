@@ -31,6 +31,7 @@ TEST(PopupKinds, NamesGiveTheirKindAndOnlyTheListedWindowsCloseOnTheBackKey) {
       // Put away like the play window over it, so a press does not leave the map under it.
       {"MiniMap", PopupKind::MiniMap, true, false},
       {"PurchaseConfirm", PopupKind::PurchaseConfirm, true, false},
+      {"NoVideo", PopupKind::NoVideo, true, false},
       // Windows that hold the game until the player chooses are not waved away.
       {"MenuPause", PopupKind::MenuPause, false, false},
       {"PreFailed", PopupKind::PreFailed, false, false},
@@ -80,8 +81,11 @@ TEST(PopupKinds, AWindowActsAsTheKindItsNameTellsWhenItWakes) {
   f.game().RunFrame();
   EXPECT_FALSE(settings->activeSelf());
   EXPECT_TRUE(stranger->activeSelf());
-  EXPECT_TRUE(AnimationManager::PopupClosedByEscape);
-  AnimationManager::PopupClosedByEscape = false;
+  // The window took the press, so the level in play does not pause on it too.
+  const GameObject* pause = w.Find("CanvasGlobal")->Find("MenuPause");
+  EXPECT_FALSE(pause && pause->activeSelf());
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
+  EXPECT_FALSE(AnimationManager::PopupClosedByEscape);
 
   // At the end of its animation a praise word puts itself away; a window of no known kind stays.
   GameObject* word = BareWindow(w, "gratzWord2");

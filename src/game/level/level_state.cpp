@@ -71,9 +71,10 @@ void ResetLayerInput(const char* layer) {
     }
 }
 
-// The back key on the map leaves for the main menu unless a window took the same press. Windows
-// react to the key in their own frame update, which may run after the controller's, so the
-// decision waits until every update of the frame has seen the key.
+// The back key on the map leaves for the main menu, and in play it pauses, unless a window took the
+// same press (a shop opened from the boost bar). Windows react to the key in their own frame
+// update, which may run after the controller's, so the decision waits until every update of the
+// frame has seen the key.
 Routine BackKeyOnMap() {
   co_await WaitForEndOfFrame();
   if (AnimationManager::PopupClosedByEscape) {
@@ -81,6 +82,15 @@ Routine BackKeyOnMap() {
     co_return;
   }
   if (World* w = World::Current()) w->LoadScene(1);
+}
+
+Routine BackKeyInPlay(Ref<LevelManager> lm) {
+  co_await WaitForEndOfFrame();
+  if (AnimationManager::PopupClosedByEscape) {
+    AnimationManager::PopupClosedByEscape = false;
+    co_return;
+  }
+  if (lm && lm->gameStatus() == GameState::Playing) ShowLayerChild("CanvasGlobal", "MenuPause", true);
 }
 
 }  // namespace
@@ -275,7 +285,7 @@ Routine LevelManager::PreWinAnimationsCor() {
 void LevelManager::HandleKeys() {
   if (Input::GetKeyDown(KeyCode::Escape)) {
     if (gameStatus() == GameState::Playing) {
-      ShowLayerChild("CanvasGlobal", "MenuPause", true);
+      StartCoroutine(BackKeyInPlay(Ref<LevelManager>(this)));
     } else if (gameStatus() == GameState::Map) {
       StartCoroutine(BackKeyOnMap());
     } else {

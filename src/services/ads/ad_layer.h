@@ -43,6 +43,9 @@ class AdLayer {
   // `noReward` once when it was closed early or none could be shown (either may be empty). Run as
   // a routine of the asking component, so the sequence ends with it. The layer outlives it.
   virtual Routine ShowRewardedVideo(KTBReward::Reward award, KTBReward::NoReward noReward) = 0;
+  // A rewarded video can be shown now, so a video button is worth pressing. A network that cannot
+  // tell before it tries says yes, and a failed try ends in `noReward`.
+  virtual bool RewardedVideoReady() const { return true; }
   // The interstitial the game flow waits for between levels, from asking to its end: a loaded one
   // is shown and the routine ends once it was closed; with none to show it ends at once. Run as a
   // routine of the asking component. A layer without interstitials between levels ends at once.
@@ -59,6 +62,7 @@ class NoAdLayer : public AdLayer {
  public:
   std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
   Routine ShowRewardedVideo(KTBReward::Reward award, KTBReward::NoReward noReward) override;
+  bool RewardedVideoReady() const override { return false; }
 };
 
 }  // namespace bg
