@@ -95,7 +95,6 @@ void BuildSocialLoginWindow(GameObject* layer) {
   }
   Text* message = Label(panel, "Message", "", {0, 40}, {390, 200}, 22, kSoftText);
   message->style.outline = 0;
-  message->style.wrap = true;
   picker->message = message;
   picker->previousPage = UiKit::IconButton(panel, "Previous", Art::UiIcon::Back, {-160, -250}, 64, [ref] {
                            if (ref) ref->TurnPage(-1);
