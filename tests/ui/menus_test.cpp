@@ -283,6 +283,19 @@ TEST(HelpBook, PagesStopAtBothEndsAndOkGoesBackToWhatThePlayerWasDoing) {
   Tap(g, Window(g.world(), "Tutorial")->Find("Image/Ok"));
   EXPECT_EQ(g.lm()->gameStatus(), GameState::Map);
   EXPECT_FALSE(Shown(Window(g.world(), "Tutorial")));
+
+  // On the map the back key puts the book away, as its Ok does, and stays on the map.
+  Tap(g, FindUI(g.world(), "MapCanvas", "Settings"));
+  Tap(g, Window(g.world(), "Settings")->Find("Image/Help"));
+  ASSERT_TRUE(Shown(Window(g.world(), "Tutorial")));
+  g.game().PressKey(KeyCode::Escape);
+  g.game().RunSeconds(0.5);
+  ASSERT_EQ(g.world().activeSceneName(), "game") << "the press that put the book away did not leave the map";
+  EXPECT_FALSE(Shown(Window(g.world(), "Tutorial")));
+  EXPECT_EQ(g.lm()->gameStatus(), GameState::Map);
+  g.game().PressKey(KeyCode::Escape);
+  g.game().RunSeconds(0.5);
+  EXPECT_NE(g.world().activeSceneName(), "game") << "the next press leaves the map";
 }
 
 TEST(Settings, TheSwitchesOutlastTheGame) {

@@ -81,6 +81,15 @@ Routine BackKeyOnMap() {
     AnimationManager::PopupClosedByEscape = false;
     co_return;
   }
+  // The help book takes no back key of its own; on the map the press puts it away, as its Ok
+  // does, instead of leaving for the menu with the book still showing.
+  if (GameObject* book = FindPopup("CanvasGlobal", "Tutorial"); book && book->activeSelf()) {
+    if (auto* window = book->GetComponent<AnimationManager>())
+      window->CloseMenu();
+    else
+      book->SetActive(false);
+    co_return;
+  }
   if (World* w = World::Current()) w->LoadScene(1);
 }
 
