@@ -32,6 +32,7 @@ void Component::SetEnabled(bool e) {
   if (e && !enableCalled_) {
     enableCalled_ = true;
     OnEnable();
+    gameObject_->world()->QueueStart(this);
   } else if (!e && enableCalled_) {
     enableCalled_ = false;
     OnDisable();

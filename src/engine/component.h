@@ -1,7 +1,8 @@
 #pragma once
 // A behaviour attached to a game object. The engine calls the lifecycle hooks in this order:
 // Awake when instantiated, OnEnable whenever it becomes active, Start once before its first
-// fixed step or frame update, then FixedUpdate / Update / LateUpdate, and OnDisable / OnDestroy.
+// fixed step or frame update (however late it is first active and enabled), then FixedUpdate /
+// Update / LateUpdate, and OnDisable / OnDestroy.
 #include <cstdint>
 #include <string>
 

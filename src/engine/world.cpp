@@ -69,10 +69,15 @@ void World::AwakeAndEnable(Component* c) {
     c->enableCalled_ = true;
     c->OnEnable();
   }
-  if (!c->started_ && !c->startQueued_ && c->enabled_) {
-    c->startQueued_ = true;
-    pendingStart_.push_back(c);
-  }
+  QueueStart(c);
+}
+
+void World::QueueStart(Component* c) {
+  // Queued whenever the component becomes active and enabled until its Start has run: a start
+  // dropped because it was switched off by then is queued again when it is switched back on.
+  if (c->started_ || c->startQueued_ || c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy()) return;
+  c->startQueued_ = true;
+  pendingStart_.push_back(c);
 }
 
 void World::EndBuild() {

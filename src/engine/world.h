@@ -103,6 +103,8 @@ class World {
   void OnDeactivated(GameObject* g);
   // Puts a component into the per-frame passes it takes part in now, or takes it out.
   void RefreshPasses(Component* c);
+  // Puts a component that is active and enabled but not yet started in line for its Start.
+  void QueueStart(Component* c);
   void OnTagChanged(GameObject* g, const std::string& before);
 
  private:

@@ -36,6 +36,108 @@ TEST(Lifecycle, StartRunsOnceBeforeTheFirstStepOrUpdate) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Start"), 1);
 }
 
+// What the start-up tests watch: Start against the frame's updates, without the physics steps.
+struct StartWatch : Component {
+  explicit StartWatch(std::vector<std::string>* l) : log(l) {}
+  std::vector<std::string>* log;
+  void Start() override { log->push_back("Start"); }
+  void Update() override { log->push_back("Update"); }
+};
+
+// A component that is not active and enabled when the first frame comes gets its Start whenever
+// it first is, before its first update, and never a second one.
+TEST(Lifecycle, StartWaitsUntilTheComponentIsFirstActiveAndEnabled) {
+  struct Rig {
+    GameObject* parent;
+    GameObject* obj;
+    StartWatch* watch;
+  };
+  const struct {
+    const char* name;
+    void (*before)(Rig&);  // before the first frame
+    void (*later)(Rig&);   // some frames on
+  } cases[] = {
+      {"component disabled", [](Rig& r) { r.watch->SetEnabled(false); }, [](Rig& r) { r.watch->SetEnabled(true); }},
+      {"object inactive", [](Rig& r) { r.obj->SetActive(false); }, [](Rig& r) { r.obj->SetActive(true); }},
+      {"parent inactive", [](Rig& r) { r.parent->SetActive(false); }, [](Rig& r) { r.parent->SetActive(true); }},
+      {"disabled on an inactive object, enabled while still inactive",
+       [](Rig& r) {
+         r.obj->SetActive(false);
+         r.watch->SetEnabled(false);
+       },
+       [](Rig& r) {
+         r.watch->SetEnabled(true);
+         r.obj->SetActive(true);
+       }},
+      {"disabled, then its object deactivated and both brought back",
+       [](Rig& r) {
+         r.watch->SetEnabled(false);
+         r.obj->SetActive(false);
+       },
+       [](Rig& r) {
+         r.obj->SetActive(true);
+         r.watch->SetEnabled(true);
+       }},
+      {"enabled and disabled again before the frame, enabled later",
+       [](Rig& r) {
+         r.watch->SetEnabled(false);
+         r.watch->SetEnabled(true);
+         r.watch->SetEnabled(false);
+       },
+       [](Rig& r) { r.watch->SetEnabled(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    World w;
+    Rig r{w.CreateGameObject("parent"), nullptr, nullptr};
+    r.obj = w.CreateGameObject("g", r.parent);
+    r.watch = r.obj->AddComponent<StartWatch>(&log);
+    c.before(r);
+    for (int i = 0; i < 3; ++i) w.RunFrame(kFrame);
+    EXPECT_TRUE(log.empty());
+    c.later(r);
+    w.RunFrame(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"Start", "Update"}));
+    // Off and on again, either way, is no new start.
+    r.watch->SetEnabled(false);
+    r.watch->SetEnabled(true);
+    r.obj->SetActive(false);
+    w.RunFrame(kFrame);
+    r.obj->SetActive(true);
+    w.RunFrame(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"Start", "Update", "Update"}));
+  }
+}
+
+// Switched on by another component during the frame, it starts in the next frame, before that
+// frame's update; switched off and on again within one frame, it starts once.
+TEST(Lifecycle, StartOfAComponentSwitchedOnDuringAFrameComesBeforeItsFirstUpdate) {
+  struct Switcher : Component {
+    StartWatch* target = nullptr;
+    int flips = 0;  // SetEnabled calls on the target in the next Update, alternating on and off
+    void Update() override {
+      for (int i = 0; i < flips; ++i) target->SetEnabled(i % 2 == 0);
+      flips = 0;
+    }
+  };
+  for (int flips : {1, 3}) {
+    SCOPED_TRACE(flips);
+    std::vector<std::string> log;
+    World w;
+    auto* switcher = w.CreateGameObject("switcher")->AddComponent<Switcher>();
+    auto* watch = w.CreateGameObject("g")->AddComponent<StartWatch>(&log);
+    watch->SetEnabled(false);
+    switcher->target = watch;
+    w.RunFrame(kFrame);
+    switcher->flips = flips;
+    w.RunFrame(kFrame);
+    EXPECT_TRUE(log.empty()) << "enabled after the frame's starts: it waits for the next frame";
+    w.RunFrame(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"Start", "Update"}));
+  }
+}
+
 TEST(Lifecycle, BuildScopeDefersAwakeUntilFieldsAreSet) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World w;
