@@ -14,6 +14,10 @@
 //   co_await WaitUntil(cond) / WaitWhile(cond)
 //   co_await OtherRoutine()             run a routine to its end (same owner)
 //   co_await startedCoroutine           wait for a routine already running
+//
+// A routine run with `co_await OtherRoutine()` is a part of the routine that awaits it: stopping
+// that one stops it too (innermost first). A routine started on its own and awaited through its
+// handle runs on when its waiter is stopped.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -68,7 +72,7 @@ class Routine {
   bool valid() const { return static_cast<bool>(h_); }
 
   // Awaiting a routine that was not started runs it as a child and waits for its end.
-  bool await_ready() const noexcept { return !h_; }
+  bool await_ready() const noexcept { return false; }
   bool await_suspend(std::coroutine_handle<promise_type> parent);
   void await_resume() const noexcept {}
 
@@ -89,6 +93,8 @@ struct RoutineState {
   bool conditionValue = true;             // WaitUntil resumes on true, WaitWhile on false
   std::shared_ptr<RoutineState> awaited;  // Routine wait
   std::vector<std::weak_ptr<RoutineState>> waiters;
+  // Set for a routine run by `co_await Child()`: it is a part of that routine and stops with it.
+  std::weak_ptr<RoutineState> parent;
   std::weak_ptr<RoutineState> self;
   bool running = false;
   bool done = false;
@@ -100,18 +106,22 @@ class Coroutine {
  public:
   Coroutine() = default;
   explicit Coroutine(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+  // False from the moment it is stopped, also while the step that asked for the stop finishes.
   bool running() const {
     auto s = state_.lock();
-    return s && !s->done;
+    return s && !s->done && !s->stopRequested;
   }
-  bool await_ready() const noexcept { return !running(); }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<Routine::promise_type> h);
   void await_resume() const noexcept {}
   std::shared_ptr<RoutineState> state() const { return state_.lock(); }
 
  private:
   std::weak_ptr<RoutineState> state_;
 };
+
+// Every wait suspends a routine whose stop was asked for during its step, also one that would
+// be over at once: a stopped routine goes at its next wait and starts no child there.
 
 // Base of the simple waits: it records itself in the suspending routine's state.
 struct WaitBase {
@@ -140,8 +150,8 @@ struct WaitForEndOfFrame : WaitBase {
 };
 struct WaitUntil {
   explicit WaitUntil(std::function<bool()> c, bool resumeOn = true) : cond(std::move(c)), value(resumeOn) {}
-  bool await_ready() const { return cond() == value; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<Routine::promise_type> h);
   void await_resume() const noexcept {}
   std::function<bool()> cond;
   bool value;

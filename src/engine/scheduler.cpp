@@ -99,21 +99,28 @@ bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
   Scheduler* s = Scheduler::Current();
   RoutineState* ps = StateOf(parent);
   if (!s || !ps) return false;
+  if (ps->stopRequested) return true;
   auto child = s->StartChild(ps, std::move(*this));
-  if (!child || child->done) return false;
-  ps->awaited = child;
+  if (!child || child->done) {
+    ps->awaited.reset();
+    // The child's step may have stopped this routine: it goes here rather than run on.
+    return ps->stopRequested;
+  }
   s->RegisterWait(ps, WaitKind::Routine);
   return true;
 }
 
-void Coroutine::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+bool Coroutine::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
   RoutineState* ps = StateOf(h);
-  auto target = state_.lock();
   Scheduler* s = Scheduler::Current();
-  if (!ps || !target || !s) return;
+  if (!ps || !s) return false;
+  if (ps->stopRequested) return true;
+  auto target = state_.lock();
+  if (!target || target->done || target->stopRequested) return false;
   ps->awaited = target;
   s->RegisterWait(ps, WaitKind::Routine);
   s->AddWaiter(target, ps);
+  return true;
 }
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
@@ -137,11 +144,13 @@ void WaitForFixedUpdate::await_suspend(std::coroutine_handle<Routine::promise_ty
 void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
   Scheduler::Current()->RegisterWait(StateOf(h), WaitKind::EndOfFrame);
 }
-void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+bool WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
   RoutineState* st = StateOf(h);
+  if (!st->stopRequested && cond() == value) return false;
   st->condition = std::move(cond);
   st->conditionValue = value;
   Scheduler::Current()->RegisterWait(st, WaitKind::Condition);
+  return true;
 }
 
 Scheduler::Scheduler() : previous_(g_current) { g_current = this; }
@@ -180,8 +189,12 @@ std::shared_ptr<RoutineState> Scheduler::StartChild(RoutineState* parent, Routin
   s->ownerGeneration = parent->ownerGeneration;
   s->id = nextId_++;
   s->self = s;
+  s->parent = parent->self;
   states_.push_back(s);
   AddWaiter(s, parent);
+  // Known as the parent's child before its first step, so a stop asked for during that step
+  // reaches it.
+  parent->awaited = s;
   Resume(s);
   if (s->done) s->waiters.clear();
   return s;
@@ -194,18 +207,21 @@ void Scheduler::AddWaiter(const std::shared_ptr<RoutineState>& target, RoutineSt
 void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   if (!s || s->done || !s->handle) return;
   auto keep = s;
+  if (s->stopRequested) {
+    EndStopped(s);
+    return;
+  }
   s->wait = WaitKind::None;
   s->condition = nullptr;
   s->awaited.reset();
   s->running = true;
   s->handle.resume();
   s->running = false;
-  if (s->handle.done()) {
-    Destroy(s);
-  } else if (s->stopRequested) {
-    Destroy(s);
+  if (s->stopRequested) {
+    EndStopped(s);
     return;
   }
+  if (s->handle.done()) Destroy(s);
   if (!s->done) return;
   // Wake the routines that were waiting for this one.
   auto waiters = std::move(s->waiters);
@@ -213,6 +229,37 @@ void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   for (auto& w : waiters) {
     auto p = w.lock();
     if (p && !p->done && p->wait == WaitKind::Routine && p->awaited == s) Resume(p);
+  }
+}
+
+void Scheduler::StopChain(const std::shared_ptr<RoutineState>& s) {
+  std::vector<std::shared_ptr<RoutineState>> chain;
+  bool midStep = false;
+  for (std::shared_ptr<RoutineState> r = s; r && !r->done;) {
+    chain.push_back(r);
+    midStep |= r->running;
+    const std::shared_ptr<RoutineState>& next = r->awaited;
+    r = next && next->parent.lock() == r ? next : nullptr;
+  }
+  if (midStep) {
+    // The stop came from inside a step of the chain (a child ending its own board, say): the
+    // chain goes when that step is over, so no frame is taken from under code still running on it.
+    for (auto& r : chain) r->stopRequested = true;
+    return;
+  }
+  // Innermost first: a child may hold references into the frame of the routine awaiting it.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) Destroy(*it);
+}
+
+void Scheduler::EndStopped(const std::shared_ptr<RoutineState>& s) {
+  std::shared_ptr<RoutineState> cur = s, up = s->parent.lock();
+  StopChain(s);
+  // The routines awaiting it whose stop waited for this step go now, from the inside out; one
+  // still in a step of its own goes when that step ends.
+  while (up && !up->done && !up->running && up->stopRequested && up->awaited == cur) {
+    Destroy(up);
+    cur = up;
+    up = cur->parent.lock();
   }
 }
 
@@ -230,13 +277,7 @@ void Scheduler::Destroy(const std::shared_ptr<RoutineState>& s) {
 }
 
 void Scheduler::Stop(const Coroutine& c) {
-  auto s = c.state();
-  if (!s || s->done) return;
-  if (s->running) {
-    s->stopRequested = true;
-    return;
-  }
-  Destroy(s);
+  if (auto s = c.state()) StopChain(s);
 }
 
 void Scheduler::StopOwnedBy(const Component* owner) {
@@ -247,24 +288,17 @@ void Scheduler::StopOwnedBy(const Component* owner) {
   // is only shortened by Compact, which none of that reaches.
   for (size_t i = 0, n = states_.size(); i < n; ++i) {
     RoutineState* s = states_[i].get();
-    if (s->done || s->ownerIndex != idx || s->ownerGeneration != gen) continue;
-    if (s->running) {
-      s->stopRequested = true;
-    } else {
-      const std::shared_ptr<RoutineState> keep = states_[i];
-      Destroy(keep);
-    }
+    if (s->done || s->stopRequested || s->ownerIndex != idx || s->ownerGeneration != gen) continue;
+    const std::shared_ptr<RoutineState> keep = states_[i];
+    StopChain(keep);
   }
 }
 
 void Scheduler::StopAll() {
+  // Children come after the routines awaiting them: from the back, each goes before its awaiter.
   auto all = states_;
-  for (auto& s : all) {
-    if (s->running)
-      s->stopRequested = true;
-    else
-      Destroy(s);
-  }
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (!(*it)->done && !(*it)->stopRequested) StopChain(*it);
   Compact();
 }
 

@@ -43,6 +43,10 @@ class Scheduler {
 
  private:
   void Destroy(const std::shared_ptr<RoutineState>& s);
+  // Stops a routine with the children it awaits.
+  void StopChain(const std::shared_ptr<RoutineState>& s);
+  // A stopped routine whose step is over goes, with what its stop was waiting for.
+  void EndStopped(const std::shared_ptr<RoutineState>& s);
   template <typename Ready>
   void ResumeReady(Ready ready);
   void Compact();

@@ -1,4 +1,4 @@
-// Routines: depth-first start, the waits, and stopping with the owner.
+// Routines: depth-first start, the waits, stopping with the owner, and stopping what a routine awaits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -161,6 +161,113 @@ TEST(Routine, AwaitingAStartedRoutineResumesWhenItEnds) {
   }(inner, log));
   for (int i = 0; i < 8; ++i) w.RunFrame(kFrame);
   EXPECT_EQ(log, (std::vector<std::string>{"inner:begin", "inner:end", "waiter"}));
+}
+
+// Logs when its routine's frame is taken down.
+struct FrameGone {
+  std::vector<std::string>* log;
+  const char* name;
+  ~FrameGone() { log->push_back(std::string("~") + name); }
+};
+
+// How a test stops the outermost routine of a chain.
+enum class StopBy { Handle, StopAll, Deactivate, DestroyObject };
+
+struct StopRig {
+  GameObject* obj = nullptr;
+  Host* host = nullptr;
+  Coroutine outer;
+  StopBy by = StopBy::Handle;
+  void Stop() const {
+    switch (by) {
+      case StopBy::Handle: host->StopCoroutine(outer); break;
+      case StopBy::StopAll: host->StopAllCoroutines(); break;
+      case StopBy::Deactivate: obj->SetActive(false); break;
+      case StopBy::DestroyObject: obj->world()->DestroyImmediate(obj); break;
+    }
+  }
+};
+
+enum class StopAt { BetweenFrames, InnerFirstStep, InnerLaterStep };
+
+// The innermost of three: it may ask for the stop itself, and then reads its awaiter's frame.
+Routine Inner(std::vector<std::string>& log, const std::string& outerLocal, const StopRig& rig, StopAt at) {
+  FrameGone gone{&log, "inner"};
+  if (at == StopAt::InnerFirstStep) {
+    rig.Stop();
+    log.push_back("inner reads " + outerLocal);
+  }
+  co_await NextFrame();
+  if (at == StopAt::InnerLaterStep) {
+    rig.Stop();
+    log.push_back("inner reads " + outerLocal);
+  }
+  co_await NextFrame();
+  log.push_back("inner:after");
+}
+
+Routine Middle(std::vector<std::string>& log, const std::string& outerLocal, const StopRig& rig, StopAt at) {
+  FrameGone gone{&log, "middle"};
+  co_await Inner(log, outerLocal, rig, at);
+  log.push_back("middle:after");
+}
+
+Routine Outer(std::vector<std::string>& log, const StopRig& rig, StopAt at) {
+  FrameGone gone{&log, "outer"};
+  const std::string local = "the outer frame";
+  co_await Middle(log, local, rig, at);
+  log.push_back("outer:after");
+}
+
+// Stopping a routine stops the children it runs with `co_await Child()`, innermost first,
+// whoever asks for it. A stop asked for from inside the innermost child's step lets that step
+// finish on its awaiters' frames, then takes the whole chain down.
+TEST(Routine, StoppingARoutineStopsTheChildrenItAwaits) {
+  const struct {
+    StopAt at;
+    StopBy by;
+  } cases[] = {
+      {StopAt::BetweenFrames, StopBy::Handle},     {StopAt::BetweenFrames, StopBy::StopAll},
+      {StopAt::BetweenFrames, StopBy::Deactivate}, {StopAt::InnerLaterStep, StopBy::Handle},
+      {StopAt::InnerLaterStep, StopBy::StopAll},   {StopAt::InnerLaterStep, StopBy::DestroyObject},
+      {StopAt::InnerFirstStep, StopBy::StopAll},   {StopAt::InnerFirstStep, StopBy::Deactivate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << static_cast<int>(c.at) << " by " << static_cast<int>(c.by));
+    std::vector<std::string> log;
+    World w;
+    StopRig rig;
+    rig.obj = w.CreateGameObject("g");
+    rig.host = rig.obj->AddComponent<Host>();
+    rig.by = c.by;
+    rig.outer = rig.host->StartCoroutine(Outer(log, rig, c.at));
+    w.RunFrame(kFrame);
+    if (c.at == StopAt::BetweenFrames) rig.Stop();
+    for (int i = 0; i < 4; ++i) w.RunFrame(kFrame);
+    std::vector<std::string> expected = {"~inner", "~middle", "~outer"};
+    if (c.at != StopAt::BetweenFrames) expected.insert(expected.begin(), "inner reads the outer frame");
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(rig.outer.running());
+    EXPECT_EQ(w.scheduler.runningCount(), 0u);
+  }
+}
+
+// A routine started on its own and awaited through its handle is not a part of its waiter.
+TEST(Routine, ARoutineAwaitedThroughItsHandleRunsOnWhenTheWaiterStops) {
+  World w;
+  auto* h = w.CreateGameObject("h")->AddComponent<Host>();
+  std::vector<std::string> log;
+  Coroutine inner = h->StartCoroutine(Steps(log, "inner", 0.1));
+  Coroutine waiter = h->StartCoroutine([](Coroutine c, std::vector<std::string>& l) -> Routine {
+    co_await c;
+    l.push_back("waiter");
+  }(inner, log));
+  w.RunFrame(kFrame);
+  h->StopCoroutine(waiter);
+  EXPECT_FALSE(waiter.running());
+  EXPECT_TRUE(inner.running());
+  for (int i = 0; i < 8; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"inner:begin", "inner:end"}));
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ void Settling::Begin() {
 }
 
 Routine Settling::DestroyMatched() {
-  const auto self = shared_from_this();
   lm_.combinedItems_.clear();
   for (auto& group : lm_.combineManager()->GetCombine()) lm_.combinedItems_.emplace_back(group.begin(), group.end());
   if (!lm_.combinedItems_.empty()) ++combo_;
@@ -74,7 +73,6 @@ void Settling::DestroyQueued() {
 }
 
 Routine Settling::WaitForDestroyAnimations() {
-  const auto self = shared_from_this();
   if (lm_.lastDraggedItem) {
     if (lm_.lastDraggedItem->nextType != ItemsTypes::NONE) co_await WaitForSeconds(0.5);
     lm_.lastDraggedItem.reset();
@@ -83,7 +81,6 @@ Routine Settling::WaitForDestroyAnimations() {
 }
 
 Routine Settling::Fall() {
-  const auto self = shared_from_this();
   fellAny_ = false;
   for (int sweep = 0; sweep < kGravitySweeps; ++sweep)
     for (int col = 0; col < lm_.maxCols; ++col)
@@ -103,7 +100,6 @@ Routine Settling::Fall() {
 }
 
 Routine Settling::Refill() {
-  const auto self = shared_from_this();
   lm_.GenerateNewItems(true);
   lm_.StartCoroutine(lm_.RegenMatches(true));
   co_await WaitForSeconds(0.1);
@@ -111,7 +107,6 @@ Routine Settling::Refill() {
 }
 
 Routine Settling::Slide() {
-  const auto self = shared_from_this();
   nearEmptySquareDetected_ = false;
   EachPieceBottomUp([this](Item* it) {
     if (it->GetNearEmptySquares()) nearEmptySquareDetected_ = true;

@@ -2,8 +2,6 @@
 // The settling of a board after a move, in its steps. LevelManager::FallingDown
 // (level_resolution.cpp) runs the passes: destroy what matched, let the pieces fall, refill,
 // slide; and, once the board is still, what follows.
-#include <memory>
-
 #include "engine/component.h"
 #include "engine/routine.h"
 
@@ -17,8 +15,8 @@ class LevelManager;
 class BoardSettling : public Component {};
 
 // One settling, from the move to the still board. The cycle awaits the phases one after the
-// other; a phase holds the settling itself, as the cycle awaiting it may be ended before it.
-class Settling : public std::enable_shared_from_this<Settling> {
+// other; a phase is a part of the cycle, so ending the cycle ends the phase first.
+class Settling {
  public:
   explicit Settling(LevelManager& lm) : lm_(lm) {}
 
