@@ -15,6 +15,7 @@ void Usage(FILE* out) {
       "  level check FILE...     report problems a level designer must fix\n"
       "  scenario FILE [--prefs PATH]  play a scripted board situation, print JSON dumps\n"
       "  autoplay --level N [--seed S] [--runs K] [--prefs PATH]  play a level with hints as moves\n"
+      "  monkey [--seed S] [--steps N] [--runs K] [--prefs PATH] [--trace]  play at random, check the game\n"
       "  art FILE.png            draw every sprite on one sheet\n"
       "  art --sounds DIR        write every sound and tune as a WAV file\n"
       "  nrbf encode save|progress|admob FILE.json  a record's bytes and hash\n"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   if (cmd == "level") return bg::tool::Level(argc - 2, argv + 2);
   if (cmd == "scenario") return bg::tool::Scenario(argc - 2, argv + 2);
   if (cmd == "autoplay") return bg::tool::Autoplay(argc - 2, argv + 2);
+  if (cmd == "monkey") return bg::tool::Monkey(argc - 2, argv + 2);
   if (cmd == "art") return bg::tool::ArtSheet(argc - 2, argv + 2);
   if (cmd == "nrbf") return bg::tool::Nrbf(argc - 2, argv + 2);
   std::fprintf(stderr, "berrygrove-tool: unknown command '%s'\n", cmd.c_str());

@@ -74,6 +74,13 @@ bool EventSystem::IsPointerOverUI(World& w) {
   return HitTest(w, PointerOnScreen(w), &b) != nullptr;
 }
 
+bool EventSystem::UIAt(World& w, Vector2 screenPoint, Button** button) {
+  Button* b = nullptr;
+  const bool over = HitTest(w, screenPoint, &b) != nullptr;
+  if (button) *button = b && b->interactable ? b : nullptr;
+  return over;
+}
+
 void EventSystem::CancelPress(World& w) {
   if (auto* b = static_cast<Button*>(w.uiPressedButton.get())) b->pressed_ = false;
   w.uiPressedButton.reset();

@@ -79,11 +79,11 @@ TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
       {"open map\nclick\n", "line 2: usage: click PATH"},
       {"open map\ndrag 1 2 3\n", "line 2: usage: drag X1 Y1 X2 Y2"},
       {"open map\ndrag 1 2 3 -4\n", "line 2: usage: drag X1 Y1 X2 Y2"},
-      {"open map\nclock 600\n", "line 2: usage: clock +SECONDS"},
+      {"open map\nclock 600\n", "line 2: usage: clock +SECONDS | clock -SECONDS"},
       {"open map\nlogin\n", "line 2: usage: login USER_ID"},
       {"open map\nlogin 1001 1002\n", "line 2: usage: login USER_ID"},
-      {"open map\nclock +ten\n", "line 2: usage: clock +SECONDS"},
-      {"open map\nclock +-5\n", "line 2: usage: clock +SECONDS"},
+      {"open map\nclock +ten\n", "line 2: usage: clock +SECONDS | clock -SECONDS"},
+      {"open map\nclock +-5\n", "line 2: usage: clock +SECONDS | clock -SECONDS"},
       {"open map\nrestart now\n", "line 2: usage: restart [+SECONDS]"},
       {"open map\nnetwork maybe\n", "line 2: usage: network on|off"},
       {"open map\npurchases free\n", "line 2: usage: purchases succeed|fail"},
@@ -124,12 +124,13 @@ TEST(ScenarioParse, ReadsEveryCommand) {
 
   ASSERT_TRUE(
       ParseScenario("open map\nclick CanvasGlobal/Main Menu/Play\ndrag 10 20.5 30 40\nclock +600.5\nrestart\n"
-                    "restart +1800\nnetwork on\npurchases fail\n",
+                    "restart +1800\nnetwork on\npurchases fail\nclock -90\n",
                     s, error))
       << error;
   EXPECT_TRUE(s.openMap);
   EXPECT_FALSE(s.openStart);
-  ASSERT_EQ(s.steps.size(), 7u);
+  ASSERT_EQ(s.steps.size(), 8u);
+  EXPECT_DOUBLE_EQ(s.steps[7].seconds, -90);  // the clock set back
   EXPECT_TRUE(s.steps[5].kind == ScenarioStep::Kind::Network && s.steps[5].on);
   EXPECT_TRUE(s.steps[6].kind == ScenarioStep::Kind::Purchases && s.steps[6].on);
   EXPECT_EQ(s.steps[0].path, "CanvasGlobal/Main Menu/Play");

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/common/board_notation.h"
+#include "app/common/device_clock.h"
 #include "app/common/game_session.h"
 #include "app/common/scenario_dump.h"
 #include "engine/input.h"
@@ -248,7 +249,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       out.steps.push_back(st);
     } else if (cmd == "clock") {
       ScenarioStep st(ScenarioStep::Kind::Clock, lineNo);
-      if (w.size() != 2 || !ParseClockStep(w[1], st.seconds)) return fail("usage: clock +SECONDS");
+      // The clock also goes back, as when the player sets the device's clock back.
+      const bool back = w.size() == 2 && w[1].size() > 1 && w[1][0] == '-';
+      if (w.size() != 2 || !ParseClockStep(back ? "+" + w[1].substr(1) : w[1], st.seconds))
+        return fail("usage: clock +SECONDS | clock -SECONDS");
+      if (back) st.seconds = -st.seconds;
       out.steps.push_back(st);
     } else if (cmd == "restart") {
       ScenarioStep st(ScenarioStep::Kind::Restart, lineNo);
@@ -285,39 +290,6 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
   }
   return true;
 }
-
-namespace {
-
-// The device's clock during a run. It starts at the moment the run starts and moves on with the
-// frames run (their real length), so the time counted away and the lives timer's countdown agree
-// to the frame; `clock +S` moves it on at once, and a restart carries it over to the next game.
-class DeviceClock {
- public:
-  DeviceClock() : start_(std::chrono::floor<std::chrono::seconds>(Clock::UtcNow())) {
-    Clock::SetSource([this] { return Now(); });
-  }
-  ~DeviceClock() { Clock::Reset(); }
-  DeviceClock(const DeviceClock&) = delete;
-  DeviceClock& operator=(const DeviceClock&) = delete;
-
-  void Follow(const World& world) { world_ = &world; }
-  // The game's frames stop counting: what they ran so far stays on the clock.
-  void Leave() {
-    if (world_) earlier_ += world_->time.unscaledTime;
-    world_ = nullptr;
-  }
-
- private:
-  Clock::TimePoint Now() const {
-    const double seconds = earlier_ + (world_ ? world_->time.unscaledTime : 0.0);
-    return start_ + std::chrono::duration_cast<Clock::TimePoint::duration>(std::chrono::duration<double>(seconds));
-  }
-  Clock::TimePoint start_;
-  double earlier_ = 0;
-  const World* world_ = nullptr;
-};
-
-}  // namespace
 
 int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream& out, std::string& error) {
   // A scripted level file is offered to the game as one of its own resources, from a data folder

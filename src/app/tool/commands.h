@@ -4,6 +4,7 @@ namespace bg::tool {
 int Level(int argc, char** argv);     // level dump FILE | level check FILE...
 int Scenario(int argc, char** argv);  // scenario FILE [--prefs PATH]
 int Autoplay(int argc, char** argv);  // autoplay --level N ...
+int Monkey(int argc, char** argv);    // monkey [--seed S] [--steps N] ...: a random player and its checks
 int ArtSheet(int argc, char** argv);  // art FILE.png: every sprite on one sheet
 int Nrbf(int argc, char** argv);      // nrbf encode save|progress|admob FILE.json | nrbf decode FILE
 }  // namespace bg::tool
