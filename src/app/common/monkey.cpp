@@ -142,6 +142,41 @@ std::vector<Square*> PiecesOnBoard(LevelManager& lm) {
   return out;
 }
 
+// What a player sees of the game, as one number: the scene, the state, the windows open, the
+// player's counts, the level's score and moves, the pieces, the camera and the stored settings.
+// Clocks that run down by themselves (the lives timer, the time of exit) are left out.
+uint64_t Fingerprint(HeadlessGame& game) {
+  uint64_t h = 1469598103934665603ULL;
+  const auto mix = [&h](const std::string& s) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    h = (h ^ 0xff) * 1099511628211ULL;
+  };
+  World& w = game.world();
+  mix(w.activeSceneName());
+  mix(std::to_string(w.time.timeScale));
+  for (const char* layer : {"CanvasGlobal", "Canvas"})
+    if (GameObject* l = FindObject(layer))
+      for (GameObject* child : l->children())
+        if (child->activeSelf()) mix(child->name);
+  if (Camera* cam = Camera::main()) {
+    const Vector3 p = cam->transform().position();
+    mix(std::to_string(static_cast<int>(p.x * 100)) + "," + std::to_string(static_cast<int>(p.y * 100)));
+  }
+  if (LevelManager* lm = game.level()) {
+    mix(ToString(lm->gameStatus()));
+    mix(std::to_string(LevelManager::Score) + "/" + std::to_string(lm->moveID) + "/" + std::to_string(lm->Limit));
+    for (Square* sq : PiecesOnBoard(*lm))
+      mix(std::to_string(sq->item->color()) + ":" +
+          std::to_string(static_cast<int>(static_cast<ItemsTypes>(sq->item->currentType))));
+  }
+  const PreferencesStore& prefs = *PlayerPrefs::Store();
+  for (const std::string& key : prefs.Keys())
+    if (key != "RestLifeTimer" && key != "DateOfExit")
+      mix(key + "=" + prefs.GetString(key, std::to_string(prefs.GetFloat(key))));
+  mix(std::to_string(InitScript::Lifes) + "/" + std::to_string(InitScript::Gems));
+  return h;
+}
+
 const char* DirectionName(Vector2 d) {
   if (d.x > 0.5f) return "right";
   if (d.x < -0.5f) return "left";
@@ -178,6 +213,10 @@ bool LeadsOn(const Button* b) {
 }
 
 enum class Act { Forward, Button, Back, HintSwap, Swap, TapPiece, MapSpot, Drag, Wait, Clock, Store, Network, Restart };
+
+// Presses that must go unanswered, besides the stuck time, before a game that shows no change
+// counts as stuck: a player who only watches changes nothing either.
+constexpr int kFrozenPresses = 25;
 
 class Monkey {
  public:
@@ -228,8 +267,13 @@ class Monkey {
   Records records_;
   HintScratch scratch_;
   int cap_ = 5;
-  double silent_ = 0;   // game time since something last answered
-  double earlier_ = 0;  // game time of the games before the last restart
+  double silent_ = 0;  // game time since something last answered
+  // Game time, and presses of buttons and of the map, since what the player sees last changed.
+  double frozen_ = 0;
+  int frozenPresses_ = 0;
+  uint64_t seen_ = 0;
+  bool pressed_ = false;  // the step pressed a button or the map
+  double earlier_ = 0;    // game time of the games before the last restart
   // The store's question is on the screen, and it was asked while the store was set to fail.
   bool wasAsking_ = false, askedFailing_ = false;
   GameState lastState_ = GameState::Map;
@@ -294,10 +338,12 @@ void Monkey::Act() {
       Button* b = on[static_cast<size_t>(Pick(static_cast<int>(on.size())))];
       Step("click " + PathOf(b->gameObject()));
       game_->Click(*b->gameObject());
+      pressed_ = true;
       return;
     } else if (top && !AnyPopupOpen()) {
       Step("click " + PathOf(top->gameObject()));
       game_->Click(*top->gameObject());
+      pressed_ = true;
       return;
     } else {
       act = Act::Wait;
@@ -309,6 +355,7 @@ void Monkey::Act() {
       Button* b = buttons[static_cast<size_t>(Pick(static_cast<int>(buttons.size())))];
       Step("click " + PathOf(b->gameObject()));
       game_->Click(*b->gameObject());
+      pressed_ = true;
       break;
     }
     case Act::Back:
@@ -346,6 +393,7 @@ void Monkey::Act() {
       GameObject* spot = spots[static_cast<size_t>(Pick(static_cast<int>(spots.size())))];
       Step("click " + PathOf(spot));
       game_->Click(*spot);
+      pressed_ = true;
       break;
     }
     case Act::Drag: {
@@ -498,6 +546,7 @@ MonkeyResult Monkey::Run() {
     for (int i = 0; i < o_.steps && choices_.More(); ++i) {
       // The store's setting counts as it was when the purchase was asked for.
       const bool storeFailed = askedFailing_;
+      pressed_ = false;
       const int restartsBefore = r_.restarts;
       const double before = Now();
       InitScript* const player = InitScript::Instance;
@@ -526,13 +575,29 @@ MonkeyResult Monkey::Run() {
         break;
       }
       if (r_.restarts != restartsBefore) {
-        silent_ = 0;
+        silent_ = frozen_ = 0;
+        frozenPresses_ = 0;
         continue;
       }
       if (!answered(before) && silent_ >= o_.stuckSeconds) {
         Fault("stuck: nothing on the screen has answered a player for " + Num(silent_) + " s of game time");
         r_.faultStep = i + 1;
         break;
+      }
+      // Buttons that take the press but change nothing, press after press, are as stuck.
+      if (const uint64_t now = Fingerprint(*game_); now != seen_) {
+        seen_ = now;
+        frozen_ = 0;
+        frozenPresses_ = 0;
+      } else {
+        frozen_ += Now() - before;
+        frozenPresses_ += pressed_;
+        if (frozen_ >= o_.stuckSeconds && frozenPresses_ >= kFrozenPresses) {
+          Fault("stuck: " + std::to_string(frozenPresses_) + " presses over " + Num(frozen_) +
+                " s of game time changed nothing on the screen");
+          r_.faultStep = i + 1;
+          break;
+        }
       }
     }
   // A run that ends while nothing answers waits to see whether something will.

@@ -93,13 +93,17 @@ Routine BackKeyOnMap() {
   if (World* w = World::Current()) w->LoadScene(1);
 }
 
+// The back key in play pauses the level, unless a window took the same press or stands open: the
+// pause stops the game's clock, and a window caught opening or closing under it would stand
+// frozen over the pause window's buttons, leaving the player nothing to press.
 Routine BackKeyInPlay(Ref<LevelManager> lm) {
   co_await WaitForEndOfFrame();
   if (AnimationManager::PopupClosedByEscape) {
     AnimationManager::PopupClosedByEscape = false;
     co_return;
   }
-  if (lm && lm->gameStatus() == GameState::Playing) ShowLayerChild("CanvasGlobal", "MenuPause", true);
+  if (lm && lm->gameStatus() == GameState::Playing && !AnyPopupOpen())
+    ShowLayerChild("CanvasGlobal", "MenuPause", true);
 }
 
 }  // namespace

@@ -564,6 +564,23 @@ TEST(GameFlow, KeysInPlayAndOnTheMap) {
     f.game().PressKey(KeyCode::W);
     EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
   }
+  {
+    // One press puts away the shop open over the board and does not pause as well: a pause
+    // window over a shop stopped the shop's closing halfway, leaving nothing to press.
+    BoardFixture f(PlainLevel());
+    ASSERT_TRUE(ShowPopup("BoostShop"));
+    f.game().RunSeconds(0.5);
+    f.game().PressKey(KeyCode::Escape);
+    f.game().RunSeconds(1);
+    EXPECT_FALSE(Shown(Window(f.world(), "BoostShop")));
+    EXPECT_FALSE(Shown(Window(f.world(), "MenuPause")));
+    EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
+    EXPECT_FALSE(AnimationManager::PopupClosedByEscape);
+    // With the shop away, the next press pauses.
+    f.game().PressKey(KeyCode::Escape);
+    f.game().RunSeconds(0.6);
+    EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
+  }
   FlowGame f;
   LogCapture log;
   f.game().PressKey(KeyCode::W);
