@@ -564,22 +564,25 @@ TEST(GameFlow, KeysInPlayAndOnTheMap) {
     f.game().PressKey(KeyCode::W);
     EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
   }
-  {
-    // One press puts away the shop open over the board and does not pause as well: a pause
-    // window over a shop stopped the shop's closing halfway, leaving nothing to press.
+  // A back press with a window open over the board does not pause as well: the pause stops the
+  // game's clock, and a window caught closing under the pause window stood frozen over its buttons,
+  // leaving nothing to press. One window takes the back key and goes, the other takes none and stays.
+  for (const auto& [window, goes] : {std::pair{"BoostShop", true}, std::pair{"Tutorial", false}}) {
     BoardFixture f(PlainLevel());
-    ASSERT_TRUE(ShowPopup("BoostShop"));
+    ASSERT_TRUE(ShowPopup(window));
     f.game().RunSeconds(0.5);
     f.game().PressKey(KeyCode::Escape);
     f.game().RunSeconds(1);
-    EXPECT_FALSE(Shown(Window(f.world(), "BoostShop")));
-    EXPECT_FALSE(Shown(Window(f.world(), "MenuPause")));
-    EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
+    EXPECT_EQ(Shown(Window(f.world(), window)), !goes) << window;
+    EXPECT_FALSE(Shown(Window(f.world(), "MenuPause"))) << window;
+    EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing) << window;
     EXPECT_FALSE(AnimationManager::PopupClosedByEscape);
-    // With the shop away, the next press pauses.
-    f.game().PressKey(KeyCode::Escape);
-    f.game().RunSeconds(0.6);
-    EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
+    if (goes) {
+      // With the shop away, the next press pauses.
+      f.game().PressKey(KeyCode::Escape);
+      f.game().RunSeconds(0.6);
+      EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
+    }
   }
   FlowGame f;
   LogCapture log;
