@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -21,26 +22,54 @@ struct Font::Impl {
   }
 };
 
+namespace {
+
+// One code point of UTF-8 text at byte i and the bytes it takes; a broken sequence reads as one
+// replacement character.
+size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  if ((c >> 5) == 6 && i + 1 < s.size()) {
+    cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+    return 2;
+  }
+  if ((c >> 4) == 14 && i + 2 < s.size()) {
+    cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+    return 3;
+  }
+  if ((c >> 3) == 30 && i + 3 < s.size()) {
+    cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+    return 4;
+  }
+  cp = 0xFFFD;
+  return 1;
+}
+
+int PixelSize(float size) { return std::max(4, static_cast<int>(std::lround(size))); }
+
+// Splits at each of the separators, empty pieces included.
+template <typename F>
+void ForEachPiece(std::string_view text, std::string_view separators, F&& f) {
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find_first_of(separators, start);
+    f(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c >> 5) == 6 && i + 1 < s.size()) {
-      cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      len = 2;
-    } else if ((c >> 4) == 14 && i + 2 < s.size()) {
-      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      len = 3;
-    } else if ((c >> 3) == 30 && i + 3 < s.size()) {
-      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-      len = 4;
-    }
+    char32_t cp;
+    i += DecodeOne(s, i, cp);
     out.push_back(cp);
-    i += len;
   }
   return out;
 }
@@ -96,23 +125,17 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
 
 float Font::Measure(std::string_view utf8, float size) {
   if (!impl_) return 0;
-  const int px = std::max(4, static_cast<int>(std::lround(size)));
+  const int px = PixelSize(size);
   float w = 0;
   for (char32_t cp : DecodeUtf8(utf8)) w += GetGlyph(cp, px).advance;
   return w;
 }
 
-std::vector<std::string> Font::Wrap(std::string_view text, float size, float width) {
+std::vector<std::string> Font::Wrap(std::string_view text, float size, float width, float breakWidth) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+  ForEachPiece(text, "\n", [&](std::string_view para) {
     std::string line;
-    size_t p = 0;
-    while (p <= para.size()) {
-      size_t sp = para.find(' ', p);
-      std::string_view word = para.substr(p, sp == std::string_view::npos ? std::string_view::npos : sp - p);
+    ForEachPiece(para, " ", [&](std::string_view word) {
       std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
       if (!line.empty() && Measure(candidate, size) > width) {
         lines.push_back(line);
@@ -120,14 +143,84 @@ std::vector<std::string> Font::Wrap(std::string_view text, float size, float wid
       } else {
         line = candidate;
       }
-      if (sp == std::string_view::npos) break;
-      p = sp + 1;
-    }
+      // Only a word on a line of its own can be too wide here: it moved down before it is broken.
+      if (Measure(line, size) > breakWidth) BreakWord(std::string(line), PixelSize(size), breakWidth, lines, line);
+    });
     lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  });
   return lines;
+}
+
+void Font::BreakWord(std::string_view word, int px, float width, std::vector<std::string>& lines, std::string& line) {
+  std::string_view rest = word;
+  for (;;) {
+    float w = 0;
+    size_t fit = 0, after = 0;  // bytes that fit; bytes up to the last '/', '-', '_' or '.' among them
+    for (size_t i = 0; i < rest.size();) {
+      char32_t cp;
+      const size_t len = DecodeOne(rest, i, cp);
+      const float advance = GetGlyph(cp, px).advance;
+      // A letter wider than the whole line still takes a line of its own.
+      if (fit > 0 && w + advance > width) break;
+      w += advance;
+      i += len;
+      fit = i;
+      if (cp == '/' || cp == '-' || cp == '_' || cp == '.') after = i;
+    }
+    if (fit >= rest.size()) break;
+    const size_t cut = after > 0 ? after : fit;
+    lines.emplace_back(rest.substr(0, cut));
+    rest.remove_prefix(cut);
+  }
+  line = std::string(rest);
+}
+
+float Font::Widest(std::string_view text, float size, char separator) {
+  float widest = 0;
+  const char separators[] = {'\n', separator, 0};
+  ForEachPiece(text, separators, [&](std::string_view piece) { widest = std::max(widest, Measure(piece, size)); });
+  return widest;
+}
+
+Font::LineMetrics Font::Metrics(float size, float lineSpacing) {
+  const int px = PixelSize(size);
+  FT_Face face = impl_->face;
+  if (impl_->currentPx != px) {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+    impl_->currentPx = px;
+  }
+  const float ascent = face->size->metrics.ascender / 64.0f;
+  const float descent = -face->size->metrics.descender / 64.0f;
+  return {px, ascent, descent, (ascent + descent) * lineSpacing};
+}
+
+TextLines Font::Fit(std::string_view utf8, float boxW, const TextStyle& st) {
+  TextLines out;
+  if (!impl_) return out;
+  out.size = st.size;
+  // Words wider than this are broken between letters.
+  float breakWidth = boxW > 0 ? boxW : std::numeric_limits<float>::infinity();
+  bool tooWide = false;
+  if (st.shrinkToFit && boxW > 0) {
+    // With `wrap` a line can be as narrow as its widest word; without, each line stays whole.
+    const float widest = Widest(utf8, st.size, st.wrap ? ' ' : '\n');
+    if (widest > boxW) {
+      const float shrunk = st.size * boxW / widest, least = st.size * 0.5f;
+      out.size = std::max(least, shrunk);
+      // Within the smallest size the text fits, as nearly as whole pixel sizes allow: a word a
+      // pixel too wide from rounding is not broken.
+      tooWide = shrunk < least;
+      if (!tooWide) breakWidth = std::numeric_limits<float>::infinity();
+    }
+  }
+  if (st.wrap || tooWide) {
+    out.lines = Wrap(utf8, out.size, boxW, breakWidth);
+  } else {
+    ForEachPiece(utf8, "\n", [&](std::string_view line) { out.lines.emplace_back(line); });
+  }
+  const LineMetrics m = Metrics(out.size, st.lineSpacing);
+  out.height = m.lineHeight * (out.lines.size() - 1) + m.ascent + m.descent;
+  return out;
 }
 
 size_t Font::LayoutKeyHash::operator()(const LayoutKey& k) const {
@@ -164,35 +257,11 @@ void Font::TrimLayouts() {
 
 TextLayout Font::MakeLayout(std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& st) {
   TextLayout out;
-  float size = st.size;
-  const float boxW = x1 - x0;
-  std::vector<std::string> lines;
-  if (st.wrap) {
-    lines = Wrap(utf8, size, boxW);
-  } else {
-    size_t start = 0;
-    for (;;) {
-      size_t nl = utf8.find('\n', start);
-      lines.emplace_back(utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-      if (nl == std::string_view::npos) break;
-      start = nl + 1;
-    }
-    if (st.shrinkToFit && boxW > 0) {
-      float widest = 0;
-      for (auto& l : lines) widest = std::max(widest, Measure(l, size));
-      if (widest > boxW) size = std::max(size * 0.5f, size * boxW / widest);
-    }
-  }
-  const int px = std::max(4, static_cast<int>(std::lround(size)));
-  FT_Face face = impl_->face;
-  if (impl_->currentPx != px) {
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
-    impl_->currentPx = px;
-  }
-  const float ascent = face->size->metrics.ascender / 64.0f;
-  const float descent = -face->size->metrics.descender / 64.0f;
-  const float lineH = (ascent + descent) * st.lineSpacing;
-  const float totalH = lineH * (lines.size() - 1) + ascent + descent;
+  const TextLines fit = Fit(utf8, x1 - x0, st);
+  const std::vector<std::string>& lines = fit.lines;
+  const LineMetrics m = Metrics(fit.size, st.lineSpacing);
+  const int px = m.px;
+  const float ascent = m.ascent, lineH = m.lineHeight, totalH = fit.height;
   const int col = static_cast<int>(st.anchor) % 3, row = static_cast<int>(st.anchor) / 3;
   float top = row == 0 ? y0 : row == 1 ? (y0 + y1 - totalH) / 2 : y1 - totalH;
   const int ow = static_cast<int>(std::lround(st.outline));

@@ -31,9 +31,20 @@ struct TextStyle {
   Color outlineColor = Color(0, 0, 0, 0.8f);
   float outline = 0;  // outline width in screen pixels; 0 for none
   TextAnchor anchor = TextAnchor::MiddleCenter;
+  // Lines break at spaces; a word wider than the box is broken between letters, after a '/',
+  // '-', '_' or '.' where one falls on the line.
   bool wrap = false;
   float lineSpacing = 1.15f;
-  bool shrinkToFit = true;  // a single line wider than its box is drawn smaller rather than cut
+  // A line (with `wrap`: a word) wider than the box is drawn smaller, down to half the size; what
+  // is still too wide at half the size is broken into lines as `wrap` breaks them.
+  bool shrinkToFit = true;
+};
+
+// The lines a text is laid out in across a box's width, and the size they are drawn at.
+struct TextLines {
+  std::vector<std::string> lines;
+  float size = 0;    // the style's size, or smaller when the text was shrunk to fit
+  float height = 0;  // from the first line's top to the last line's bottom, in pixels
 };
 
 struct TextLayout;
@@ -47,6 +58,8 @@ class Font {
 
   // Width in pixels of one line at a size.
   float Measure(std::string_view utf8, float size);
+  // How a text is broken into lines and sized in a box `width` pixels wide, as Draw lays it out.
+  TextLines Fit(std::string_view utf8, float width, const TextStyle& style);
   // Draws text into the box (screen pixels, y down).
   void Draw(Framebuffer& fb, std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& style,
             const ClipRect* clip = nullptr);
@@ -69,7 +82,15 @@ class Font {
  private:
   Font() = default;
   const Glyph& GetGlyph(char32_t cp, int px);
-  std::vector<std::string> Wrap(std::string_view text, float size, float width);
+  // Lines of at most `width` at spaces; a word wider than `breakWidth` is broken between letters.
+  std::vector<std::string> Wrap(std::string_view text, float size, float width, float breakWidth);
+  void BreakWord(std::string_view word, int px, float width, std::vector<std::string>& lines, std::string& line);
+  float Widest(std::string_view text, float size, char separator);
+  struct LineMetrics {
+    int px;
+    float ascent, descent, lineHeight;
+  };
+  LineMetrics Metrics(float size, float lineSpacing);
   TextLayout MakeLayout(std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& style);
   struct Impl;
   std::unique_ptr<Impl> impl_;
