@@ -198,23 +198,23 @@ TextLines Font::Fit(std::string_view utf8, float boxW, const TextStyle& st) {
   TextLines out;
   if (!impl_) return out;
   out.size = st.size;
-  // Words wider than this are broken between letters.
-  float breakWidth = boxW > 0 ? boxW : std::numeric_limits<float>::infinity();
   bool tooWide = false;
   if (st.shrinkToFit && boxW > 0) {
     // With `wrap` a line can be as narrow as its widest word; without, each line stays whole.
-    const float widest = Widest(utf8, st.size, st.wrap ? ' ' : '\n');
+    const char unit = st.wrap ? ' ' : '\n';
+    const float widest = Widest(utf8, st.size, unit);
     if (widest > boxW) {
-      const float shrunk = st.size * boxW / widest, least = st.size * 0.5f;
-      out.size = std::max(least, shrunk);
-      // Within the smallest size the text fits, as nearly as whole pixel sizes allow: a word a
-      // pixel too wide from rounding is not broken.
-      tooWide = shrunk < least;
-      if (!tooWide) breakWidth = std::numeric_limits<float>::infinity();
+      const float least = st.size * 0.5f;
+      out.size = std::max(least, st.size * boxW / widest);
+      // Glyph advances are whole pixels at each pixel size, so text shrunk in proportion can still
+      // come out a few pixels too wide: then one pixel size smaller, and so on.
+      while (out.size > least && Widest(utf8, out.size, unit) > boxW)
+        out.size = std::max(least, static_cast<float>(PixelSize(out.size) - 1));
+      tooWide = Widest(utf8, out.size, unit) > boxW;
     }
   }
   if (st.wrap || tooWide) {
-    out.lines = Wrap(utf8, out.size, boxW, breakWidth);
+    out.lines = Wrap(utf8, out.size, boxW, boxW > 0 ? boxW : std::numeric_limits<float>::infinity());
   } else {
     ForEachPiece(utf8, "\n", [&](std::string_view line) { out.lines.emplace_back(line); });
   }

@@ -20,7 +20,7 @@ struct Case {
   // The box's width, from the font's own measure of some text.
   std::function<float(Font&)> width;
   Lines lines;
-  float size;  // expected size; the style's size is 24
+  float size;  // expected size; the style's size is 24, and 0 stands for 24 shrunk in proportion
 };
 
 std::function<float(Font&)> WidthOf(std::string text, float extra = 0, float size = 24) {
@@ -77,21 +77,29 @@ TEST(FontWrap, WordsTooWideForTheBoxBreakBetweenLetters) {
       {"a letter wider than the box takes a line", "WW", true, false, WidthOf("W", -3), {"W", "W"}, 24},
       {"an empty text is one empty line", "", true, true, WidthOf("W"), {""}, 24},
       {"lines given stay lines", "a\nb", true, true, WidthOf("W"), {"a", "b"}, 24},
-      // Drawn smaller to fit, as before: nothing is broken.
+      // Drawn smaller to fit, nothing broken: in proportion where that fits, else at the next
+      // whole pixel size down (at 18 px, rounded glyph advances make this line too wide).
       {"a line shrinks to fit",
        "Spielanleitung",
        false,
        true,
        ShareOf("Spielanleitung", 0.75f),
        {"Spielanleitung"},
-       18},
+       17},
+      {"a line shrinks in proportion",
+       "Spielanleitung",
+       false,
+       true,
+       WidthOf("Spielanleitung", 0, 18),
+       {"Spielanleitung"},
+       0},
       {"a wrapped label shrinks a word too wide",
        "Ab Donaudampfschiff",
        true,
        true,
        ShareOf("Donaudampfschiff", 0.8f),
        {"Ab", "Donaudampfschiff"},
-       24 * 0.8f},
+       18},
       // At half its size the line is still too wide: it is wrapped at its spaces, then its words
       // broken.
       {"a line too wide at half size breaks",
@@ -113,7 +121,11 @@ TEST(FontWrap, WordsTooWideForTheBoxBreakBetweenLetters) {
     const float width = c.width(*font);
     const TextLines fit = font->Fit(c.text, width, style);
     EXPECT_EQ(fit.lines, c.lines);
-    EXPECT_FLOAT_EQ(fit.size, c.size);
+    EXPECT_FLOAT_EQ(fit.size, c.size > 0 ? c.size : 24 * width / font->Measure(c.text, 24));
+    if (c.wrap || c.shrinkToFit) {
+      for (const std::string& line : fit.lines)
+        EXPECT_TRUE(font->Measure(line, fit.size) <= width || DecodeUtf8(line).size() == 1) << line;
+    }
   }
 }
 
