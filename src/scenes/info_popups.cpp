@@ -37,14 +37,15 @@ void BuildSettings(GameObject* layer) {
 // the player was doing (play, in a level).
 void BuildTutorial(GameObject* layer) {
   GameObject* w = Window(layer, "Tutorial", PopupKit::WindowAnimations());
-  const Vector2 size{480, 600};
+  const Vector2 size{480, 620};
   GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, size, "HowToPlay");
-  UIImage* page = Image(panel, "Page", Art::HelpPageSprite(0), {0, 112},
+  UIImage* page = Image(panel, "Page", Art::HelpPageSprite(0), {0, 122},
                         {static_cast<float>(Art::kHelpPageWidth), static_cast<float>(Art::kHelpPageHeight)});
   page->raycastTarget = false;
-  Text* text = DarkLabel(panel, "Text", "", {0, -40}, {410, 96}, 21, false);
+  // Four lines: the longer pages take them in German, Russian and Spanish.
+  Text* text = DarkLabel(panel, "Text", "", {0, -40}, {410, 116}, 21, false);
   text->style.wrap = true;
-  Text* number = DarkLabel(panel, "PageNumber", "", {0, -136}, {140, 34}, 22, false, kSoftText);
+  Text* number = DarkLabel(panel, "PageNumber", "", {0, -146}, {140, 34}, 22, false, kSoftText);
 
   auto* book = w->AddComponent<Tutorial>();
   for (int i = 0; i < Art::kHelpPages; ++i) {
@@ -55,13 +56,13 @@ void BuildTutorial(GameObject* layer) {
   book->text = text;
   book->pageNumber = number;
   Ref<Tutorial> b = book;
-  UiKit::IconButton(panel, "Back", Art::UiIcon::Back, {-150, -136}, 74, [b] {
+  UiKit::IconButton(panel, "Back", Art::UiIcon::Back, {-150, -146}, 74, [b] {
     if (b) b->Back();
   });
-  UiKit::IconButton(panel, "Next", Art::UiIcon::Forward, {150, -136}, 74, [b] {
+  UiKit::IconButton(panel, "Next", Art::UiIcon::Forward, {150, -146}, 74, [b] {
     if (b) b->Next();
   });
-  UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Green, {0, -226}, {220, 80}, On(w, [](AnimationManager& m) {
+  UiKit::TextButton(panel, "Ok", "Ok", Art::ButtonColor::Green, {0, -236}, {220, 80}, On(w, [](AnimationManager& m) {
                       m.CloseMenu();
                       m.PlayTutorial();
                     }));

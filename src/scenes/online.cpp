@@ -63,11 +63,12 @@ void BuildConflictMessage(GameObject* layer) {
 // Continue with this device's progress, or start over.
 void BuildNewAccountMessage(GameObject* layer) {
   GameObject* w = PopupKit::Window(layer, "NewAccountMessage", PopupKit::WindowAnimations());
-  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {460, 470}, "NewAccountTitle");
-  Message(panel, "NewAccountText", {0, 86}, {390, 150});
-  UiKit::TextButton(panel, "Continue", "Continue", Art::ButtonColor::Green, {0, -40}, {300, 84},
+  // The question takes five lines in German and Spanish.
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {460, 490}, "NewAccountTitle");
+  Message(panel, "NewAccountText", {0, 100}, {390, 162});
+  UiKit::TextButton(panel, "Continue", "Continue", Art::ButtonColor::Green, {0, -42}, {300, 84},
                     On(w, [](AnimationManager& m) { m.ContinueWithCurrentProgress(); }));
-  UiKit::TextButton(panel, "StartOver", "StartOver", Art::ButtonColor::Red, {0, -140}, {240, 66},
+  UiKit::TextButton(panel, "StartOver", "StartOver", Art::ButtonColor::Red, {0, -142}, {240, 66},
                     On(w, [](AnimationManager& m) { m.BeginGameFromStart(); }));
 }
 

@@ -59,9 +59,10 @@ void GoalBox(GameObject* panel, Vector2 pos) {
   UIImage* icon = Image(box, "GoalIcon", Art::GoalIconSprite(0), {-138, 0}, {88, 88});
   icon->preserveAspect = true;
   AddGoalPicture(icon->gameObject(), false);
-  Text* goal = CounterText(box, "TargetDescription1", {46, 22}, {280, 40}, 23, kTextDark);
+  // Room for two lines: the longer goals take them, in English too.
+  Text* goal = CounterText(box, "TargetDescription1", {46, 24}, {280, 64}, 23, kTextDark);
   goal->style.wrap = true;
-  InfoText(box, "LimitLine", PopupText::Kind::LimitLine, {46, -26}, {280, 36}, 22, kSoftText);
+  InfoText(box, "LimitLine", PopupText::Kind::LimitLine, {46, -32}, {280, 36}, 22, kSoftText);
 }
 
 // The three boosts a level can start with, as the play window offers them ("Image/Boost1".."3").
@@ -132,7 +133,8 @@ void BuildPreFailed(GameObject* layer) {
   UIImage* icon = Image(banner, "LimitIcon", Art::GoalIconSprite(4), {0, 200}, {120, 120});
   icon->preserveAspect = true;
   AddGoalPicture(icon->gameObject(), true);
-  Text* offer = InfoText(banner, "Offer", PopupText::Kind::FailedOffer, {0, 102}, {400, 64}, 26);
+  // Two lines in every language.
+  Text* offer = InfoText(banner, "Offer", PopupText::Kind::FailedOffer, {0, 100}, {400, 72}, 26);
   offer->style.wrap = true;
 
   GameObject* targets = UiKit::Element(banner, "Targets", {0, 22}, {400, 80});

@@ -44,15 +44,16 @@ void BuildBoostShop(GameObject* layer, const std::vector<BoostProduct>& boosts) 
   const Vector2 size{470, 620};
   GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, size, "");
   Text* title = UiKit::RibbonTitle(panel, size, "", false);
-  UIImage* icon = Image(panel, "Icon", Art::BoostIconSprite(0), {0, 168}, {132, 132});
+  UIImage* icon = Image(panel, "Icon", Art::BoostIconSprite(0), {0, 172}, {132, 132});
   icon->preserveAspect = true;
   icon->raycastTarget = false;
-  Text* text = DarkLabel(panel, "Description", "", {0, 58}, {390, 76}, 23, false);
+  // Three lines: what a boost does takes that many in most languages.
+  Text* text = DarkLabel(panel, "Description", "", {0, 50}, {390, 100}, 23, false);
   text->style.wrap = true;
 
   for (int k = 0; k < 3; ++k) {
     const float x = -140.0f + 140 * k;
-    Button* b = UiKit::TextButton(panel, "BuyBoost" + std::to_string(k + 1), "", Art::ButtonColor::Orange, {x, -88},
+    Button* b = UiKit::TextButton(panel, "BuyBoost" + std::to_string(k + 1), "", Art::ButtonColor::Orange, {x, -96},
                                   {126, 150}, nullptr);
     GameObject* pack = b->gameObject();
     UIImage* mini = Image(pack, "Icon", Art::BoostIconSprite(0), {0, 34}, {58, 58});
@@ -66,7 +67,7 @@ void BuildBoostShop(GameObject* layer, const std::vector<BoostProduct>& boosts) 
       if (auto* s = shop->GetComponent<BoostShop>()) s->BuyBoost(pack.get());
     });
   }
-  GemsOwned(panel, {0, -205});
+  GemsOwned(panel, {0, -215});
   PopupKit::CornerClose(w, panel, size);
 
   auto* shop = w->AddComponent<BoostShop>();
@@ -149,22 +150,23 @@ void BuildBoostInfo(GameObject* layer, const std::vector<BoostProduct>& boosts) 
   const BoostType order[] = {BoostType::Colorful_bomb, BoostType::Packages,    BoostType::Stripes,
                              BoostType::ExtraMoves,    BoostType::ExtraTime,   BoostType::Bomb,
                              BoostType::Hand,          BoostType::Random_color};
-  float y = 340;
+  float y = 346;
   for (BoostType t : order) {
     const size_t i = static_cast<size_t>(t);
     if (i >= boosts.size()) continue;
-    GameObject* row = UiKit::Element(panel, std::string("Row") + ToString(t), {0, y}, {430, 86});
+    GameObject* row = UiKit::Element(panel, std::string("Row") + ToString(t), {0, y}, {430, 90});
     UIImage* icon = Image(row, "Icon", boosts[i].icon, {-176, 0}, {70, 70});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     Text* name = DarkLabel(row, "Name", boosts[i].name, {46, 26}, {340, 28}, 21, true);
     name->style.anchor = TextAnchor::MiddleLeft;
-    Text* what = DarkLabel(row, "Info", boosts[i].description, {46, -12}, {340, 50}, 15, true, kSoftText);
-    what->style.anchor = TextAnchor::MiddleLeft;
+    // Hung under the name: one line or three (Russian), the text starts right below it.
+    Text* what = DarkLabel(row, "Info", boosts[i].description, {46, -23}, {340, 62}, 15, true, kSoftText);
+    what->style.anchor = TextAnchor::UpperLeft;
     what->style.wrap = true;
-    y -= 88;
+    y -= 92;
   }
-  PopupKit::OkButton(w, panel, -380, {220, 72});
+  PopupKit::OkButton(w, panel, -392, {220, 72});
   PopupKit::CornerClose(w, panel, size);
 }
 

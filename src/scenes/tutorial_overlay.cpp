@@ -38,7 +38,8 @@ void BuildFirstMoveTutorial(GameObject* level) {
   // Between the level's interface and the windows over it.
   GameObject* canvas = SceneKit::MakeCanvas("TutorialCanvas", 25);
   canvas->SetParent(overlay);
-  Text* text = UiKit::Label(canvas, "Text", "TutorialFirstMove", {0, -250}, {470, 90}, 30, Color::white(), true);
+  // Between level 1's board and the goal line under it; three lines in Russian and Spanish.
+  Text* text = UiKit::Label(canvas, "Text", "TutorialFirstMove", {0, -243}, {470, 114}, 28, Color::white(), true);
   text->style.wrap = true;
   text->style.outline = 2.5f;
 

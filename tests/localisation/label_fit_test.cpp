@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,18 +90,6 @@ std::vector<Shown> LabelsOf(World& world) {
   return out;
 }
 
-// Labels whose longer texts take more lines than their box is high, in some languages: each needs
-// its window laid out anew (a taller box pushes what lies under it), not a smaller font.
-const std::set<std::string> kTallerThanTheirBox = {
-    "CanvasGlobal/BoostShop/Image/Description",             // 3 lines in a box for 2
-    "CanvasGlobal/MenuPlay/Image/Goal/TargetDescription1",  // 2 lines in a box for 1
-    "CanvasGlobal/PreFailed/Banner/Offer",                  // 2 lines, 5 pixels taller than the box
-    "CanvasGlobal/NewAccountMessage/Image/Text",            // 5 lines, 7 pixels taller
-    "CanvasGlobal/Tutorial/Image/Text",                     // 4 lines in a box for 3
-    "CanvasGlobal/BoostInfo/Image/RowHand/Info",            // 3 lines in a box for 2 (Russian)
-    "Level/FirstMoveTutorial/TutorialCanvas/Text",          // 3 lines in a box for 2
-};
-
 TEST(LabelFit, EveryLanguagesStringsStayInTheirLabels) {
   TempDir data("bg_label_fit");
   data.UseAsDataPath();
@@ -130,7 +117,7 @@ TEST(LabelFit, EveryLanguagesStringsStayInTheirLabels) {
         EXPECT_LE(widest, box.w) << PathOf(shown.label->gameObject()) << " " << key << ": \"" << text << "\" at "
                                  << fit.size << " of " << style.size << " px, shrink " << style.shrinkToFit << " wrap "
                                  << style.wrap << " box " << box.w << " widest " << widest;
-        if (fit.lines.size() > 1 && !kTallerThanTheirBox.count(PathOf(shown.label->gameObject()))) {
+        if (fit.lines.size() > 1) {
           EXPECT_LE(fit.height, box.h + 1)
               << PathOf(shown.label->gameObject()) << " " << key << ": \"" << text << "\" in " << fit.lines.size()
               << " lines of " << fit.size << " px, " << fit.height << " high in a box " << box.w << " x " << box.h;
