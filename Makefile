@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: deps configure build play test asan bench fuzz durability format format-check tidy clean
+.PHONY: deps configure build play test asan bench fuzz durability monkey format format-check tidy clean
 
 deps:
 	./scripts/install-deps.sh
@@ -43,6 +43,15 @@ fuzz: deps
 DURABILITY_CYCLES ?= 1000
 durability: build
 	$(BUILD)/durability --cycles $(DURABILITY_CYCLES)
+
+# The random player (berrygrove-tool monkey) for MONKEY_RUNS seeds from MONKEY_SEED, MONKEY_STEPS
+# steps each, from a launch of the game with a preferences file of its own; fails when any run
+# finds the player state broken or the game answering nothing.
+MONKEY_SEED ?= 1
+MONKEY_RUNS ?= 200
+MONKEY_STEPS ?= 5000
+monkey: build
+	$(BUILD)/berrygrove-tool monkey --seed $(MONKEY_SEED) --runs $(MONKEY_RUNS) --steps $(MONKEY_STEPS)
 
 # Formats src, tests, bench and fuzz in place with .clang-format.
 format: deps
