@@ -313,18 +313,33 @@ bool HeadlessGame::TapElement(const GameObject* element) {
   return true;
 }
 
-bool HeadlessGame::Click(const GameObject& target) {
+// The point a finger aims at on `target`: the centre of an interface element, or where a scene
+// object stands; as the pointer has it (y up) and in the frame's pixels (y down).
+bool HeadlessGame::AimAt(const GameObject& target, Vector2& pointer, Vector2& pixel) {
   const float w = static_cast<float>(world().screenWidth), h = static_cast<float>(world().screenHeight);
   UIRect r{};
   if (ComputeUIRect(world(), &target, r)) {
-    const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
-    if (cx < 0 || cx > w || cy < 0 || cy > h) return false;
-    return TapElement(&target);
+    pixel = {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    pointer = {pixel.x, h - pixel.y};
+  } else {
+    pointer = ToScreen(target.transform().position());
+    pixel = {pointer.x, h - pointer.y};
   }
-  const Vector3 p = target.transform().position();
-  const Vector2 s = ToScreen(p);
-  if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) return false;
-  Tap(p);
+  return pixel.x >= 0 && pixel.x <= w && pixel.y >= 0 && pixel.y <= h;
+}
+
+bool HeadlessGame::ClickPoint(const GameObject& target, Vector2& pixel) {
+  Vector2 pointer;
+  return AimAt(target, pointer, pixel);
+}
+
+bool HeadlessGame::Click(const GameObject& target) {
+  Vector2 pointer, pixel;
+  if (!AimAt(target, pointer, pixel)) return false;
+  world().input.Press(pointer);
+  RunFrame();
+  world().input.Release(pointer);
+  RunFrame();
   return true;
 }
 

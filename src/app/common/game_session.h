@@ -120,6 +120,9 @@ class HeadlessGame {
   // position of a scene object. Whatever lies on top there takes the press. False when that point
   // is not on the screen.
   bool Click(const GameObject& target);
+  // Where `Click` would press on `target`, in the frame's pixels (x right, y down); false when
+  // that point is not on the screen.
+  bool ClickPoint(const GameObject& target, Vector2& pixel);
   // A finger's drag between two points of the frame, in its pixels (x right, y down from the
   // top-left corner, as in a screenshot), over `frames` frames of movement.
   void DragOnScreen(Vector2 fromPixel, Vector2 toPixel, int frames = 10);
@@ -130,6 +133,7 @@ class HeadlessGame {
 
  private:
   Vector2 ToScreen(Vector3 worldPoint) const;
+  bool AimAt(const GameObject& target, Vector2& pointer, Vector2& pixel);
   bool PressPlayInMenu(int n, std::string& error, double maxSeconds);
   GameSession session_;
   HeadlessBackend backend_;

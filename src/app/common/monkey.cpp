@@ -20,7 +20,6 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/ui_layout.h"
-#include "engine/ui_rect.h"
 #include "game/board/ai.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
@@ -71,26 +70,10 @@ std::string Num(double v) {
   return text;
 }
 
-// The centre of an interface element in the frame's pixels (y down), when it is on the screen.
-bool CentreOnScreen(World& w, const GameObject* g, Vector2& px) {
-  UIRect r{};
-  if (!ComputeUIRect(w, g, r)) return false;
-  px = {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-  return px.x >= 0 && px.x <= w.screenWidth && px.y >= 0 && px.y <= w.screenHeight;
-}
-
-// Where a scene object stands in the frame's pixels (y down), when it is on the screen.
-bool ObjectOnScreen(World& w, const GameObject* g, Vector2& px) {
-  Camera* cam = Camera::main();
-  if (!cam) return false;
-  const Vector3 s = cam->WorldToScreenPoint(g->transform().position());
-  px = {s.x, w.screenHeight - s.y};
-  return px.x >= 0 && px.x <= w.screenWidth && px.y >= 0 && px.y <= w.screenHeight;
-}
-
 // Every button of the interface layers that a finger could aim at now: shown, taking presses and
 // with its centre on the screen. Whether the press reaches it is the game's hit test's business.
-std::vector<Button*> ButtonsOnScreen(World& w) {
+std::vector<Button*> ButtonsOnScreen(HeadlessGame& game) {
+  World& w = game.world();
   std::vector<Canvas*> layers;
   OverlayCanvases(w, layers);
   std::vector<Button*> out;
@@ -98,13 +81,14 @@ std::vector<Button*> ButtonsOnScreen(World& w) {
   for (Canvas* c : layers) {
     if (!c->gameObject()->activeInHierarchy()) continue;
     for (Button* b : c->gameObject()->GetComponentsInChildren<Button>())
-      if (b->isActiveAndEnabled() && b->interactable && CentreOnScreen(w, b->gameObject(), px)) out.push_back(b);
+      if (b->isActiveAndEnabled() && b->interactable && game.ClickPoint(*b->gameObject(), px)) out.push_back(b);
   }
   return out;
 }
 
 // The map's level spots and group signs on the screen.
-std::vector<GameObject*> MapSpotsOnScreen(World& w) {
+std::vector<GameObject*> MapSpotsOnScreen(HeadlessGame& game) {
+  World& w = game.world();
   std::vector<GameObject*> out;
   Vector2 px;
   for (Collider2D* c : w.FindObjectsOfType<Collider2D>()) {
@@ -112,7 +96,7 @@ std::vector<GameObject*> MapSpotsOnScreen(World& w) {
     bool touchable = false;
     for (const auto& comp : c->gameObject()->components())
       if (dynamic_cast<MapTouchable*>(comp.get()) && comp->isActiveAndEnabled()) touchable = true;
-    if (touchable && ObjectOnScreen(w, c->gameObject(), px)) out.push_back(c->gameObject());
+    if (touchable && game.ClickPoint(*c->gameObject(), px)) out.push_back(c->gameObject());
   }
   return out;
 }
@@ -122,15 +106,15 @@ std::vector<GameObject*> MapSpotsOnScreen(World& w) {
 bool SomethingAnswers(HeadlessGame& game) {
   World& w = game.world();
   Vector2 px;
-  for (Button* b : ButtonsOnScreen(w)) {
+  for (Button* b : ButtonsOnScreen(game)) {
     Button* under = nullptr;
-    if (CentreOnScreen(w, b->gameObject(), px) && EventSystem::UIAt(w, px, &under) && under) return true;
+    if (game.ClickPoint(*b->gameObject(), px) && EventSystem::UIAt(w, px, &under) && under) return true;
   }
   LevelManager* lm = game.level();
   if (game.ReadyForMove()) return true;
   if (lm && lm->gameStatus() == GameState::Map && !AnyPopupOpen() && w.FindObjectOfType<MapPointer>())
-    for (GameObject* spot : MapSpotsOnScreen(w))
-      if (ObjectOnScreen(w, spot, px) && !EventSystem::UIAt(w, px)) return true;
+    for (GameObject* spot : MapSpotsOnScreen(game))
+      if (game.ClickPoint(*spot, px) && !EventSystem::UIAt(w, px)) return true;
   return false;
 }
 
@@ -285,10 +269,10 @@ class Monkey {
 void Monkey::Act() {
   World& w = game_->world();
   LevelManager* lm = game_->level();
-  const std::vector<Button*> buttons = ButtonsOnScreen(w);
+  const std::vector<Button*> buttons = ButtonsOnScreen(*game_);
   const std::vector<Square*> pieces = lm && lm->gameStatus() != GameState::Map ? PiecesOnBoard(*lm)
                                                                                : std::vector<Square*>{};
-  const std::vector<GameObject*> spots = lm && lm->gameStatus() == GameState::Map ? MapSpotsOnScreen(w)
+  const std::vector<GameObject*> spots = lm && lm->gameStatus() == GameState::Map ? MapSpotsOnScreen(*game_)
                                                                                   : std::vector<GameObject*>{};
   const bool ready = game_->ReadyForMove();
   // Now and then the player settles down to play for a while, which takes the game deep: levels
