@@ -1,6 +1,5 @@
 // berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH] [--backend URL] [--identity FILE] [--login
 // ID]
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -13,13 +12,6 @@
 
 namespace bg::tool {
 namespace {
-
-template <typename T>
-bool Number(const char* s, T& out) {
-  const char* e = s + std::char_traits<char>::length(s);
-  auto [p, ec] = std::from_chars(s, e, out);
-  return ec == std::errc() && p == e;
-}
 
 int Usage(const char* why) {
   std::fprintf(

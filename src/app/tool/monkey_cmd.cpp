@@ -1,5 +1,4 @@
 // berrygrove-tool monkey [--seed S] [--steps N] [--runs K] [--prefs PATH] [--trace]
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -11,13 +10,6 @@
 
 namespace bg::tool {
 namespace {
-
-template <typename T>
-bool Number(const char* s, T& out) {
-  const char* e = s + std::char_traits<char>::length(s);
-  auto [p, ec] = std::from_chars(s, e, out);
-  return ec == std::errc() && p == e;
-}
 
 int Usage(const char* why) {
   std::fprintf(stderr,
