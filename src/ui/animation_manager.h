@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include <utility>
+
 #include "engine/component.h"
 #include "engine/routine.h"
 #include "game/types.h"
@@ -29,6 +31,9 @@ class AnimationManager : public Component {
   bool PlayOnEnable = true;  // the opening whoosh
   // The last back-key press closed a window (so the map does not also act on it).
   static bool PopupClosedByEscape;
+  // Whether a window took this frame's back-key press, clearing the mark: asked once the frame's
+  // updates are over, by whatever would otherwise act on the press.
+  static bool TakeClosedByEscape() { return std::exchange(PopupClosedByEscape, false); }
   // "PreFailed": seconds the held banner waits for the player before giving up by itself.
   float giveUpSeconds = 10;
 

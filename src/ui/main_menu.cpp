@@ -58,10 +58,7 @@ void MainMenu::Update() {
 // so one press puts away one thing.
 Routine MainMenu::BackKey() {
   co_await WaitForEndOfFrame();
-  if (AnimationManager::PopupClosedByEscape) {
-    AnimationManager::PopupClosedByEscape = false;
-    co_return;
-  }
+  if (AnimationManager::TakeClosedByEscape()) co_return;
   for (const Ref<GameObject>* popup : {&RateMessage, &Tutorial, &Settings})
     if (Shown(*popup)) {
       Sound("swish", 1);

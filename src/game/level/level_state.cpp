@@ -77,10 +77,7 @@ void ResetLayerInput(const char* layer) {
 // frame has seen the key.
 Routine BackKeyOnMap() {
   co_await WaitForEndOfFrame();
-  if (AnimationManager::PopupClosedByEscape) {
-    AnimationManager::PopupClosedByEscape = false;
-    co_return;
-  }
+  if (AnimationManager::TakeClosedByEscape()) co_return;
   // The help book takes no back key of its own; on the map the press puts it away, as its Ok
   // does, instead of leaving for the menu with the book still showing.
   if (GameObject* book = FindPopup("CanvasGlobal", "Tutorial"); book && book->activeSelf()) {
@@ -98,10 +95,7 @@ Routine BackKeyOnMap() {
 // frozen over the pause window's buttons, leaving the player nothing to press.
 Routine BackKeyInPlay(Ref<LevelManager> lm) {
   co_await WaitForEndOfFrame();
-  if (AnimationManager::PopupClosedByEscape) {
-    AnimationManager::PopupClosedByEscape = false;
-    co_return;
-  }
+  if (AnimationManager::TakeClosedByEscape()) co_return;
   if (lm && lm->gameStatus() == GameState::Playing && !AnyPopupOpen())
     ShowLayerChild("CanvasGlobal", "MenuPause", true);
 }
