@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "server/feed_service.h"
 #include "server/ids.h"
 #include "server/server_log.h"
 #include "server/tokens.h"
@@ -19,13 +20,16 @@ const char* const kUsage =
     "usage:\n"
     "  berrygrove-server serve [--listen ADDRESS:PORT] [--data DIR | --database URL]\n"
     "                          [--threads N] [--max-body BYTES] [--max-connections N] [--sync full|normal]\n"
-    "                          [--private-friends]\n"
+    "                          [--private-friends] [--feeds DIR]\n"
     "  berrygrove-server user add ID [--name NAME] [--friends ID,ID,...] [--data DIR | --database URL]\n"
+    "  berrygrove-server reports [--since ISO-DATE] [--json] [--data DIR | --database URL]\n"
     "\n"
     "serve answers the game's backend requests; it listens on 127.0.0.1:8080 unless --listen says\n"
     "otherwise and prints the address once it is ready. Records are kept in DIR/backend.db (default\n"
     "$XDG_DATA_HOME/berrygrove-server), or in PostgreSQL with --database postgresql://...\n"
-    "user add creates an account and prints its token, which is shown only this once.\n";
+    "user add creates an account and prints its token, which is shown only this once.\n"
+    "With --feeds, serve also answers the games' cross-promotion feeds from DIR and keeps their usage\n"
+    "reports, which reports counts per game and report type.\n";
 
 namespace {
 
@@ -120,7 +124,8 @@ ParsedCommand Fail(std::string error) { return ParsedCommand{std::nullopt, std::
 
 ParsedCommand ParseServe(const std::vector<std::string>& args) {
   Options options(args, 1,
-                  {"--listen", "--data", "--database", "--threads", "--max-body", "--max-connections", "--sync"},
+                  {"--listen", "--data", "--database", "--threads", "--max-body", "--max-connections", "--sync",
+                   "--feeds"},
                   {"--private-friends"});
   ServeCommand serve;
   serve.http.threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
@@ -137,6 +142,10 @@ ParsedCommand ParseServe(const std::vector<std::string>& args) {
   TakeNumber<size_t>(options, "--max-body", serve.http.maxBodyBytes, 1024, size_t{64} << 20);
   TakeNumber<unsigned>(options, "--max-connections", serve.http.maxConnections, 1, 100000);
   serve.backend.privateFriends = options.TakeFlag("--private-friends");
+  if (const auto feeds = options.Take("--feeds")) {
+    if (feeds->empty()) options.Fail("--feeds needs a folder");
+    serve.feedsDir = *feeds;
+  }
   if (const auto sync = options.Take("--sync")) {
     if (*sync != "full" && *sync != "normal") options.Fail("--sync is full or normal");
     if (!serve.storage.databaseUrl.empty()) options.Fail("--sync is for the SQLite storage");
@@ -181,6 +190,25 @@ ParsedCommand ParseAddUser(const std::vector<std::string>& args) {
   return ParsedCommand{Command(add), ""};
 }
 
+ParsedCommand ParseReports(const std::vector<std::string>& args) {
+  Options options(args, 1, {"--since", "--data", "--database"}, {"--json"});
+  ReportsCommand reports;
+  if (const auto since = options.Take("--since")) {
+    if (const auto time = ParseIsoDate(*since)) {
+      reports.since = *time;
+      reports.sinceText = *since;
+    } else {
+      options.Fail("--since takes a date, 2027-01-31 or 2027-01-31T18:30:00 (UTC)");
+    }
+  }
+  reports.json = options.TakeFlag("--json");
+  TakeStorage(options, reports.storage);
+  reports.storage.connections = 1;
+  if (!options.positional().empty()) options.Fail("reports takes no argument " + options.positional().front());
+  if (!options.error().empty()) return Fail(options.error());
+  return ParsedCommand{Command(reports), ""};
+}
+
 int RunAddUser(const AddUserCommand& add) {
   try {
     const std::unique_ptr<Storage> storage = OpenStorage(add.storage);
@@ -209,7 +237,18 @@ int RunServe(const ServeCommand& serve) {
   try {
     const std::unique_ptr<Storage> storage = OpenStorage(serve.storage);
     const Backend backend(*storage, serve.backend);
-    HttpServer http(serve.http, [&backend](const HttpRequest& request) { return backend.Answer(request); });
+    std::unique_ptr<ReportStore> reports;
+    std::unique_ptr<FeedService> feeds;
+    if (!serve.feedsDir.empty()) {
+      reports = OpenReportStore(serve.storage);
+      FeedSettings settings;
+      settings.dir = serve.feedsDir;
+      settings.fallbackHost = serve.http.address.ToString();
+      feeds = std::make_unique<FeedService>(settings, *reports);
+    }
+    HttpServer http(serve.http, [&backend, &feeds](const HttpRequest& request) {
+      return AnswerRequest(feeds.get(), backend, request);
+    });
     if (!serve.http.address.IsLoopback()) {
       ServerLog("listening on " + serve.http.address.ToString() +
                 ", which other machines can reach: tokens travel in clear text unless a TLS proxy stands in front");
@@ -234,6 +273,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (args[0] == "serve") return ParseServe(args);
   if (args[0] == "user" && args.size() >= 2 && args[1] == "add") return ParseAddUser(args);
+  if (args[0] == "reports") return ParseReports(args);
   return Fail("unknown command " + args[0]);
 }
 
@@ -249,6 +289,7 @@ int RunCommandLine(int argc, char** argv) {
     return 0;
   }
   if (const auto* add = std::get_if<AddUserCommand>(&*parsed.command)) return RunAddUser(*add);
+  if (const auto* reports = std::get_if<ReportsCommand>(&*parsed.command)) return RunReports(*reports);
   return RunServe(std::get<ServeCommand>(*parsed.command));
 }
 

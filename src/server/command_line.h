@@ -3,6 +3,7 @@
 //   serve [--listen ADDRESS:PORT] [--data DIR | --database URL] [--threads N] [--max-body BYTES]
 //         [--max-connections N] [--sync full|normal] [--private-friends]
 //   user add ID [--name NAME] [--friends ID,ID,...] [--data DIR | --database URL]
+//   reports [--since ISO-DATE] [--json] [--data DIR | --database URL]
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,6 +11,7 @@
 
 #include "server/backend.h"
 #include "server/http_server.h"
+#include "server/reports_command.h"
 #include "server/storage.h"
 
 namespace bg::server {
@@ -18,6 +20,7 @@ struct ServeCommand {
   HttpServerSettings http;
   BackendSettings backend;
   StorageSettings storage;
+  std::string feedsDir;  // the cross-promotion feeds and reports are served only with a folder
 };
 
 struct AddUserCommand {
@@ -29,7 +32,7 @@ struct AddUserCommand {
 
 struct HelpCommand {};
 
-using Command = std::variant<ServeCommand, AddUserCommand, HelpCommand>;
+using Command = std::variant<ServeCommand, AddUserCommand, ReportsCommand, HelpCommand>;
 
 struct ParsedCommand {
   std::optional<Command> command;

@@ -12,6 +12,11 @@ struct HttpRequest {
   std::string method;
   std::string contentType;
   std::string body;
+  // The path without its query, and the query's keys and values percent-decoded, in their order:
+  // the backend ignores them, the cross-promotion feeds are chosen by them.
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> query;
+  std::string host;  // the Host header as the client sent it
 };
 
 struct HttpAnswer {

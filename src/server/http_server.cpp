@@ -40,6 +40,11 @@ MHD_Result Send(MHD_Connection* connection, const HttpAnswer& answer) {
 
 HttpAnswer TooLarge() { return HttpAnswer{413, "text/plain; charset=utf-8", "request body too large\n", {}}; }
 
+MHD_Result CollectQuery(void* cls, MHD_ValueKind, const char* key, const char* value) {
+  static_cast<HttpRequest*>(cls)->query.emplace_back(key ? key : "", value ? value : "");
+  return MHD_YES;
+}
+
 void LogFromLibrary(void*, const char* format, va_list args) {
   char line[512];
   std::vsnprintf(line, sizeof line, format, args);
@@ -56,8 +61,8 @@ struct HttpServer::Impl {
   MHD_Daemon* daemon = nullptr;
   uint16_t port = 0;
 
-  static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* /*url*/, const char* method,
-                              const char*, const char* uploadData, size_t* uploadSize, void** context) {
+  static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                              const char* uploadData, size_t* uploadSize, void** context) {
     Impl& self = *static_cast<Impl*>(cls);
     auto* pending = static_cast<Pending*>(*context);
     if (!pending) {
@@ -72,6 +77,11 @@ struct HttpServer::Impl {
       pending = new Pending;
       *context = pending;
       pending->request.method = method;
+      pending->request.path = url ? url : "";
+      MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectQuery, &pending->request);
+      if (const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST)) {
+        pending->request.host = host;
+      }
       if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE)) {
         pending->request.contentType = type;
       }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "server/http_client.h"
 #include "support/temp_dir.h"
@@ -115,6 +117,10 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
       {"user", "add", "1001", "--friends", "1002,,1003"},
       {"user", "add", "1001", "--name", "line\nbreak"},
       {"user", "remove", "1001"},
+      {"serve", "--feeds"},
+      {"reports", "--since", "yesterday"},
+      {"reports", "extra"},
+      {"reports", "--json=yes"},
   };
   for (const auto& args : bad) {
     std::string joined;
@@ -155,6 +161,39 @@ TEST(CommandLineTest, AddedUserIsServedWithThePrintedToken) {
   EXPECT_EQ(ask(std::string(64, '0')), 401);
   serve.Signal(SIGTERM);
   EXPECT_EQ(serve.Wait(), 0);
+}
+
+TEST(CommandLineTest, ServedFeedsAndReportsAreCountedByTheReportsCommand) {
+  TempDir data("bg-server-cli");
+  TempDir feeds("bg-server-feeds");
+  std::filesystem::create_directories(feeds.path() / "default");
+  std::ofstream(feeds.path() / "default" / "CrossPromotion.xml") << "<Apps/>";
+  const std::string dir = data.path().string();
+  Child missing({"serve", "--listen", "127.0.0.1:0", "--data", dir, "--feeds", (feeds.path() / "none").string()});
+  EXPECT_EQ(missing.Wait(), 1);
+
+  Child serve({"serve", "--listen", "127.0.0.1:0", "--data", dir, "--feeds", feeds.path().string()});
+  const std::string ready = serve.Line();
+  ASSERT_EQ(ready.rfind("listening on ", 0), 0u) << ready;
+  const std::string url = ready.substr(std::string("listening on ").size());
+  HttpClient client;
+  EXPECT_EQ(client.Get(url + "CrossPromotionXMLOut.php?language=English&platform=Android&bundlename=g").body,
+            "<Apps/>");
+  const std::string report = url + "ReportReceiver.php?platform=Android&language=English&BundleName=g&ReportType=";
+  EXPECT_EQ(client.Get(report + "AppStart").status, 200);
+  EXPECT_EQ(client.Get(report + "BannerTransition&TargetBundleName=h").status, 200);
+  serve.Signal(SIGTERM);
+  EXPECT_EQ(serve.Wait(), 0);
+
+  Child json({"reports", "--json", "--data", dir});
+  EXPECT_EQ(
+      json.Line(),
+      R"({"reports":[{"bundle":"g","count":1,"type":"AppStart"},{"bundle":"g","count":1,"type":"BannerTransition"}],)"
+      R"("since":null,"total":2})");
+  EXPECT_EQ(json.Wait(), 0);
+  Child later({"reports", "--since", "2999-01-01", "--data", dir});
+  EXPECT_EQ(later.Line(), "no reports since 2999-01-01");
+  EXPECT_EQ(later.Wait(), 0);
 }
 
 }  // namespace
