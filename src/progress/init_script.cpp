@@ -260,7 +260,11 @@ int InitScript::BoostCount(BoostType boostType) {
 
 void InitScript::BuyBoost(BoostType boostType, int /*price: the caller pays*/, int count) {
   if (boostType == BoostType::None) return;
-  PlayerPrefs::SetInt(ToString(boostType), count);
+  // A pack comes on top of what is held: boosts that arrived with the online save while the shop
+  // stood open are not lost to the purchase.
+  const long long held = BoostCount(boostType);
+  PlayerPrefs::SetInt(ToString(boostType),
+                      static_cast<int>(std::clamp(held + count, 0LL, static_cast<long long>(INT_MAX))));
   Flush();
   GameDataManager::SaveUserSave();
 }

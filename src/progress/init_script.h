@@ -90,6 +90,7 @@ class InitScript : public Component {
 
   // ---- boosts: the count of each kind is stored under the kind's name ("Bomb", "Stripes", ...)
   static int BoostCount(BoostType boostType);
+  // A pack of `count` added to the boosts held; the caller pays.
   void BuyBoost(BoostType boostType, int price, int count);
   // One boost of the kind used; a kind the player does not hold is left at 0 (and warned about).
   void SpendBoost(BoostType boostType);

@@ -375,6 +375,8 @@ void AnimationManager::BuyGems() {
 void AnimationManager::BuyLifeShop() { OpenLifeShop(); }
 
 void AnimationManager::Buy(GameObject* pack) {
+  // A shop that took its press is on its way out: a second tap of the same finger buys nothing.
+  if (closing_) return;
   Sound("click");
   const LevelManager* lm = LevelManager::THIS;
   const int i = GemPackOf(pack);
@@ -396,6 +398,7 @@ void AnimationManager::Buy(GameObject* pack) {
 }
 
 void AnimationManager::BuyLife(GameObject* /*button: the price is the shop's, not its label's*/) {
+  if (closing_) return;
   Sound("click");
   InitScript* player = InitScript::Instance;
   const LifeShop* shop = GetComponent<LifeShop>();
@@ -410,6 +413,7 @@ void AnimationManager::BuyLife(GameObject* /*button: the price is the shop's, no
 }
 
 void AnimationManager::BuyBoost(BoostType boostType, int price, int count) {
+  if (closing_) return;
   Sound("click");
   InitScript* player = InitScript::Instance;
   if (!player) return;
@@ -472,6 +476,7 @@ void AnimationManager::GiveUp() {
 }
 
 void AnimationManager::BuyFailed(GameObject* button) {
+  if (closing_) return;
   Sound("click");
   if (!held_ || !button) return;  // the offer is not standing yet, or no longer
   InitScript* player = InitScript::Instance;

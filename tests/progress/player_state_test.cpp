@@ -111,10 +111,10 @@ TEST(PlayerState, LivesGemsAndBoostsChangeByTheirOperations) {
 
   PlayerPrefs::SetInt("Bomb", 7);
   p.BuyBoost(BoostType::Bomb, 10, 3);
-  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 3) << "the count is set, not added";
+  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 10) << "a pack comes on top of what is held";
   p.SpendBoost(BoostType::Bomb);
   p.SpendBoost(BoostType::Hand);  // none held: stays at none
-  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("Bomb"), 9);
   EXPECT_EQ(PlayerPrefs::GetInt("Hand", -1), -1);
 
   p.SaveLevelStarsCount(7, 2);

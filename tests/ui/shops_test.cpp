@@ -4,6 +4,7 @@
 // that sells no gems shows no way to buy them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "engine/ui_rect.h"
 #include "localisation/localisation.h"
 #include "platform/player_prefs.h"
 #include "progress/boost_icon.h"
@@ -276,6 +278,104 @@ TEST(InApps, WithGemsNotSoldNoWindowOffersToBuyAnything) {
   ASSERT_TRUE(Shown(offer));
   EXPECT_FALSE(Shown(offer->Find("Buy")));
   EXPECT_TRUE(Shown(offer->Find("Video")));
+}
+
+// ---- one purchase, one charge
+
+// Two taps of one finger on the place where `button` is, the second `gap` seconds after the
+// first, whatever lies there by then; then the windows are given time to settle.
+void TapTwice(FlowGame& f, GameObject* button, double gap) {
+  UIRect r{};
+  ASSERT_TRUE(button && ComputeUIRect(f.world(), button, r)) << (button ? button->name : "<missing>");
+  const Vector2 p{(r.x0 + r.x1) / 2, f.world().screenHeight - (r.y0 + r.y1) / 2};
+  const int apart = static_cast<int>(gap * 60 + 0.5);
+  for (int tap = 0; tap < 2; ++tap) {
+    f.world().input.Press(p);
+    f.game().RunFrame();
+    f.world().input.Release(p);
+    f.game().RunFrame();
+    if (tap == 0) f.game().RunFrames(apart - 2);
+  }
+  f.game().RunSeconds(1);
+}
+
+TEST(OnePurchaseOneCharge, TwoQuickTapsOnAButtonThatSpendsChargeOnce) {
+  struct Case {
+    const char* what;
+    int gems, lives;
+    std::function<GameObject*(FlowGame&)> open;  // the button, in its window standing open
+    int gemsAfter, livesAfter;
+    const char* boost;  // the boost bought, and how many there are after
+    int boostsAfter;
+  };
+  const Case cases[] = {
+      {"a boost pack", 40, 5,
+       [](FlowGame& f) {
+         GameObject* menu = OpenPlayWindow(f);
+         Tap(f, menu->Find("Image/Boost1"));
+         return Window(f.world(), "BoostShop")->Find("Image/BuyBoost1");
+       },
+       25, 5, "Colorful_bomb", 3},
+      {"the life refill", 30, 2,
+       [](FlowGame& f) {
+         EXPECT_TRUE(f.game().TapElement(FindUI(f.world(), "MapCanvas", "LifesPill")));
+         f.game().RunSeconds(0.5);
+         return Window(f.world(), "LiveShop")->Find("Image/BuyLife");
+       },
+       18, 5, nullptr, 0},
+      {"the play button", 20, 5, [](FlowGame& f) { return OpenPlayWindow(f)->Find("Image/Play"); }, 20, 4, nullptr, 0},
+      {"the failure offer's continue", 30, 5,
+       [](FlowGame& f) {
+         f.game().session().OpenLevelDirect(1);
+         f.game().RunSeconds(1);
+         f.lm()->Limit = 0;
+         f.lm()->CheckWinLose();
+         f.game().RunSeconds(0.6);
+         GameObject* offer = Window(f.world(), "PreFailed");
+         EXPECT_TRUE(Held(offer));
+         return offer->Find("Buy");
+       },
+       18, 5, nullptr, 0},
+  };
+  for (const Case& c : cases)
+    for (const double gap : {0.04, 0.05, 0.1, 0.2}) {
+      SCOPED_TRACE(std::string(c.what) + ", taps " + std::to_string(gap) + " s apart");
+      FlowGame f([&c] {
+        PlayerPrefs::SetInt("Lauched", 1);
+        PlayerPrefs::SetInt("Gems", c.gems);
+        PlayerPrefs::SetInt("Lifes", c.lives);
+      });
+      GameObject* button = c.open(f);
+      TapTwice(f, button, gap);
+      EXPECT_EQ(InitScript::Gems, c.gemsAfter);
+      EXPECT_EQ(PlayerPrefs::GetInt("Gems"), c.gemsAfter);
+      EXPECT_EQ(InitScript::Lifes, c.livesAfter);
+      if (c.boost) {
+        EXPECT_EQ(PlayerPrefs::GetInt(c.boost), c.boostsAfter);
+      }
+    }
+}
+
+TEST(OnePurchaseOneCharge, TwoQuickTapsOnAGemPackAskTheStoreOnceAndConfirmNothing) {
+  for (const double gap : {0.04, 0.05, 0.1, 0.2}) {
+    SCOPED_TRACE(gap);
+    {
+      StoreInPlace store;
+      FlowGame f;
+      TapTwice(f, OpenGemShop(f)->Find("Image/Pack1/Buy"), gap);
+      EXPECT_EQ(store.store->asked.size(), 1u);
+      EXPECT_EQ(InitScript::Gems, 30);
+    }
+    // The test store's question comes up where the finger is: the second tap is no answer to it.
+    FlowGame f;
+    for (int k = 1; k <= 6; ++k) {
+      TapTwice(f, OpenGemShop(f)->Find("Image/Pack" + std::to_string(k) + "/Buy"), gap);
+      GameObject* ask = Window(f.world(), "PurchaseConfirm");
+      EXPECT_TRUE(Shown(ask)) << k;
+      EXPECT_EQ(InitScript::Gems, 20) << k;
+      Tap(f, ask->Find("Image/Cancel"));
+    }
+  }
 }
 
 }  // namespace
