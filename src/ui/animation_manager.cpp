@@ -88,6 +88,12 @@ bool AnyPopupOpen() {
   return false;
 }
 
+bool ShopOpen() {
+  for (const char* name : {"BoostShop", "LiveShop", "GemsShop", "PurchaseConfirm"})
+    if (PopupOpen(name)) return true;
+  return false;
+}
+
 Animator* AnimationManager::animator() const { return gameObject()->GetComponentInChildren<Animator>(true); }
 
 void AnimationManager::Awake() {
@@ -236,10 +242,10 @@ void AnimationManager::Update() {
     }
   }
   if (held_) {
-    // The offer waits while the player is in the gem shop buying what it costs, while the store
-    // asks them to confirm the pack, and while they read that no video can be shown.
-    if (!PopupOpen("GemsShop") && !PopupOpen("PurchaseConfirm") && !PopupOpen("NoVideo"))
-      giveUpLeft_ -= Time::deltaTime();
+    // The offer waits while the player is in a shop (the gem shop buying what it costs, or one
+    // opened just before the level ran out), while the store asks them to confirm the pack, and
+    // while they read that no video can be shown.
+    if (!ShopOpen() && !PopupOpen("NoVideo")) giveUpLeft_ -= Time::deltaTime();
     if (Text* t = TextAt(gameObject(), "Banner/Timer"))
       t->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, giveUpLeft_))));
     if (giveUpLeft_ <= 0) GiveUp();

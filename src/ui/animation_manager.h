@@ -119,5 +119,8 @@ bool ShowPopup(const char* name);
 bool PopupOpen(const char* name);
 // Some window of "CanvasGlobal" is open: the map and the board under it take no touches.
 bool AnyPopupOpen();
+// A shop, or the store's question, stands open: the player is buying, and the level's clocks
+// (a timed level's seconds, the failure offer's countdown) wait for them.
+bool ShopOpen();
 
 }  // namespace bg

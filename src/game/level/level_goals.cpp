@@ -1,6 +1,7 @@
 // Score, stars, goal counting and the end decision of a level: the floating score numbers, the
 // star bar, the flight of collected pieces to their goal counter, the goal panels, the countdown
 // of timed levels and CheckWinLose.
+#include <algorithm>
 #include <string>
 
 #include "engine/animation.h"
@@ -14,6 +15,7 @@
 #include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
+#include "ui/animation_manager.h"
 #include "ui/progress_bar.h"
 
 namespace bg {
@@ -25,6 +27,9 @@ constexpr float kIngr1X = -105.2f;
 constexpr float kIngr2X = 33.5f;
 constexpr float kFlightEnd = 0.5f;
 constexpr const char* kFlightLandedTrigger = "Collected";
+// Frames add up to a second with a rounding error either way; a second short by less than this is
+// a second.
+constexpr double kTickSlack = 1e-4;
 
 void Show(GameObject* g, bool on) {
   if (g) g->SetActive(on);
@@ -294,6 +299,7 @@ void LevelManager::InitTargets() {
 Routine LevelManager::TimeTick() {
   // Starting a countdown retires any other: each one runs only while it is the latest.
   const int run = ++timeTickRun_;
+  double ticking = 0;  // seconds of the clock since its last tick
   for (;;) {
     if (run != timeTickRun_) co_return;
     if (gameStatus() == GameState::Playing && limitType == LIMIT::TIME) {
@@ -301,7 +307,13 @@ Routine LevelManager::TimeTick() {
       if (IsAllItemsFallDown()) CheckWinLose();
     }
     if (gameStatus() == GameState::Map) co_return;
-    co_await WaitForSeconds(1);
+    // The seconds a player spends in a shop over the board are not the level's: what they buy
+    // there (more time) must still be there to use when they come back.
+    do {
+      co_await NextFrame();
+      if (!ShopOpen()) ticking += Time::deltaTime();
+    } while (ticking < 1 - kTickSlack);
+    ticking = std::max(0.0, ticking - 1);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "platform/player_prefs.h"
+#include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
 #include "support/board_fixture.h"
@@ -263,6 +264,70 @@ TEST(GameFlow, PauseStopsTheCountdownUntilPlayResumes) {
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::GameOver);
   EXPECT_TRUE(Shown(Window(w, "MenuFailed")));
+}
+
+TEST(GameFlow, ATimedLevelsClockHoldsWhileAShopOrTheStoresQuestionStandsOverTheBoard) {
+  BoardFixture f(TimedLevel());
+  World& w = f.world();
+  LevelManager* lm = f.lm();
+  lm->Limit = 9;
+  BoostIcon* extraTime = lm->InGameBoosts[1].get();
+  ASSERT_EQ(extraTime->type, BoostType::ExtraTime);
+  ASSERT_TRUE(f.game().TapElement(extraTime->gameObject()));  // none held: its shop opens
+  GameObject* shop = Window(w, "BoostShop");
+  ASSERT_TRUE(Shown(shop));
+  f.game().RunSeconds(15);
+  EXPECT_EQ(lm->Limit, 9);
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+  EXPECT_FALSE(Shown(Window(w, "PreFailed")));
+
+  // Too few gems for the big pack: the gem shop and the store's question over the boost shop.
+  Press(f.game(), shop, "BuyBoost3");
+  Press(f.game(), Window(w, "GemsShop"), "Pack1");
+  ASSERT_TRUE(f.game().TapElement(FindDescendant(Window(w, "GemsShop"), "Buy")));
+  GameObject* ask = Window(w, "PurchaseConfirm");
+  ASSERT_TRUE(Shown(ask));
+  f.game().RunSeconds(10);
+  EXPECT_EQ(lm->Limit, 9);
+  Press(f.game(), ask, "Cancel");
+
+  // The time bought there is there to be used.
+  Press(f.game(), shop, "BuyBoost1");
+  f.game().RunSeconds(0.5);
+  EXPECT_FALSE(Shown(shop));
+  EXPECT_EQ(PlayerPrefs::GetInt("ExtraTime"), 3);
+  ASSERT_TRUE(f.game().TapElement(extraTime->gameObject()));
+  EXPECT_EQ(lm->Limit, 39);
+  EXPECT_EQ(PlayerPrefs::GetInt("ExtraTime"), 2);
+  // Out of the shops the clock runs on from where it stood.
+  f.game().RunSeconds(3);
+  EXPECT_NEAR(lm->Limit, 36, 1);
+}
+
+TEST(FailureOffer, TheOffersCountdownHoldsWhileAnyShopStandsOverIt) {
+  for (const char* name : {"BoostShop", "LiveShop", "GemsShop"}) {
+    SCOPED_TRACE(name);
+    BoardFixture f(PlainLevel());
+    World& w = f.world();
+    InitScript::Instance->SpendLife(1);
+    LevelManager* lm = f.lm();
+    // The shop was opened from the boost bar while the last move settled.
+    if (std::string(name) == "BoostShop")
+      ASSERT_TRUE(f.game().TapElement(lm->InGameBoosts[0]->gameObject()));
+    else
+      Window(w, name)->SetActive(true);
+    lm->Limit = 0;
+    lm->CheckWinLose();
+    GameObject* offer = Window(w, "PreFailed");
+    ASSERT_TRUE(RunUntil(
+        f.game(), [&] { return Held(offer); }, 3));
+    f.game().RunSeconds(20);
+    EXPECT_TRUE(Held(offer));
+    EXPECT_EQ(lm->gameStatus(), GameState::PreFailed);
+    Window(w, name)->GetComponent<AnimationManager>()->CloseMenu();
+    ASSERT_TRUE(RunUntil(
+        f.game(), [&] { return lm->gameStatus() == GameState::GameOver; }, 12));
+  }
 }
 
 TEST(GameFlow, ThePauseWindowSwitchesSoundAndMusicAndRemembersThem) {
