@@ -41,6 +41,28 @@ void BM_GetMatches(benchmark::State& state, const std::vector<std::string>* rows
 BENCHMARK_CAPTURE(BM_GetMatches, still_board, &kStill);
 BENCHMARK_CAPTURE(BM_GetMatches, busy_board, &kBusy);
 
+// The match search on a still board of `side` x `side` cells: every cell is scanned once, so the
+// time per cell should not grow with the board.
+void BM_GetMatchesBig(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  std::vector<std::string> rows;
+  for (int r = 0; r < side; ++r) {
+    std::string row;
+    for (int c = 0; c < side; ++c) row += (c ? " " : "") + std::to_string(1 + (r + c) % 3);
+    rows.push_back(row);
+  }
+  bg::testing::BoardFixture f(bg::testing::PlainLevel(side, side, 6));
+  bg::bench::SetBoardOrDie(f, rows);
+  for (auto _ : state) {
+    auto found = f.lm()->GetMatches(bg::FindSeparating::NONE, 3);
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["s/cell"] =
+      benchmark::Counter(static_cast<double>(side * side),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GetMatchesBig)->Arg(9)->Arg(33)->Arg(99)->Unit(benchmark::kMicrosecond);
+
 void BM_GetCombine(benchmark::State& state, const std::vector<std::string>* rows) {
   auto f = bg::bench::OpenBoard(*rows);
   bg::CombineManager* cm = f->lm()->combineManager();

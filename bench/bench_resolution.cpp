@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "bench_board.h"
+#include "game/board/ai.h"
+#include "game/board/item.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
 
@@ -88,6 +90,38 @@ void BM_ResolveChainMove(benchmark::State& state) {
   state.counters["passes"] = last.passes;
 }
 BENCHMARK(BM_ResolveChainMove)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One move of the hint search's choice on a 99 x 99 board, from the drag to the still board: the
+// match search of every pass walks all 9 801 cells, so this is where its growth with the board
+// shows. The board plays on from move to move; its seed makes every run the same moves.
+void BM_BigBoardMove(benchmark::State& state) {
+  BoardFixture f(bg::testing::PlainLevel(99, 99, 6), 3);
+  bg::LevelManager* lm = f.lm();
+  lm->blinkTimer = 1e9f;
+  bg::HeadlessGame& game = f.game();
+  bg::HintScratch scratch;
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lm->Limit = 30;
+    bg::HintMove move;
+    if (!game.ReadyForMove() || !bg::AI::FindMove(*lm, move, scratch) || !move.moving || !move.moving->square) {
+      std::fprintf(stderr, "no move on the big board\n");
+      std::abort();
+    }
+    const bg::Square& from = *move.moving->square;
+    const double start = f.world().time.time;
+    state.ResumeTiming();
+    game.DragPiece(from, bg::Vector2(move.direction.x, move.direction.y));
+    if (!game.Settle(60)) {
+      std::fprintf(stderr, "the big board did not settle within a minute\n");
+      std::abort();
+    }
+    gameSeconds += f.world().time.time - start;
+  }
+  state.counters["game_s/move"] = gameSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BigBoardMove)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

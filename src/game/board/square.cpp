@@ -1,6 +1,8 @@
 #include "game/board/square.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/animation.h"
 #include "engine/log.h"
@@ -14,7 +16,53 @@
 
 namespace bg {
 
-bool RunTable::Contains(const Item* it) const { return std::find(items.begin(), items.end(), it) != items.end(); }
+namespace {
+size_t SlotOf(const Item* it, size_t mask) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(it) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+}
+}  // namespace
+
+bool RunTable::Contains(const Item* it) const {
+  // The set marks empty slots with null, so a null piece is looked for in the list.
+  if (!hashed_ || !it) return std::find(items.begin(), items.end(), it) != items.end();
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = SlotOf(it, mask);; i = (i + 1) & mask) {
+    if (slots_[i] == it) return true;
+    if (!slots_[i]) return false;
+  }
+}
+
+void RunTable::Add(Item* it) {
+  items.push_back(it);
+  if (items.size() <= kListed) return;
+  // At most half full, so a probe for a missing piece soon meets an empty slot.
+  if (!hashed_ || items.size() * 2 > slots_.size()) {
+    Rehash(std::max<size_t>(64, std::bit_ceil(items.size() * 4)));
+    return;
+  }
+  Insert(it);
+}
+
+void RunTable::Insert(const Item* it) {
+  if (!it) return;
+  const size_t mask = slots_.size() - 1;
+  size_t i = SlotOf(it, mask);
+  while (slots_[i] && slots_[i] != it) i = (i + 1) & mask;
+  slots_[i] = it;
+}
+
+void RunTable::Rehash(size_t capacity) {
+  if (slots_.size() < capacity) slots_.resize(capacity);
+  std::fill(slots_.begin(), slots_.end(), nullptr);
+  hashed_ = true;
+  for (const Item* it : items) Insert(it);
+}
+
+void RunTable::clear() {
+  items.clear();
+  if (hashed_) std::fill(slots_.begin(), slots_.end(), nullptr);
+  hashed_ = false;
+}
 
 bool Square::CanGoInto() const {
   return type == SquareTypes::EMPTY || type == SquareTypes::BLOCK || type == SquareTypes::WIREBLOCK ||
