@@ -69,7 +69,11 @@ void BoostIcon::Update() {
 
 int BoostIcon::BoostCount() const {
   if (!boostCount) return InitScript::BoostCount(type);
-  return std::atoi(boostCount->text.c_str());
+  if (boostCount->text != countText_) {
+    countText_ = boostCount->text;
+    countFromText_ = std::atoi(countText_.c_str());
+  }
+  return countFromText_;
 }
 
 void BoostIcon::ActivateBoost() {

@@ -8,6 +8,7 @@
 // Children it looks after: "Indicator" (holding "Image/Count", "Image/Check" and "Plus") and
 // "Lock"; an icon without them (a placeholder) keeps only its state.
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -56,6 +57,10 @@ class BoostIcon : public Component {
   const class PreferencesStore* seenStore_ = nullptr;
   uint64_t seenRevision_ = 0;
   int seenOwned_ = 0;
+  // The label's text as last read and the number it says: the icon and its look ask every frame,
+  // and the text changes only with the stock.
+  mutable std::string countText_;
+  mutable int countFromText_ = 0;
   // The children it looks after (null where the icon has none), found once.
   Ref<GameObject> indicator_, checkMark_, plus_, lock_;
 };

@@ -3,16 +3,17 @@
 // with the lookups the board mechanics use. The grid has the size of the level's definition.
 // Owned by the board construction (level_board.cpp): only the controller writes the cells and the
 // origin, through the protected operations; everything else reads them.
+#include <algorithm>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "game/level/level_definition.h"
 
 namespace bg {
 
 class GameObject;
 class Item;
-class LevelDefinition;
 class Square;
 
 class BoardGeometry {
@@ -32,8 +33,19 @@ class BoardGeometry {
   const std::vector<Ref<Square>>& squaresArray() const { return squaresArray_; }
 
   // With `safe` false a position off the grid gives no cell; with `safe` true the coordinates
-  // are clamped into the grid.
-  Square* GetSquare(int col, int row, bool safe = false) const;
+  // are clamped into the grid. Inline: the gravity sweeps and the run scans ask it for every cell.
+  Square* GetSquare(int col, int row, bool safe = false) const {
+    const int cols = level_.maxCols, rows = level_.maxRows;
+    if (cols <= 0 || rows <= 0) return nullptr;
+    if (safe) {
+      col = std::clamp(col, 0, cols - 1);
+      row = std::clamp(row, 0, rows - 1);
+    } else if (col < 0 || row < 0 || col >= cols || row >= rows) {
+      return nullptr;
+    }
+    const size_t idx = static_cast<size_t>(row) * cols + col;
+    return idx < squaresArray_.size() ? squaresArray_[idx].get() : nullptr;
+  }
   std::vector<Item*> GetRow(int row) const;
   std::vector<Item*> GetColumn(int col) const;
   std::vector<Square*> GetRowSquaresObstacles(int row) const;

@@ -347,18 +347,6 @@ void BoardGeometry::PlaceSquare(int col, int row, Square* square) {
   squaresArray_[static_cast<size_t>(row) * level_.maxCols + col] = square;
 }
 
-Square* BoardGeometry::GetSquare(int col, int row, bool safe) const {
-  if (level_.maxCols <= 0 || level_.maxRows <= 0) return nullptr;
-  if (safe) {
-    col = std::clamp(col, 0, level_.maxCols - 1);
-    row = std::clamp(row, 0, level_.maxRows - 1);
-  } else if (col < 0 || row < 0 || col >= level_.maxCols || row >= level_.maxRows) {
-    return nullptr;
-  }
-  const size_t idx = static_cast<size_t>(row) * level_.maxCols + col;
-  return idx < squaresArray_.size() ? squaresArray_[idx].get() : nullptr;
-}
-
 std::vector<Item*> BoardGeometry::GetRow(int row) const {
   std::vector<Item*> out;
   for (int col = 0; col < level_.maxCols; ++col) {

@@ -82,14 +82,19 @@ Routine Settling::WaitForDestroyAnimations() {
 
 Routine Settling::Fall() {
   fellAny_ = false;
-  for (int sweep = 0; sweep < kGravitySweeps; ++sweep)
+  // A sweep that moves nothing leaves the board as it found it, so every later sweep would too.
+  for (int sweep = 0; sweep < kGravitySweeps; ++sweep) {
+    bool moved = false;
     for (int col = 0; col < lm_.maxCols; ++col)
       for (int row = lm_.maxRows - 1; row >= 0; --row)
         if (Square* sq = lm_.GetSquare(col, row, false)) {
           const Item* before = sq->item.get();
           sq->FallOut();
-          fellAny_ |= before && !sq->item;
+          moved |= before && !sq->item;
         }
+    fellAny_ |= moved;
+    if (!moved) break;
+  }
 
   // After a slide the pieces are under way already.
   if (!nearEmptySquareDetected_) co_await WaitForSeconds(0.2);
