@@ -336,6 +336,29 @@ TEST_F(ScenarioRun, ALevelFilePlaysUnderTheNumberGivenAndReadsThatLevelsRecords)
   EXPECT_EQ(d["storedStars"], 2);
 }
 
+// The game closed two and a half seconds into the celebration of a one-move win: the stars and
+// the best score were stored the moment the level was won.
+TEST_F(ScenarioRun, AWinIsStoredBeforeItsCelebrationEnds) {
+  const std::string prefs = dir_.Path("prefs.db");
+  const std::string oneMove =
+      dir_.File("one-move.txt",
+                "MODE 0\nSIZE 5/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 10/20/100000\n"
+                "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n");
+  const auto r =
+      Run("level " + oneMove + " 7\n" + BoardLines() + "swap 2 0 right\nsettle\ndump\nwait 2.5\nrestart\ndump\n",
+          {"--prefs", prefs});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["state"], "PreWinAnimations");
+  EXPECT_EQ(d[0]["stars"], 2);
+  EXPECT_EQ(d[1]["state"], "Map");
+  EXPECT_EQ(d[1]["prefs"].value("Level.007.StarsCount", 0), 2);
+  EXPECT_GE(d[1]["prefs"].value("Score7", 0), d[0]["score"].get<int>());
+  EXPECT_GT(d[0]["score"].get<int>(), 0);
+  EXPECT_EQ(d[1]["lives"], 5) << "the life spent on the level came back with the win";
+}
+
 // A first launch on the map, a level chosen and started through its buttons (the group's sign, the
 // level in the mini-map, play), and the second launch that finds what the first one stored. The
 // waits are whole seconds, so the game closes on a whole second of the clock it stores its exit by.

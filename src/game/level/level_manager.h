@@ -108,6 +108,9 @@ class LevelManager : public Component,
   void PrepareGame();
   void EnableMap(bool enable);
   Routine PreWinAnimationsCor();
+  // The level's stars and best score into the preferences, where they are higher than stored,
+  // written through to the file.
+  void StoreLevelResult();
   // Whether a line may make the special piece it earned: always in play; during the win sequence
   // only while its allowance lasts (each true answer spends one).
   bool MayMakeSpecial();

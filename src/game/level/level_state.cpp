@@ -214,6 +214,9 @@ bool LevelManager::MayMakeSpecial() {
 Routine LevelManager::PreWinAnimationsCor() {
   winSpecialsLeft(kMaxWinSpecials);
   if (InitScript* player = InitScript::Instance; player && !player->losingLifeEveryGame) player->AddLife(1);
+  // The level is won now: a game closed during the celebration keeps it. The bonus pieces may
+  // still raise the score and the stars, which are stored again at the end.
+  StoreLevelResult();
   ShowLayerChild("Canvas", "CompleteLabel", true);
   co_await WaitForSeconds(1);
 
@@ -279,14 +282,18 @@ Routine LevelManager::PreWinAnimationsCor() {
   co_await WaitForSeconds(3);
   ShowLayerChild("Canvas", "PreCompleteBanner", false);
 
+  StoreLevelResult();
+  GameDataManager::SaveUserProgress();
+  gameStatus(GameState::Win);
+}
+
+void LevelManager::StoreLevelResult() {
   // A replay never lowers what the level already holds.
   const std::string starsKey = InitScript::GetLevelKey(currentLevel);
   if (PlayerPrefs::GetInt(starsKey, 0) < stars) PlayerPrefs::SetInt(starsKey, stars);
   const std::string scoreKey = "Score" + std::to_string(currentLevel);
   if (PlayerPrefs::GetInt(scoreKey, 0) < Score) PlayerPrefs::SetInt(scoreKey, Score);
   PlayerPrefs::Save();
-  GameDataManager::SaveUserProgress();
-  gameStatus(GameState::Win);
 }
 
 void LevelManager::HandleKeys() {
