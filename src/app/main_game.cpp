@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
   StandInStore::failPurchases = o.purchasesFail;
   GameSession session(setup);
 
+  // Ctrl-C in the terminal or a system shutdown closes the game as the window's close button does.
+  QuitOnSignals();
   std::unique_ptr<Backend> backend;
 #ifdef BG_HAVE_SDL
   if (!o.headless) {

@@ -26,7 +26,13 @@ class Backend {
   virtual double NextFrameDelta() = 0;
 };
 
-// Runs frames until the world asks to quit, the backend closes, or `maxGameSeconds` of game time
+// From here on SIGINT and SIGTERM end the frame loop the way a player closing the game does, so
+// that the caller's quit handlers still run and store what they store. Call it before a backend
+// is made: SDL leaves a handler already in place alone.
+void QuitOnSignals();
+
+// Runs frames until the world asks to quit, the backend closes, a quit signal arrives (see
+// QuitOnSignals), or `maxGameSeconds` of game time
 // (negative: no limit) have passed. Returns the number of frames run.
 // With `stats`, each frame's update, drawing and presenting times are added to it.
 long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeconds, FrameStats* stats = nullptr);

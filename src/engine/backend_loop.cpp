@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <chrono>
 
 #include "engine/backend.h"
@@ -7,10 +8,22 @@
 
 namespace bg {
 namespace {
+volatile sig_atomic_t quitSignalled = 0;
+
+extern "C" void OnQuitSignal(int) { quitSignalled = 1; }
+
 double Since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 }  // namespace
+
+void QuitOnSignals() {
+  struct sigaction sa = {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
 
 long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeconds, FrameStats* stats) {
   world.audio = &backend.audio();
@@ -30,7 +43,7 @@ long RunLoop(World& world, Backend& backend, Framebuffer& fb, double maxGameSeco
     }
   });
   const size_t hook = world.render.size() - 1;
-  while (!world.quitRequested) {
+  while (!world.quitRequested && !quitSignalled) {
     if (maxGameSeconds >= 0 && world.time.time + 1e-9 >= maxGameSeconds) break;
     // The wait for the next frame's time is the backend's pacing, not the frame's work.
     const double delta = backend.NextFrameDelta();

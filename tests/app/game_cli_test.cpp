@@ -1,13 +1,18 @@
 // The game's command line: options, errors and a headless frame written as a picture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/prefs_store.h"
 #include "support/temp_dir.h"
@@ -116,6 +121,43 @@ TEST(GameCli, FrameStatsAreReportedWhenTheGameQuits) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
   EXPECT_EQ(RunGame("--headless --level 1 --seconds 1 --seed 3 --prefs " + dir.Path("q.db")).out.find("frames:"),
             std::string::npos);
+}
+
+// Ctrl-C in the terminal (SIGINT) or a shutdown (SIGTERM) in the middle of a level: the game
+// closes as a player closes it, so its quit handlers store the time of leaving and the report of a
+// finished run is printed, and the exit status is 0.
+TEST(GameCli, QuitSignalsCloseTheGameAsAPlayerClosesIt) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    bg::testing::TempDir dir("bg_cli_signal");
+    const std::string prefs = dir.Path("p.db");
+    const std::string out = dir.Path("out.txt");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      execl(BG_GAME_BIN, BG_GAME_BIN, "--headless", "--level", "1", "--seconds", "100000000", "--frame-stats",
+            "--prefs", prefs.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The board is open once its first analytics event is written.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(dir.Path("analytics.jsonl")) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig << " killed the game\n" << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("frames: "), std::string::npos) << text;
+    auto store = bg::PreferencesStore::OpenFile(prefs);
+    EXPECT_TRUE(store->HasKey("DateOfExit")) << "signal " << sig;
+    EXPECT_EQ(store->GetInt("Lifes"), 5) << "signal " << sig;
+  }
 }
 
 }  // namespace
