@@ -55,6 +55,9 @@ std::string FindDefaultRoot(const char* argv0) {
     fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
     for (fs::path d = exe.parent_path(); !d.empty(); d = d.parent_path()) {
       if (fs::is_directory(d / "resources" / "Levels", ec)) return (d / "resources").string();
+      // An installed program: PREFIX/bin beside PREFIX/share.
+      const fs::path installed = d / "share" / "berrygrove" / "resources";
+      if (fs::is_directory(installed / "Levels", ec)) return installed.string();
       if (d == d.root_path()) break;
     }
   }
