@@ -72,6 +72,25 @@ void BuildNewAccountMessage(GameObject* layer) {
                     On(w, [](AnimationManager& m) { m.BeginGameFromStart(); }));
 }
 
+// Said on the map after a login the backend refused was ended.
+void BuildLoginRefused(GameObject* layer) {
+  GameObject* panel =
+      PopupKit::MessageWindow(layer, NetworkManager::kLoginRefusedWindow, "LoginRefusedTitle", "LoginRefusedText", 520);
+  GameObject* w = panel->parent();
+  PopupKit::OkButton(w, panel, -186);
+  PopupKit::CornerClose(w, panel, {440, 520});
+}
+
+// That the online save is behind: low on the screen, taking no touch, over the map and the levels.
+GameObject* BuildOnlineSaveBehindNotice(GameObject* layer) {
+  UIImage* panel = Image(layer, "OnlineSaveBehind", Art::PanelSprite(), {0, -150}, {500, 164}, true);
+  panel->raycastTarget = false;
+  Text* text = Message(panel->gameObject(), "OnlineSaveBehind", {0, 0}, {452, 136});
+  text->style.size = 22;
+  panel->gameObject()->SetActive(false);
+  return panel->gameObject();
+}
+
 // The accounts of the social login, a page at a time.
 void BuildSocialLoginWindow(GameObject* layer) {
   GameObject* w = PopupKit::Window(layer, "SocialLogin", PopupKit::WindowAnimations());
@@ -221,9 +240,10 @@ void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
   BuildConflictMessage(canvasGlobal);
   BuildNewAccountMessage(canvasGlobal);
   BuildSocialLoginWindow(canvasGlobal);
+  BuildLoginRefused(canvasGlobal);
 
   GameObject* g = NewGameObject("NetworkManager");
-  g->AddComponent<NetworkManager>();
+  g->AddComponent<NetworkManager>()->behindNotice = BuildOnlineSaveBehindNotice(canvasGlobal);
   auto* fm = g->AddComponent<FacebookManager>();
   if (map) {
     BuildLoginButtons(map->Find("MapCanvas"), fm);

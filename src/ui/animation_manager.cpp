@@ -84,7 +84,8 @@ bool PopupOpen(const char* name) {
 bool AnyPopupOpen() {
   if (GameObject* layer = FindObject("CanvasGlobal"))
     for (GameObject* w : layer->children())
-      if (w->activeSelf()) return true;
+      // A notice low on the screen is not a window: the game goes on beneath it.
+      if (w->activeSelf() && w->GetComponent<AnimationManager>()) return true;
   return false;
 }
 

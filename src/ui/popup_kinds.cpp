@@ -39,6 +39,8 @@ constexpr Row kPopups[] = {
     {"PurchaseConfirm", PopupKind::PurchaseConfirm, kBackKey},
     // A video button pressed with no video to show says so over the window it is on.
     {"NoVideo", PopupKind::NoVideo, kBackKey},
+    // Why the player was logged out: the backend no longer takes the login.
+    {"LoginRefused", PopupKind::LoginRefused, kBackKey},
     {"PreCompleteBanner", PopupKind::PreCompleteBanner, kNone},
     {"CompleteLabel", PopupKind::CompleteLabel, kHidesAtEnd},
     {"NoMoreMatches", PopupKind::NoMoreMatches, kHidesAtEnd},

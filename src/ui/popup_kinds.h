@@ -34,6 +34,7 @@ enum class PopupKind {
   Rate,
   PurchaseConfirm,
   NoVideo,
+  LoginRefused,
   PreCompleteBanner,
   CompleteLabel,
   NoMoreMatches,

@@ -16,13 +16,14 @@ using GameBackend::LevelData;
 
 bool Shown(const char* window) { return PopupOpen(window); }
 
-// Presses one of the conflict window's buttons once the window has popped in.
-bool Choose(HeadlessGame& game, const char* button) {
+// Presses one of a window's buttons (by default the conflict question's) once it has popped in.
+bool Choose(HeadlessGame& game, const char* windowName, const char* button) {
   game.RunFrames(40);
-  GameObject* window = FindPopup("CanvasGlobal", "ConflictDataMessage");
+  GameObject* window = FindPopup("CanvasGlobal", windowName);
   GameObject* b = window ? window->Find(button) : nullptr;
   return b && game.Click(*b);
 }
+bool Choose(HeadlessGame& game, const char* button) { return Choose(game, "ConflictDataMessage", button); }
 
 // The device's progress as the record it would push.
 GameBackend::UserProgress DeviceProgress() { return GameDataManager::CreatUserProgressObject(); }
@@ -237,7 +238,7 @@ TEST_F(LoginTable, AnotherAccountStartsFreshWhenNewAndTakesTheBackendsDataWhenKn
   EXPECT_EQ(PlayerPrefs::GetString("FacebookId"), "3003");
 }
 
-TEST_F(LoginTable, ARefusedTokenChangesNothing) {
+TEST_F(LoginTable, ARefusedTokenChangesNothingAndEndsTheLoginWithAWord) {
   Accounts({{"1001", "Ann", {}, "", true}});
   Prepare("phone", {{"Score1", 500}, {"Gems", 9}});
   auto game = Start("phone");
@@ -247,21 +248,26 @@ TEST_F(LoginTable, ARefusedTokenChangesNothing) {
   EXPECT_FALSE(Stored("1001", server::RecordKind::Progress));
   EXPECT_EQ(GameDataManager::GetUserProgressHash("1001"), "");
   EXPECT_EQ(DeviceProgress(), ProgressOf({{1, 500, 0}}));
+  // On the map, the login ends at once, and the player reads why.
+  game->RunFrames(3);
+  EXPECT_FALSE(NetworkManager::THIS->IsLoggedIn());
+  EXPECT_TRUE(Shown("LoginRefused"));
+  EXPECT_EQ(PlayerPrefs::GetString("FacebookId"), "1001") << "a logout keeps the id";
 
-  // The same account again: both hash requests are refused, and that ends it.
+  ASSERT_TRUE(Choose(*game, "LoginRefused", "Image/Ok"));
+  game->RunFrames(30);
+
+  // The same account again: both hash requests are refused, and that ends it again.
   log_.Clear();
-  game.reset();
-  auto again = Start("phone");
+  LogIn(*game, "1001");
   EXPECT_TRUE(log_.Contains("GetProgressHash Error: unauthorized"));
   EXPECT_TRUE(log_.Contains("GetSaveHash Error: unauthorized"));
   EXPECT_FALSE(log_.Contains("Raise data conflict"));
   EXPECT_FALSE(Stored("1001", server::RecordKind::Save));
-  // A refused save upload logs the player out.
-  GameDataManager::SaveUserSave();
-  ASSERT_TRUE(again->SettleNetwork(20));
-  again->RunFrames(3);
+  game->RunFrames(3);
   EXPECT_FALSE(NetworkManager::THIS->IsLoggedIn());
-  EXPECT_EQ(PlayerPrefs::GetString("FacebookId"), "1001") << "a logout keeps the id";
+  EXPECT_EQ(DeviceProgress(), ProgressOf({{1, 500, 0}}));
+  EXPECT_EQ(InitScript::Gems, 9);
 }
 
 TEST_F(LoginTable, TheHashKeptAfterAnUploadIsThatOfTheBytesSent) {

@@ -112,25 +112,32 @@ Routine Data::Run(Job job) {
   if (!self) co_return;
 
   const HttpResponse& answer = call.response();
-  if (answer.failure != HttpFailure::None) {
-    if (answer.failure == HttpFailure::CannotResolveHost && job.callback) job.callback(LoadingError::cannotResolveHost);
+  const std::optional<LoadingError> result = Outcome(answer, job);
+  if (!result) {
+    if (job.noAnswer) job.noAnswer();
     co_return;
   }
-  LoadingError result = LoadingError::none;
+  if (job.callback) job.callback(*result);
+}
+
+std::optional<LoadingError> Data::Outcome(const HttpResponse& answer, Job& job) {
+  if (answer.failure != HttpFailure::None) {
+    if (answer.failure == HttpFailure::CannotResolveHost) return LoadingError::cannotResolveHost;
+    return std::nullopt;
+  }
   switch (answer.status) {
     case 200:
-      if (job.onOk && !job.onOk(answer)) co_return;
-      break;
-    case 204: result = job.onNoContent; break;
-    case 401: result = LoadingError::unauthorized; break;
-    case 500: result = LoadingError::serverError; break;
-    default: co_return;
+      if (job.onOk && !job.onOk(answer)) return std::nullopt;
+      return LoadingError::none;
+    case 204: return job.onNoContent;
+    case 401: return LoadingError::unauthorized;
+    case 500: return LoadingError::serverError;
+    default: return std::nullopt;
   }
-  if (job.callback) job.callback(result);
 }
 
 Routine Data::Push(const char* action, const char* part, std::vector<uint8_t> bytes, const AccessKey& key,
-                   LoadingCallback callback) {
+                   LoadingCallback callback, std::function<void()> noAnswer) {
   Job job;
   job.form = Credentials(action, key);
   // The hash describes exactly the bytes that go with it.
@@ -139,6 +146,7 @@ Routine Data::Push(const char* action, const char* part, std::vector<uint8_t> by
                                          "application/octet-stream"));
   job.multipart = true;
   job.callback = std::move(callback);
+  job.noAnswer = std::move(noAnswer);
   return Run(std::move(job));
 }
 
@@ -152,14 +160,17 @@ Routine Data::Fetch(const char* action, const AccessKey& key, std::function<bool
   return Run(std::move(job));
 }
 
-Routine Data::StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback) {
+Routine Data::StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback,
+                              std::function<void()> noAnswer) {
   if (!key) return {};
-  return Push("PushSave", "save", Serializer::SerializeData(save), *key, std::move(callback));
+  return Push("PushSave", "save", Serializer::SerializeData(save), *key, std::move(callback), std::move(noAnswer));
 }
 
-Routine Data::StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback) {
+Routine Data::StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback,
+                                  std::function<void()> noAnswer) {
   if (!key) return {};
-  return Push("PushProgress", "progress", Serializer::SerializeData(progress), *key, std::move(callback));
+  return Push("PushProgress", "progress", Serializer::SerializeData(progress), *key, std::move(callback),
+              std::move(noAnswer));
 }
 
 Routine Data::StartDownloadSave(std::optional<AccessKey> key, LoadingCallback callback) {
@@ -244,11 +255,13 @@ Routine Data::StartDownloadFriendsProgress(std::optional<AccessKey> key, std::ve
   return Run(std::move(job));
 }
 
-void Data::UploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback) {
-  StartCoroutine(StartUploadSave(std::move(save), std::move(key), std::move(callback)));
+void Data::UploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback,
+                      std::function<void()> noAnswer) {
+  StartCoroutine(StartUploadSave(std::move(save), std::move(key), std::move(callback), std::move(noAnswer)));
 }
-void Data::UploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback) {
-  StartCoroutine(StartUploadProgress(std::move(progress), std::move(key), std::move(callback)));
+void Data::UploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback,
+                          std::function<void()> noAnswer) {
+  StartCoroutine(StartUploadProgress(std::move(progress), std::move(key), std::move(callback), std::move(noAnswer)));
 }
 void Data::DownloadSave(std::optional<AccessKey> key, LoadingCallback callback) {
   StartCoroutine(StartDownloadSave(std::move(key), std::move(callback)));

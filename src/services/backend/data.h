@@ -87,9 +87,13 @@ class Data : public Component {
   static constexpr size_t kMaxFriendsAnswer = 16 << 20;
 
   // Each starts its routine and returns at once. Without a key nothing is sent and nothing calls
-  // back.
-  void UploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback);
-  void UploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback);
+  // back. An upload's `noAnswer` is called instead of the callback when the request ends without
+  // one (no answer in time, a lost connection, an answer that means nothing), so that the caller
+  // can try again: the backend may or may not have stored what was sent.
+  void UploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback,
+                  std::function<void()> noAnswer = nullptr);
+  void UploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback,
+                      std::function<void()> noAnswer = nullptr);
   void DownloadSave(std::optional<AccessKey> key, LoadingCallback callback);
   void DownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback);
   void DownloadProgress(std::optional<AccessKey> key, LoadingCallback callback);
@@ -98,8 +102,10 @@ class Data : public Component {
                                LoadingCallback callback);
 
   // The same requests as routines not yet started, for a caller that starts them itself.
-  Routine StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback);
-  Routine StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback);
+  Routine StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback,
+                          std::function<void()> noAnswer = nullptr);
+  Routine StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback,
+                              std::function<void()> noAnswer = nullptr);
   Routine StartDownloadSave(std::optional<AccessKey> key, LoadingCallback callback);
   Routine StartDownloadSaveHash(std::optional<AccessKey> key, LoadingCallback callback);
   Routine StartDownloadProgress(std::optional<AccessKey> key, LoadingCallback callback);
@@ -126,10 +132,13 @@ class Data : public Component {
     std::function<void()> atStart;
     std::function<bool(const HttpResponse&)> onOk;
     LoadingCallback callback;
+    std::function<void()> noAnswer;
   };
   Routine Run(Job job);
+  // The callback value of an answer, or nothing when the request ends without a callback.
+  static std::optional<LoadingError> Outcome(const HttpResponse& answer, Job& job);
   Routine Push(const char* action, const char* part, std::vector<uint8_t> bytes, const AccessKey& key,
-               LoadingCallback callback);
+               LoadingCallback callback, std::function<void()> noAnswer);
   Routine Fetch(const char* action, const AccessKey& key, std::function<bool(const HttpResponse&)> onOk,
                 LoadingCallback callback, std::function<void()> atStart = nullptr);
 

@@ -165,6 +165,8 @@ void FacebookManager::LoggedSuccefull() {
 }
 
 void FacebookManager::CallFBLogout() {
+  // Nothing more goes to that account, whatever is still under way or asked for next.
+  GameDataManager::ForgetLogin();
   ShowButtons(false);
   if (NetworkManager::THIS) NetworkManager::THIS->IsLoggedIn(false);
   Friends.clear();

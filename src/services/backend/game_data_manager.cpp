@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/world.h"
 #include "game/types.h"
 #include "platform/player_prefs.h"
@@ -24,6 +26,7 @@ using GameBackend::UserSave;
 
 std::optional<AccessKey> GameDataManager::key;
 std::optional<std::string> GameDataManager::facebookID;
+bool GameDataManager::loginRefused = false;
 std::string GameDataManager::saveHashFromServer;
 std::string GameDataManager::progressHashFromServer;
 Event<> GameDataManager::DataConflict;
@@ -75,6 +78,26 @@ void ResetLevelMap() {
   if (LevelsMap::_instance) LevelsMap::_instance->Reset();
 }
 
+// A failed upload of one kind, waiting to be tried again.
+struct Retry {
+  bool behind = false;
+  int failures = 0;
+  double retryAt = 0;
+  // A try under way: no second one before its answer (or before it can no longer come).
+  double busyUntil = 0;
+};
+Retry retries[2];
+// The player was told that the online save is behind, and nothing has gone through since.
+bool behindTold = false;
+bool behindNoticeDue = false;
+
+double Now() { return Time::current ? Time::unscaledTime() : 0; }
+
+void ResetRetries() {
+  retries[0] = retries[1] = Retry{};
+  behindTold = behindNoticeDue = false;
+}
+
 }  // namespace
 
 // ---- the last login's id
@@ -95,6 +118,8 @@ void GameDataManager::ClassStart() {
   facebookID.reset();
   saveHashFromServer.clear();
   progressHashFromServer.clear();
+  loginRefused = false;
+  ResetRetries();
   NetworkManager::ClassStart();
   FacebookManager::ClassStart();
 }
@@ -104,6 +129,9 @@ void GameDataManager::ClassStart() {
 void GameDataManager::LoginWithFB(const std::string& facebookId, const std::string& accessToken) {
   if (NetworkManager::THIS) NetworkManager::THIS->IsLoggedIn(true);
   key = AccessKey(facebookId, accessToken, BackendSettings::kGameBundleId);
+  // The login's own exchange brings the backend up to date.
+  loginRefused = false;
+  ResetRetries();
   const std::string stored = FacebookId();
   Data* backend = Backend();
   if (stored == facebookId) {
@@ -128,6 +156,7 @@ void GameDataManager::LoginWithFB(const std::string& facebookId, const std::stri
 void GameDataManager::GetProgressHashCallback(LoadingError error) {
   if (error != LoadingError::none) {
     Debug::Log(std::string("GetProgressHash Error: ") + Name(error));
+    if (error == LoadingError::unauthorized) MarkLoginRefused();
     return;
   }
   if (Data* backend = Backend()) progressHashFromServer = backend->userProgressHash;
@@ -137,6 +166,7 @@ void GameDataManager::GetProgressHashCallback(LoadingError error) {
 void GameDataManager::GetSaveHashCallback(LoadingError error) {
   if (error != LoadingError::none) {
     Debug::Log(std::string("GetSaveHash Error: ") + Name(error));
+    if (error == LoadingError::unauthorized) MarkLoginRefused();
     return;
   }
   if (Data* backend = Backend()) saveHashFromServer = backend->userSaveHash;
@@ -161,6 +191,7 @@ void GameDataManager::ChangeAccountCallback(LoadingError error) {
     BeginGameFromStart();
   } else if (error != LoadingError::none) {
     Debug::Log("Error download save hashes");
+    if (error == LoadingError::unauthorized) MarkLoginRefused();
   } else {
     Debug::Log("User exist. Get user data from srver");
     GetUserSaveFromServer();
@@ -175,6 +206,7 @@ void GameDataManager::FirstLoginFBCallback(LoadingError error) {
     SaveUserSave();
   } else if (error != LoadingError::none) {
     Debug::Log("Error download save hashes");
+    if (error == LoadingError::unauthorized) MarkLoginRefused();
   } else if (PlayerPrefs::HasKey(ScoreKey(1)) || InitScript::Gems > kFreshStartGems) {
     Debug::Log("User exist. Raise data conflict");
     OnDataConflict();
@@ -218,8 +250,10 @@ void GameDataManager::SaveUserProgress() {
   // when the answer comes.
   const std::string hash = Data::GetProgressHash(progress);
   const std::string id = key->facebookUserId;
-  backend->UploadProgress(std::move(progress), key,
-                          [id, hash](LoadingError error) { SaveUserProgressCallback(error, id, hash); });
+  retries[static_cast<int>(Kind::Progress)].busyUntil = Now() + backend->timeoutSeconds + 1;
+  backend->UploadProgress(
+      std::move(progress), key, [id, hash](LoadingError error) { SaveUserProgressCallback(error, id, hash); },
+      [id] { PushFailed(Kind::Progress, id, false); });
 }
 
 void GameDataManager::SaveUserSave() {
@@ -229,22 +263,95 @@ void GameDataManager::SaveUserSave() {
   UserSave save = CreateUserSaveObject();
   const std::string hash = Data::GetSaveHash(save);
   const std::string id = key->facebookUserId;
-  backend->UploadSave(save, key, [id, hash](LoadingError error) { SaveUserSaveCallback(error, id, hash); });
+  retries[static_cast<int>(Kind::Save)].busyUntil = Now() + backend->timeoutSeconds + 1;
+  backend->UploadSave(
+      save, key, [id, hash](LoadingError error) { SaveUserSaveCallback(error, id, hash); },
+      [id] { PushFailed(Kind::Save, id, false); });
 }
 
 void GameDataManager::SaveUserProgressCallback(LoadingError error, const std::string& userId,
                                                const std::string& sentHash) {
-  if (error == LoadingError::none)
+  if (error == LoadingError::none) {
     SetUserProgressHash(userId, sentHash);
-  else
-    Debug::Log(std::string(" SaveUserProgress error: ") + Name(error));
+    PushDone(Kind::Progress, userId);
+    return;
+  }
+  Debug::Log(std::string(" SaveUserProgress error: ") + Name(error));
+  PushFailed(Kind::Progress, userId, error == LoadingError::unauthorized);
 }
 
 void GameDataManager::SaveUserSaveCallback(LoadingError error, const std::string& userId, const std::string& sentHash) {
-  if (error == LoadingError::none)
+  if (error == LoadingError::none) {
     SetUserSaveHash(userId, sentHash);
-  else
-    LogoutFacebook();
+    PushDone(Kind::Save, userId);
+    return;
+  }
+  // Never a logout and a reload here: the player may be in a level they paid for.
+  Debug::Log(std::string(" SaveUserSave error: ") + Name(error));
+  PushFailed(Kind::Save, userId, error == LoadingError::unauthorized);
+}
+
+// ---- uploads that did not go through
+
+void GameDataManager::PushFailed(Kind kind, const std::string& userId, bool refused) {
+  // An answer for a login that has ended since changes nothing.
+  if (!key || key->facebookUserId != userId) return;
+  Retry& r = retries[static_cast<int>(kind)];
+  r.behind = true;
+  r.busyUntil = 0;
+  if (refused) {
+    MarkLoginRefused();
+    return;
+  }
+  ++r.failures;
+  r.retryAt =
+      Now() + std::min(kLastRetrySeconds, kFirstRetrySeconds * static_cast<double>(1 << std::min(r.failures - 1, 16)));
+  if (!behindTold) {
+    behindTold = true;
+    behindNoticeDue = true;
+    Debug::LogWarning("online save: an upload did not go through; the device keeps its copy and tries again");
+  }
+}
+
+void GameDataManager::PushDone(Kind kind, const std::string& userId) {
+  if (!key || key->facebookUserId != userId) return;
+  retries[static_cast<int>(kind)] = Retry{};
+  if (!OnlineSaveBehind()) {
+    if (behindTold) Debug::Log("online save: up to date again");
+    behindTold = behindNoticeDue = false;
+  }
+}
+
+void GameDataManager::MarkLoginRefused() {
+  if (!key || loginRefused) return;
+  loginRefused = true;
+  Debug::LogWarning("online save: the backend refused the login of " + key->facebookUserId +
+                    "; the player is logged out on the map");
+}
+
+bool GameDataManager::OnlineSaveBehind() { return retries[0].behind || retries[1].behind; }
+
+bool GameDataManager::TakeBehindNotice() { return std::exchange(behindNoticeDue, false); }
+
+void GameDataManager::Update(double now) {
+  if (!key || loginRefused) return;
+  for (Kind kind : {Kind::Save, Kind::Progress}) {
+    const Retry& r = retries[static_cast<int>(kind)];
+    if (!r.behind || now < r.retryAt || now < r.busyUntil) continue;
+    Debug::Log(std::string("online save: trying the ") + (kind == Kind::Save ? "save" : "progress") + " upload again");
+    if (kind == Kind::Save)
+      SaveUserSave();
+    else
+      SaveUserProgress();
+  }
+}
+
+void GameDataManager::ForgetLogin() {
+  key.reset();
+  saveHashFromServer.clear();
+  progressHashFromServer.clear();
+  loginRefused = false;
+  ResetRetries();
 }
 
 // ---- downloads
@@ -263,6 +370,7 @@ void GameDataManager::GetUserProgressCallback(LoadingError error) {
   Data* backend = Backend();
   if (error != LoadingError::none || !backend) {
     Debug::Log("Get progress failed");
+    if (error == LoadingError::unauthorized) MarkLoginRefused();
     return;
   }
   const UserProgress progress = backend->userProgress;
@@ -284,6 +392,7 @@ void GameDataManager::DownloadSaveCallback(LoadingError error) {
   Data* backend = Backend();
   if (error != LoadingError::none || !backend) {
     Debug::Log("Get save failed");
+    if (error == LoadingError::unauthorized) MarkLoginRefused();
     return;
   }
   const UserSave save = backend->userSave;

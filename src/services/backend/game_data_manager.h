@@ -8,7 +8,14 @@
 // copy this device last exchanged with the backend: when the backend's hashes still equal them, no
 // other device has changed the backend's copy since, and this device's state may overwrite it.
 //
-// Before the first login of a run there is no key, and every request asked for sends nothing.
+// Before the first login of a run there is no key, and every request asked for sends nothing; a
+// logout forgets the key at once.
+//
+// An upload that does not go through (the backend fails, refuses or does not answer) never takes
+// the player anywhere: the device keeps its copy and tries again later, waiting longer after each
+// failure, and the player is told once, quietly, that the online save is behind. A token the
+// backend refuses is not tried again; the player is logged out at the next calm moment (on the
+// map), and told why.
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +69,22 @@ class GameDataManager {
   // Logs the player out of the social login (which reloads the scene).
   static void LogoutFacebook();
 
+  // ---- uploads that did not go through
+  // Tries the uploads again whose wait is over; called every frame with the real time.
+  static void Update(double now);
+  // An upload failed and has not gone through since.
+  static bool OnlineSaveBehind();
+  // The backend refused the token of the current login.
+  static bool LoginRefused() { return loginRefused; }
+  // True once each time the online save falls behind: when the player is to be told.
+  static bool TakeBehindNotice();
+  // The logout's side: the key, the backend's hashes and the uploads waiting are forgotten, so
+  // that nothing more is sent for that account.
+  static void ForgetLogin();
+  // Waits between tries of a failed upload: the first, doubling up to the last.
+  static constexpr double kFirstRetrySeconds = 5;
+  static constexpr double kLastRetrySeconds = 300;
+
   // Friends on the map: their progress, for these user ids.
   static void GetFriends(std::vector<std::string> ids);
   // The leaderboard of the level in "OpenLevel": the progress of every friend (the player too).
@@ -89,8 +112,14 @@ class GameDataManager {
   static void ClassStart();
 
  private:
+  enum class Kind { Save, Progress };
+  static void PushFailed(Kind kind, const std::string& userId, bool refused);
+  static void PushDone(Kind kind, const std::string& userId);
+  static void MarkLoginRefused();
+
   // Read from the preferences on first use after ClassStart.
   static std::optional<std::string> facebookID;
+  static bool loginRefused;
 };
 
 }  // namespace bg

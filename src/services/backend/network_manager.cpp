@@ -1,13 +1,20 @@
 #include "services/backend/network_manager.h"
 
+#include <utility>
 #include <variant>
 
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "game/level/level_manager.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
 #include "services/backend/backend_settings.h"
+#include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
+#include "ui/animation_manager.h"
 #include "ui/map_level_button.h"
 
 namespace bg {
@@ -15,6 +22,7 @@ namespace bg {
 NetworkManager* NetworkManager::THIS = nullptr;
 std::string NetworkManager::facebookUserID;
 std::string NetworkManager::userID;
+bool NetworkManager::tellLoginRefused = false;
 std::vector<std::shared_ptr<LeadboardPlayerData>> NetworkManager::leadboardList;
 Event<> NetworkManager::OnLoginEvent;
 Event<> NetworkManager::OnLogoutEvent;
@@ -23,12 +31,42 @@ Event<> NetworkManager::OnPlayerPictureLoaded;
 Event<> NetworkManager::OnLevelLeadboardLoaded;
 
 void NetworkManager::ClassStart() {
+  tellLoginRefused = false;
   facebookUserID.clear();
   userID.clear();
   leadboardList.clear();
 }
 
-void NetworkManager::Start() { THIS = this; }
+void NetworkManager::Start() {
+  THIS = this;
+  if (std::exchange(tellLoginRefused, false) && !ShowPopup(kLoginRefusedWindow))
+    Debug::LogError(std::string("no window \"") + kLoginRefusedWindow + "\" under \"CanvasGlobal\"");
+}
+
+namespace {
+
+// Nothing the player is in the middle of: the map, with no window open over it.
+bool CalmMoment() {
+  if (LevelManager::THIS && LevelManager::THIS->gameStatus() != GameState::Map) return false;
+  return !AnyPopupOpen();
+}
+
+}  // namespace
+
+void NetworkManager::Update() {
+  const double now = Time::unscaledTime();
+  GameDataManager::Update(now);
+  if (GameDataManager::TakeBehindNotice() && behindNotice) {
+    behindNotice->SetActive(true);
+    hideNoticeAt_ = now + noticeSeconds;
+  }
+  if (behindNotice && behindNotice->activeSelf() && now >= hideNoticeAt_) behindNotice->SetActive(false);
+  if (GameDataManager::LoginRefused() && FacebookManager::THIS && CalmMoment()) {
+    Debug::Log("online save: logging out, the backend refused the login");
+    tellLoginRefused = true;
+    FacebookManager::THIS->CallFBLogout();
+  }
+}
 
 void NetworkManager::OnDestroy() {
   if (THIS == this) THIS = nullptr;

@@ -7,9 +7,12 @@
 
 #include "engine/component.h"
 #include "engine/event.h"
+#include "engine/object.h"
 #include "services/backend/friend_data.h"
 
 namespace bg {
+
+class GameObject;
 
 class NetworkManager : public Component {
  public:
@@ -19,6 +22,12 @@ class NetworkManager : public Component {
   static std::string facebookUserID;
   static std::vector<std::shared_ptr<LeadboardPlayerData>> leadboardList;
   std::string titleId;
+
+  // The notice that the online save is behind (shown for a few seconds, taking no touch), and the
+  // window that says a refused login was ended.
+  Ref<GameObject> behindNotice;
+  float noticeSeconds = 5;
+  static constexpr const char* kLoginRefusedWindow = "LoginRefused";
 
   static Event<> OnLoginEvent;
   static Event<> OnLogoutEvent;
@@ -46,6 +55,7 @@ class NetworkManager : public Component {
   void ResetData();
 
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Back to how a new run finds the statics.
@@ -53,7 +63,10 @@ class NetworkManager : public Component {
 
  private:
   bool isLoggedIn = false;
+  double hideNoticeAt_ = 0;
   static std::string userID;
+  // A refused login was ended: the scene it reloads says why.
+  static bool tellLoginRefused;
 };
 
 }  // namespace bg
