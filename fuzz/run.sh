@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target built in BUILD_DIR for SECONDS on its seeds: the files the game ships
-# (levels, language files, the catalogue), the record format's test streams and the scripts of fuzz/seeds. New
+# (levels, language files, the catalogue), the record format's test streams and the scripts and requests of fuzz/seeds. New
 # inputs it finds go to BUILD_DIR/corpus/<target>, a crash or a hang to BUILD_DIR/artifacts.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS TARGET...
 set -euo pipefail
@@ -17,6 +17,7 @@ for target in "$@"; do
     nrbf_reader_fuzz) seeds=(tests/platform/data/nrbf) dict="" max_len=4096 ;;
     # The catalogue is one file, not a folder of them: it starts the run's own corpus.
     catalogue_fuzz) seeds=() dict=fuzz/dict/xml.dict max_len=16384 ;;
+    http_request_fuzz) seeds=(fuzz/seeds/http) dict=fuzz/dict/http.dict max_len=8192 ;;
     *) echo "fuzz/run.sh: no seeds known for $target" >&2; exit 2 ;;
   esac
   mkdir -p "$build/corpus/$target"

@@ -8,7 +8,7 @@ PACKAGES=(
   libfreetype-dev libpng-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libmicrohttpd-dev libpqxx-dev postgresql
+  libpqxx-dev postgresql
   xvfb xauth
   clang-format clang-tidy
   clang libclang-rt-14-dev

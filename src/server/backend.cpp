@@ -7,6 +7,7 @@
 #include "platform/nrbf/records.h"
 #include "server/friends_document.h"
 #include "server/ids.h"
+#include "server/record_ranges.h"
 #include "server/server_log.h"
 #include "server/tokens.h"
 
@@ -28,10 +29,16 @@ std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// Whether the bytes read back, with the record format's safe reader, as the record they claim to be.
-bool IsRecord(RecordKind kind, const std::string& bytes) {
-  return kind == RecordKind::Save ? static_cast<bool>(nrbf::ReadUserSave(Bytes(bytes)))
-                                  : static_cast<bool>(nrbf::ReadUserProgress(Bytes(bytes)));
+// Why the bytes cannot be stored: they do not read back, with the record format's safe reader,
+// as the record they claim to be, or its values are out of range. Nothing when they can.
+std::optional<std::string> RecordProblem(RecordKind kind, const std::string& bytes) {
+  const std::string notRecord = std::string("the bytes are not a ") + RecordClass(kind);
+  if (kind == RecordKind::Save) {
+    const auto save = nrbf::ReadUserSave(Bytes(bytes));
+    return save ? OutOfRange(*save) : notRecord;
+  }
+  const auto progress = nrbf::ReadUserProgress(Bytes(bytes));
+  return progress ? OutOfRange(*progress) : notRecord;
 }
 
 }  // namespace
@@ -50,9 +57,9 @@ HttpAnswer Backend::Answer(const HttpRequest& request) const {
   try {
     return Dispatch(parsed.form);
   } catch (const StorageError& e) {
-    ServerLog(std::string("storage failed: ") + e.what());
+    ServerLogRepeated("storage failed", std::string("storage failed: ") + e.what());
   } catch (const std::exception& e) {
-    ServerLog(std::string("request failed: ") + e.what());
+    ServerLogRepeated("request failed", std::string("request failed: ") + e.what());
   }
   return Plain(500, "server error\n");
 }
@@ -101,7 +108,7 @@ HttpAnswer Backend::Push(const Form& form, RecordKind kind) const {
   Caller caller;
   if (auto refused = Identify(form, caller)) return *refused;
   if (Md5Base64(Bytes(bytes->value)) != hash->value) return BadRequest("the hash is not the hash of the bytes");
-  if (!IsRecord(kind, bytes->value)) return BadRequest(std::string("the bytes are not a ") + RecordClass(kind));
+  if (auto problem = RecordProblem(kind, bytes->value)) return BadRequest(*problem);
   storage_.PutRecord(caller.userId, caller.bundle, kind, StoredRecord{bytes->value, hash->value});
   return Plain(200, "");
 }

@@ -1,12 +1,25 @@
 #pragma once
-// The HTTP side of the server, on libmicrohttpd: a pool of threads each polling its share of the
-// connections with epoll, so a few threads serve thousands of kept-alive game clients.
+// The HTTP side of the server: a few threads, each polling its share of the connections with
+// epoll, so a few threads serve thousands of kept-alive game clients. The handler runs on the
+// thread that read the request.
 //
-// Bodies are bounded before the handler sees them: a declared length over the limit is answered
-// 413 before the body is read (a client waiting on "Expect: 100-continue" never sends it); a
-// chunked body that grows past the limit is answered 413 too, or its connection closed when it
-// goes on growing to twice the limit. Idle connections are closed after a
-// while, and the number of open connections is capped.
+// Anyone who can reach the port may send anything, slowly or not at all, so every connection is
+// bounded in time and memory:
+// - a request's head (request line and headers, at most 8 KiB) must be in within `headTimeout` of
+//   its first byte (of the connection's opening, for its first request);
+// - a body must come at `minBodyBytesPerSecond` on average once its first `bodyGrace` has passed;
+//   a declared length over `maxBodyBytes` is answered 413 before the body is read (a client
+//   waiting on "Expect: 100-continue" never sends it), a chunked body is answered 413 as soon as
+//   it passes the limit;
+// - all unfinished bodies together hold at most `maxHeldBodyBytes`; a body that would pass that
+//   is answered 503;
+// - at most `maxConnections` are open; when a new one comes beyond that, the connection that has
+//   waited longest for its request to be whole (or idled longest) is closed to make room, so slow
+//   clients cannot keep a player out;
+// - kept-alive connections close after `idleTimeoutSeconds` without a request.
+// A request whose framing could be read two ways is answered 400 and its connection closed (see
+// http_request_reader.h).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +36,10 @@ struct HttpServerSettings {
   unsigned threads = 4;
   unsigned maxConnections = 2048;
   unsigned idleTimeoutSeconds = 30;
+  std::chrono::milliseconds headTimeout{5000};
+  std::chrono::milliseconds bodyGrace{5000};
+  size_t minBodyBytesPerSecond = 4096;
+  size_t maxHeldBodyBytes = size_t{64} << 20;
 };
 
 class HttpServer {
@@ -32,7 +49,7 @@ class HttpServer {
   // Listening once constructed; throws std::runtime_error when it cannot. The handler is called
   // from the server's threads, several at once.
   HttpServer(const HttpServerSettings& settings, Handler handler);
-  ~HttpServer();  // stops listening and waits for the requests under way
+  ~HttpServer();  // stops listening; the requests being handled are answered first
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
@@ -40,6 +57,10 @@ class HttpServer {
   uint16_t port() const;
   // "http://127.0.0.1:PORT/"
   std::string Url() const;
+
+  // What unfinished bodies hold now, and the connections open now.
+  size_t HeldBodyBytes() const;
+  unsigned OpenConnections() const;
 
  private:
   struct Impl;

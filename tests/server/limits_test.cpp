@@ -46,7 +46,7 @@ TEST_F(LimitsTest, BodyOverTheLimitIsRefusedBeforeItIsRead) {
   EXPECT_EQ(StoredSaveStatus(), 200);
 }
 
-TEST_F(LimitsTest, ChunkedBodyOverTheLimitIsRefusedOrCutOff) {
+TEST_F(LimitsTest, ChunkedBodyOverTheLimitIsRefused) {
   const std::vector<std::string> chunked = {"Content-Type: application/x-www-form-urlencoded",
                                             "Transfer-Encoding: chunked"};
   const std::string ask = "action=GetSaveHash&gamebundle=com.berrygrove.game&userid=1001&tokenstring=" + token_;
@@ -54,8 +54,8 @@ TEST_F(LimitsTest, ChunkedBodyOverTheLimitIsRefusedOrCutOff) {
 
   const std::string over = ask + "&pad=" + std::string(kMaxBody, 'x');
   EXPECT_EQ(client_.PostRaw(server_.url(), over, chunked).status, 413);
-  // Far over: the connection is closed without reading on.
-  EXPECT_EQ(client_.PostRaw(server_.url(), ask + "&pad=" + std::string(8 * kMaxBody, 'x'), chunked).status, 0);
+  // Far over: answered as soon as it passes the limit, without reading on.
+  EXPECT_EQ(client_.PostRaw(server_.url(), ask + "&pad=" + std::string(8 * kMaxBody, 'x'), chunked).status, 413);
   EXPECT_EQ(client_.PostRaw(server_.url(), ask, chunked).status, 204);
 }
 

@@ -52,6 +52,7 @@ class RunningServer {
 
   const std::string& url() const { return url_; }
   server::Storage& storage() { return *storage_; }
+  server::HttpServer& http() { return *http_; }
 
  private:
   std::unique_ptr<server::Storage> storage_;
