@@ -28,6 +28,7 @@ void LevelsMap::Awake() {
   std::stable_sort(levels_.begin(), levels_.end(),
                    [](const Ref<MapLevel>& a, const Ref<MapLevel>& b) { return a->Number < b->Number; });
   if (!levels_.empty()) IsGenerated = true;
+  lastLevel_ = FindLastLevel();
   mapButtons.clear();
   for (MapLevelButton* b : gameObject()->world()->FindObjectsOfType<MapLevelButton>(true)) mapButtons.push_back(b);
 }
@@ -76,6 +77,13 @@ int LevelsMap::GetLastestReachedLevel() const {
   return last;
 }
 
+int LevelsMap::FindLastLevel() const {
+  int last = 0;
+  for (const Ref<MapLevel>& l : levels_)
+    if (l && l->Number > last && LevelFileExists(l->Number)) last = l->Number;
+  return last;
+}
+
 MapLevel* LevelsMap::GetLevel(int number) const {
   for (const Ref<MapLevel>& l : levels_)
     if (l && l->Number == number) return l.get();
@@ -84,8 +92,11 @@ MapLevel* LevelsMap::GetLevel(int number) const {
 
 void LevelsMap::UpdateMapLevels() {
   IMapProgressManager& store = MapProgressManager();
+  lastLevel_ = FindLastLevel();
   for (const Ref<MapLevel>& l : levels_)
-    if (l) l->UpdateState(store.LoadLevelStarsCount(l->Number), IsLevelLocked(l->Number));
+    if (l)
+      l->UpdateState(store.LoadLevelStarsCount(l->Number),
+                     IsLevelLocked(l->Number) || (l->Number > 1 && l->Number > lastLevel_));
   // Progress written from elsewhere (the online save) can leave a gap: a level reached further on
   // opens every level below it. The stars a level holds stay shown.
   for (int n = 1; n < GetLastestReachedLevel(); ++n)

@@ -70,6 +70,11 @@ class LevelsMap : public Component {
   void SetCameraToCharacter();
   // The highest open level (at least 1).
   int GetLastestReachedLevel() const;
+  // The last level to be played: the highest on the map with a level file (0 when none has one).
+  // The map may show places for levels whose files are still to come; nothing beyond this one
+  // opens. Kept from the last refresh of the map; FindLastLevel looks again.
+  int LastLevel() const { return lastLevel_; }
+  int FindLastLevel() const;
   // The group button of the level's group, refreshed; null when the map has none.
   MapLevelButton* GetMapLevelButton(int level);
   void SetStarsEnabled(bool enabled);
@@ -92,6 +97,7 @@ class LevelsMap : public Component {
   void PlaceCharacterAt(MapLevelButton* button);
   void LeaveSlots();
   std::vector<Ref<MapLevel>> levels_;
+  int lastLevel_ = 0;
   static std::shared_ptr<IMapProgressManager> progress_;
 };
 

@@ -345,6 +345,8 @@ Routine AnimationManager::NextLoading() {
   // The mini-map opens on the group of the level that comes next, where the player goes on.
   const LevelManager* lm = LevelManager::THIS;
   const int page = lm ? lm->currentLevel / 10 : 0;
+  // After the last level the game is complete: there is no next level to show.
+  const bool gameComplete = lm && lm->currentLevel >= lm->lastLevelIndex();
   if (Device::InternetReachability() == NetworkReachability::NotReachable) {
     // No ad can come: a moment on the waiting picture instead.
     Ref<GameObject> loading = FindPopup("CanvasGlobal", "Loading");
@@ -358,7 +360,7 @@ Routine AnimationManager::NextLoading() {
     co_await AdLayer::Current().ShowInterstitial();
     Close(false);
   }
-  if (MiniMap::Instance) MiniMap::Instance->ShowMiniMap(page);
+  if (MiniMap::Instance && !gameComplete) MiniMap::Instance->ShowMiniMap(page);
 }
 
 void AnimationManager::BackToMap() {

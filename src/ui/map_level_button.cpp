@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "progress/levels_map.h"
 #include "progress/map_progress_manager.h"
 #include "progress/sound_base.h"
 #include "ui/animation_manager.h"
@@ -32,7 +33,9 @@ void MapLevelButton::SetUpSlots() {
 }
 
 void MapLevelButton::RefreshButton() {
-  interactable = Number * 10 < FirstOpenLevel();
+  // A group lights up with its first level, and only for levels there are files of.
+  const LevelsMap* map = LevelsMap::_instance;
+  interactable = Number * 10 < FirstOpenLevel() && (!map || Number * 10 + 1 <= map->LastLevel());
   if (Active) Active->SetActive(interactable);
   if (Inactive) Inactive->SetActive(!interactable);
 }

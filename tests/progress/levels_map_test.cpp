@@ -169,10 +169,44 @@ TEST(LevelsMap, ClearingAllProgressLocksEverythingButTheFirstLevel) {
   EXPECT_EQ(GroupsLit(), (std::vector<bool>{true, false, false, false}));
 }
 
-TEST(LevelsMap, ALevelWithoutItsFileIsShownButCannotBeChosen) {
+TEST(LevelsMap, NoLevelOrGroupBeyondTheLastLevelFileOpensOrLightsUp) {
+  const struct {
+    int files;  // every level up to the last file won
+    std::vector<bool> groups;
+  } cases[] = {{12, {true, true, false, false}}, {10, {true, false, false, false}}, {25, {true, true, true, false}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files);
+    MapGame g(Stars(1, c.files), c.files);
+    std::set<int> open;
+    for (int n = 1; n <= c.files; ++n) open.insert(n);
+    EXPECT_EQ(OpenLevels(g.map()), open);
+    EXPECT_EQ(g.map().GetLastestReachedLevel(), c.files);
+    EXPECT_EQ(GroupsLit(), c.groups);
+    for (int group = 0; group < 4; ++group) {
+      SCOPED_TRACE(group);
+      MiniMap::Instance->CloseMiniMap();
+      g.game().RunSeconds(0.5);
+      LogCapture log;
+      MiniMap::Instance->ShowMiniMap(group);
+      if (group * 10 + 1 > c.files) {
+        EXPECT_FALSE(MiniMap::Instance->shown());
+        EXPECT_TRUE(log.Contains("no level file"));
+        continue;
+      }
+      ASSERT_TRUE(MiniMap::Instance->shown());
+      for (int i = 0; i < 10; ++i) {
+        const int level = group * 10 + i + 1;
+        EXPECT_EQ(MiniMap::Instance->LevelButtons[static_cast<size_t>(i)]->Locked->activeSelf(), level > c.files)
+            << level;
+      }
+    }
+  }
+}
+
+TEST(LevelsMap, ALevelWithoutItsFileIsShownLockedAndCannotBeChosen) {
   MapGame g(Stars(1, 12), 12);
   ASSERT_NE(g.map().GetLevel(13), nullptr);
-  EXPECT_FALSE(g.map().GetLevel(13)->IsLocked);
+  EXPECT_TRUE(g.map().GetLevel(13)->IsLocked);
   int selected = 0;
   LevelsMap::LevelSelected.Subscribe([&](const LevelReachedEventArgs& a) { selected = a.Number; }, &selected);
   LogCapture log;

@@ -19,12 +19,7 @@ int LevelManager::getLastLevelIndex() {
   // The map's level points name the levels that exist, but the map may already show places for
   // levels whose files are still to come: the last level is the last one on the map that can be
   // played. Without a map in the scene, the shipped level files count (numbered from 1 without gaps).
-  if (const bg::LevelsMap* map = bg::LevelsMap::_instance) {
-    int last = 0;
-    for (const Ref<MapLevel>& l : map->mapLevels())
-      if (l && l->Number > last && bg::LevelsMap::LevelFileExists(l->Number)) last = l->Number;
-    return last;
-  }
+  if (const bg::LevelsMap* map = bg::LevelsMap::_instance) return map->FindLastLevel();
   int last = 0;
   while (last < 100000 && Resources::Resolve("Levels/" + std::to_string(last + 1))) ++last;
   return last;

@@ -15,6 +15,7 @@
 #include "support/hud_helpers.h"
 #include "support/log_lines.h"
 #include "support/map_helpers.h"
+#include "support/scripted_ads.h"
 #include "ui/animation_manager.h"
 
 namespace bg::testing {
@@ -556,6 +557,40 @@ TEST(GameFlow, TheCompletionWindowLeadsToTheNextLevelOrToTheEndOfTheGame) {
   EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
   Press(f.game(), end, "Ok");
   EXPECT_EQ(lm->gameStatus(), GameState::Map);
+}
+
+TEST(GameFlow, AfterTheLastLevelTheGameIsCompleteAndNothingBeyondItOpens) {
+  for (const bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    ScriptedAdsInPlace ads;
+    GameSetup setup;
+    setup.network = online;
+    FlowGame f(
+        [] {
+          for (int n = 1; n <= 39; ++n) PlayerPrefs::SetInt(InitScript::GetLevelKey(n), 1);
+          PlayerPrefs::SetInt("OpenLevel", 40);
+        },
+        setup);
+    World& w = f.world();
+    LevelManager* lm = f.lm();
+    ASSERT_EQ(lm->lastLevelIndex(), 40);
+    lm->currentLevel = 40;
+    PlayerPrefs::SetInt(InitScript::GetLevelKey(40), 2);
+    lm->gameStatus(GameState::Win);
+    Press(f.game(), Window(w, "MenuComplete"), "Next");
+    f.game().RunSeconds(1 + ads.ads->interstitialSeconds);
+    GameObject* end = Window(w, "GameComplete");
+    EXPECT_TRUE(Shown(end));
+    EXPECT_FALSE(Shown(Window(w, "MiniMap")));
+    EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
+    EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 40);
+    EXPECT_EQ(lm->currentLevel, 40);
+    Press(f.game(), end, "Ok");
+    f.game().RunSeconds(0.5);
+    EXPECT_EQ(lm->gameStatus(), GameState::Map);
+    EXPECT_FALSE(AnyPopupOpen());
+    EXPECT_EQ(LevelsMap::_instance->GetLastestReachedLevel(), 40);
+  }
 }
 
 TEST(GameFlow, ThePlayWindowShowsTheStarsStoredForTheLevel) {
