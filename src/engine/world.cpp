@@ -406,8 +406,9 @@ void World::RunFrame(double realDelta) {
   (void)prevCurrent;
   const double dt = std::clamp(realDelta, 0.0, time.maximumDeltaTime);
   ++time.frameCount;
-  time.unscaledDeltaTime = dt;
-  time.unscaledTime += dt;
+  // A skipped frame takes no real time: real-time waits and the clock of the device stand.
+  time.unscaledDeltaTime = fastForwarding_ ? 0 : dt;
+  time.unscaledTime += time.unscaledDeltaTime;
   time.deltaTime = dt * time.timeScale;
   time.time += time.deltaTime;
   scheduler.frame = time.frameCount;
@@ -444,10 +445,35 @@ void World::RunFrame(double realDelta) {
   }
 
   ForEachInPass(kLatePass, [](Component* c) { c->LateUpdate(); });
-  for (auto& h : render) h();
+  if (!fastForwarding_)
+    for (auto& h : render) h();
   scheduler.RunEndOfFrame(time.frameCount);
   EndOfFrameCleanup();
   input.EndFrame();
+  if (fastForwardDone_ && !fastForwarding_) RunFastForward();
+}
+
+void World::FastForward(std::function<bool()> done, double maxSeconds) {
+  fastForwardDone_ = std::move(done);
+  fastForwardSeconds_ = maxSeconds;
+}
+
+void World::RunFastForward() {
+  const double frame = time.unscaledDeltaTime > 0 ? time.unscaledDeltaTime : 1.0 / 60;
+  const std::function<bool()> done = std::move(fastForwardDone_);
+  fastForwardDone_ = nullptr;
+  AudioSystem* const sound = audio;
+  audio = nullptr;
+  fastForwarding_ = true;
+  // Counted in frames, not game time, which stands while the game is paused.
+  const long frames = static_cast<long>(fastForwardSeconds_ / frame);
+  // The frames run with no finger on the screen: one lifted now is lifted in them too.
+  const InputState held = input;
+  input.held = false;
+  for (long n = 0; n < frames && !done(); ++n) RunFrame(frame);
+  input = held;
+  fastForwarding_ = false;
+  audio = sound;
 }
 
 void World::EndOfFrameCleanup() {

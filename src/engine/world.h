@@ -79,6 +79,12 @@ class World {
 
   // --- the frame
   void RunFrame(double realDelta);
+  // At the end of this frame, frames as long as this one of game time run back to back, until
+  // `done` says so or `maxSeconds` of game time have passed: a wait the player chose to skip
+  // passes at once, and what happens in it happens as it would have, frame by frame. Those frames
+  // take no real time, draw nothing, take no input and play no sound.
+  void FastForward(std::function<bool()> done, double maxSeconds);
+  bool fastForwarding() const { return fastForwarding_; }
   void ApplicationPause(bool paused);
   void ApplicationQuit();
   bool quitRequested = false;
@@ -113,6 +119,7 @@ class World {
   void TearDownComponent(Component* c);
   void AwakeAndEnable(Component* c);
   void EndOfFrameCleanup();
+  void RunFastForward();
   void FixedStep();
   template <typename F>
   void ForEachLive(F f);
@@ -122,6 +129,10 @@ class World {
   enum Pass { kFixedPass, kUpdatePass, kLatePass, kPassCount };
   template <typename F>
   void ForEachInPass(Pass pass, F f);
+
+  std::function<bool()> fastForwardDone_;
+  double fastForwardSeconds_ = 0;
+  bool fastForwarding_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> behaviours_;  // creation order; null where removed

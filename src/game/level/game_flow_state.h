@@ -39,16 +39,24 @@ class GameFlowState {
   int passLevelCounter() const { return passLevelCounter_; }
   // Special pieces the lines of the win sequence under way may still make.
   int winSpecialsLeft() const { return winSpecialsLeft_; }
+  // The player tapped during the win sequence under way: the rest of it passes at once.
+  bool winSkipped() const { return winSkipped_; }
+  // The win sequence under way has scored all it scores; what is left is the celebration.
+  bool winScored() const { return winScored_; }
 
  protected:
   void lastLevelIndex(int level) { lastLevelIndex_ = level; }
   void passLevelCounter(int count) { passLevelCounter_ = count; }
   void winSpecialsLeft(int count) { winSpecialsLeft_ = count; }
+  void winSkipped(bool skipped) { winSkipped_ = skipped; }
+  void winScored(bool scored) { winScored_ = scored; }
 
  private:
   int lastLevelIndex_ = 0;
   int passLevelCounter_ = 0;
   int winSpecialsLeft_ = 0;
+  bool winSkipped_ = false;
+  bool winScored_ = false;
 };
 
 }  // namespace bg

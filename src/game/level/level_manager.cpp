@@ -1,5 +1,6 @@
 #include "game/level/level_manager.h"
 
+#include "engine/input.h"
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/level/level_settling.h"
@@ -36,6 +37,8 @@ void LevelManager::Update() {
   if (gameStatus() == GameState::Playing) {
     BlinkAnimationUpdate();
     HandleTouches();
+  } else if (gameStatus() == GameState::PreWinAnimations && Input::GetMouseButtonDown(0)) {
+    SkipWinAnimations();
   }
 }
 

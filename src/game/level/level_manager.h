@@ -108,6 +108,8 @@ class LevelManager : public Component,
   void PrepareGame();
   void EnableMap(bool enable);
   Routine PreWinAnimationsCor();
+  // A tap during the win sequence: its remaining steps run at once, to the same score and stars.
+  void SkipWinAnimations();
   // The level's stars and best score into the preferences, where they are higher than stored,
   // written through to the file.
   void StoreLevelResult();

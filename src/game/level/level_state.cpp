@@ -47,6 +47,8 @@ constexpr double kWinDetonationSeconds = 60;
 // Lines still on the board after the detonations get this many settlings of their own; whatever
 // they leave stays, and the win goes on.
 constexpr int kMaxFinalSettlings = 3;
+// A skipped win runs at most this much game time at once; the bounds above end it far sooner.
+constexpr double kMaxSkippedWinSeconds = 600;
 
 // A window or banner of an interface layer, visible or not.
 GameObject* LayerChild(const char* layer, const char* name) {
@@ -211,8 +213,19 @@ bool LevelManager::MayMakeSpecial() {
   return true;
 }
 
+void LevelManager::SkipWinAnimations() {
+  if (gameStatus() != GameState::PreWinAnimations || winSkipped()) return;
+  winSkipped(true);
+  Ref<LevelManager> self(this);
+  gameObject()->world()->FastForward(
+      [self] { return !self || self->gameStatus() != GameState::PreWinAnimations || self->winScored(); },
+      kMaxSkippedWinSeconds);
+}
+
 Routine LevelManager::PreWinAnimationsCor() {
   winSpecialsLeft(kMaxWinSpecials);
+  winSkipped(false);
+  winScored(false);
   if (InitScript* player = InitScript::Instance; player && !player->losingLifeEveryGame) player->AddLife(1);
   // The level is won now: a game closed during the celebration keeps it. The bonus pieces may
   // still raise the score and the stars, which are stored again at the end.
@@ -276,11 +289,19 @@ Routine LevelManager::PreWinAnimationsCor() {
     FindMatches();
   }
 
+  winScored(true);
   ShowLayerChild("Canvas", "CompleteLabel", false);
-  if (SoundBase::Instance) SoundBase::Instance->PlayIndex("complete", 0);
-  ShowLayerChild("Canvas", "PreCompleteBanner", true);
-  co_await WaitForSeconds(3);
-  ShowLayerChild("Canvas", "PreCompleteBanner", false);
+  if (winSkipped()) {
+    // The player asked for the result: it comes on the next frame, which is shown again.
+    co_await NextFrame();
+  } else {
+    if (SoundBase::Instance) SoundBase::Instance->PlayIndex("complete", 0);
+    ShowLayerChild("Canvas", "PreCompleteBanner", true);
+    // A tap on the banner brings the result too.
+    const double bannerEnd = Time::time() + 3;
+    co_await WaitUntil([this, bannerEnd] { return winSkipped() || Time::time() >= bannerEnd; });
+    ShowLayerChild("Canvas", "PreCompleteBanner", false);
+  }
 
   StoreLevelResult();
   GameDataManager::SaveUserProgress();
