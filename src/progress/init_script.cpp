@@ -58,6 +58,16 @@ void CloseWindow(const Ref<GameObject>& window) {
     window->SetActive(false);
 }
 
+// A count as stored, brought into the range the game keeps it in, with a word when it was not.
+int StoredCount(const char* key, int lowest, int highest) {
+  const int stored = PlayerPrefs::GetInt(key, 0);
+  const int count = std::clamp(stored, lowest, highest);
+  if (count != stored)
+    Debug::LogWarning(std::string("Preferences: '") + key + "' holds " + std::to_string(stored) +
+                      ", outside what the game keeps; read as " + std::to_string(count));
+  return count;
+}
+
 void Unhook(InterstitialAd& ad, const void* owner) {
   ad.OnAdLoaded.UnsubscribeOwner(owner);
   ad.OnAdFailedToLoad.UnsubscribeOwner(owner);
@@ -90,8 +100,12 @@ void InitScript::Awake() {
   const float timer = PlayerPrefs::GetFloat("RestLifeTimer", 0);
   RestLifeTimer = timer > 0 ? std::min(timer, std::max(period, 0.0f)) : 0;  // not a number: not primed
   DateOfExit = PlayerPrefs::GetString("DateOfExit", "");
-  Gems = std::max(0, PlayerPrefs::GetInt("Gems", 0));
-  Lifes = std::clamp(PlayerPrefs::GetInt("Lifes", 0), 0, std::max(CapOfLife, 0));
+  Gems = StoredCount("Gems", 0, INT_MAX);
+  Lifes = StoredCount("Lifes", 0, std::max(CapOfLife, 0));
+  // Boost counts are read from the store where they are used (BoostCount keeps them at 0 or
+  // more); said here once.
+  for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
+    StoredCount(ToString(static_cast<BoostType>(b)), 0, INT_MAX);
   if (PlayerPrefs::GetInt("Lauched", 0) == 0) {
     // The very first start: a full set of lives and the welcome gems.
     Lifes = CapOfLife;
@@ -255,7 +269,7 @@ int InitScript::GetLife() {
 
 int InitScript::BoostCount(BoostType boostType) {
   if (boostType == BoostType::None) return 0;
-  return PlayerPrefs::GetInt(ToString(boostType), 0);
+  return std::max(0, PlayerPrefs::GetInt(ToString(boostType), 0));
 }
 
 void InitScript::BuyBoost(BoostType boostType, int /*price: the caller pays*/, int count) {

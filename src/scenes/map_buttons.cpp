@@ -23,13 +23,14 @@ GameObject* FindBelow(GameObject* root, const std::string& name) {
   return nullptr;
 }
 
-void OpensShop(GameObject* pill, void (*open)()) {
-  if (!pill) return;
+GameObject* OpensShop(GameObject* pill, void (*open)()) {
+  if (!pill) return nullptr;
   const float w = pill->GetComponent<RectTransform>()->size.x;
   UIImage* plus = UiKit::Image(pill, "Plus", Art::IconSprite(Art::Icon::Plus), {w / 2 - 4, -12}, {30, 30});
   plus->preserveAspect = true;
   plus->raycastTarget = false;
   pill->AddComponent<Button>()->onClick.Subscribe(open);
+  return plus->gameObject();
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ void BuildMapButtons(GameObject* mapCanvas) {
     return;
   }
   OpensShop(bar->Find("LifesPill"), OpenLifeShop);
-  OpensShop(bar->Find("GemsPill"), OpenGemsShop);
+  if (GameObject* plus = OpensShop(bar->Find("GemsPill"), OpenGemsShop))
+    plus->parent()->AddComponent<GemsPlus>()->plus = plus;
   // What logging in is for, beside the map's login button.
   const struct {
     const char* name;

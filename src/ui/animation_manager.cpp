@@ -130,6 +130,12 @@ void AnimationManager::OnEnable() {
       const int stars = PlayerPrefs::GetInt(InitScript::GetLevelKey(PlayerPrefs::GetInt("OpenLevel", 0)), 0);
       if (stars >= 1 && stars <= 3)
         for (int i = 1; i <= stars; ++i) SetShown(root, "Image/Star" + std::to_string(i), true);
+      // The boosts chosen here count for the coming start only: a fresh play window starts with
+      // none. Cleared as it opens, not once it has opened, so that a boost the player picks while
+      // it pops in is kept.
+      for (int i = 1; i <= 3; ++i)
+        if (GameObject* g = root->Find("Image/Boost" + std::to_string(i)))
+          if (auto* icon = g->GetComponent<BoostIcon>()) icon->InitBoost();
       break;
     }
     case PopupKind::PreFailed:
@@ -173,12 +179,6 @@ void AnimationManager::OnFinished() {
     case PopupKind::MenuComplete:
       StartCoroutine(MenuComplete());
       StartCoroutine(MenuCompleteScoring());
-      break;
-    case PopupKind::MenuPlay:
-      // The boosts chosen here count for the coming start only; a fresh play window starts with none.
-      for (int i = 1; i <= 3; ++i)
-        if (GameObject* g = root->Find("Image/Boost" + std::to_string(i)))
-          if (auto* icon = g->GetComponent<BoostIcon>()) icon->InitBoost();
       break;
     case PopupKind::MenuPause:
       if (lm && lm->gameStatus() == GameState::Playing) lm->gameStatus(GameState::Pause);

@@ -1,5 +1,6 @@
 #include "ui/global_buttons.h"
 
+#include "engine/game_object.h"
 #include "game/level/level_manager.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
@@ -13,6 +14,12 @@ void Click() {
 }
 
 }  // namespace
+
+void GemsPlus::Update() {
+  const LevelManager* lm = LevelManager::THIS;
+  const bool sold = !lm || lm->enableInApps;
+  if (plus && plus->activeSelf() != sold) plus->SetActive(sold);
+}
 
 void OpenGemsShop() {
   Click();

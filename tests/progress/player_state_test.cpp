@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/culture.h"
 #include "platform/player_prefs.h"
+#include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/lifes_add_counter.h"
 #include "services/ads/ad_layer.h"
@@ -121,6 +122,32 @@ TEST(PlayerState, LivesGemsAndBoostsChangeByTheirOperations) {
   EXPECT_EQ(PlayerPrefs::GetInt("Level.007.StarsCount"), 2);
   EXPECT_TRUE(log.Contains("Stars count 2 of level 7 saved."));
   EXPECT_EQ(InitScript::GetLevelKey(1234), "Level.1234.StarsCount");
+}
+
+TEST(PlayerState, CountsStoredOutOfRangeAreReadAsTheNearestTheGameHoldsAndSaidSo) {
+  LogCapture log;
+  auto game = StartGame(GameSetup{}, [] {
+    PlayerPrefs::SetInt("Lauched", 1);
+    PlayerPrefs::SetInt("Gems", -5);
+    PlayerPrefs::SetInt("Lifes", 99);
+    PlayerPrefs::SetInt("Bomb", -3);
+    PlayerPrefs::SetInt("Hand", 4);
+  });
+  EXPECT_EQ(InitScript::Gems, 0);
+  EXPECT_EQ(InitScript::Lifes, 5);
+  EXPECT_EQ(InitScript::BoostCount(BoostType::Bomb), 0);
+  EXPECT_EQ(InitScript::BoostCount(BoostType::Hand), 4);
+  for (const char* key : {"'Gems' holds -5", "'Lifes' holds 99", "'Bomb' holds -3"})
+    EXPECT_TRUE(log.Contains(key)) << key;
+  EXPECT_FALSE(log.Contains("'Hand' holds"));
+
+  // The level's boost bar shows none.
+  ASSERT_TRUE(game->session().OpenLevelDirect(1));
+  game->RunSeconds(1);
+  for (const auto& icon : game->level()->InGameBoosts)
+    if (icon->type == BoostType::Bomb) {
+      EXPECT_EQ(icon->BoostCount(), 0);
+    }
 }
 
 struct AwayCase {

@@ -89,6 +89,19 @@ TEST(BoostShop, APreLevelBoostWithNoneOwnedOpensItsShopAndThePackBoughtThereCanB
   EXPECT_EQ(f.lm()->BoostColorfullBomb, 0);
 }
 
+TEST(BoostShop, APreLevelBoostChosenWhileThePlayWindowOpensIsKept) {
+  FlowGame f([] { PlayerPrefs::SetInt("Packages", 1); });
+  ASSERT_TRUE(ChooseLevel(f.game(), 1));
+  GameObject* menu = Window(f.world(), "MenuPlay");
+  f.game().RunSeconds(0.1);  // the window is still popping in
+  GameObject* packages = menu->Find("Image/Boost2");
+  ASSERT_TRUE(f.game().TapElement(packages));
+  f.game().RunSeconds(0.5);
+  EXPECT_TRUE(packages->GetComponent<BoostIcon>()->check);
+  EXPECT_TRUE(Shown(packages->Find("Indicator/Image/Check")));
+  EXPECT_EQ(f.lm()->BoostPackage, 5);
+}
+
 TEST(BoostShop, EachPreLevelBoostChosenConvertsItsNumberOfPieces) {
   FlowGame f([] {
     for (const char* key : {"Colorful_bomb", "Packages", "Stripes"}) PlayerPrefs::SetInt(key, 1);
@@ -268,6 +281,9 @@ TEST(InApps, WithGemsNotSoldNoWindowOffersToBuyAnything) {
 
   ASSERT_TRUE(f.game().TapElement(FindUI(f.world(), "MapCanvas", "GemsPill")));
   EXPECT_FALSE(Shown(Window(f.world(), "GemsShop")));
+  // The gem counter says nothing of buying; the lives still come for a video.
+  EXPECT_FALSE(Shown(FindUI(f.world(), "MapCanvas", "GemsPill")->Find("Plus")));
+  EXPECT_TRUE(Shown(FindUI(f.world(), "MapCanvas", "LifesPill")->Find("Plus")));
 
   // In a level: the boost bar is empty and the failure offer has no continue for gems.
   f.game().session().OpenLevelDirect(1);

@@ -438,8 +438,9 @@ bool Monkey::Check(std::optional<int> gemsBefore, bool storeFailed) {
   if (lives < 0 || lives > cap_) return Fault("lives " + std::to_string(lives) + " outside 0.." + std::to_string(cap_));
   if (const int stored = prefs.GetInt("Lifes", 0); stored < 0 || stored > cap_)
     return Fault("stored lives " + std::to_string(stored) + " outside 0.." + std::to_string(cap_));
+  // As stored: the game reads a count below none as none, but no run of it may write one.
   for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
-    if (const int n = InitScript::BoostCount(static_cast<BoostType>(b)); n < 0)
+    if (const int n = prefs.GetInt(ToString(static_cast<BoostType>(b)), 0); n < 0)
       return Fault(std::string("boost ") + ToString(static_cast<BoostType>(b)) + " count " + std::to_string(n));
   // Gems come in only through a confirmed purchase, and then exactly one pack of the shop.
   // (A first launch's gems are no purchase: they come as the player state first starts.)
