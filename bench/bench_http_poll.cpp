@@ -1,13 +1,29 @@
 // What stepping the network costs a frame: one poll of the HTTP client with no request under way,
-// and with many requests waiting on a server that takes its time (the frame never waits for them).
+// and with many requests waiting on a server that takes its time (the frame never waits for them);
+// the longest poll of an https request (its TLS set-up) and of a 16 MiB answer; and the longest
+// frame of a friends download whose document is large.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
 #include <vector>
 
+#include "engine/game_object.h"
+#include "engine/world.h"
+#include "platform/hash.h"
 #include "platform/http_client.h"
+#include "services/backend/data.h"
 #include "support/fake_http_server.h"
+#include "support/online_fixture.h"
+#include "support/temp_dir.h"
+#include "support/tls_server.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_PollNothingUnderWay(benchmark::State& state) {
   bg::HttpClient& client = bg::HttpClient::Instance();
@@ -34,6 +50,115 @@ void BM_PollWithRequestsWaiting(benchmark::State& state) {
   state.counters["underWay"] = static_cast<double>(client.InFlight());
 }
 BENCHMARK(BM_PollWithRequestsWaiting)->Arg(1)->Arg(8)->Arg(64);
+
+// One call from its start to its end, polled as the frames poll it (with the pause of a frame's
+// other work between polls). The time of an iteration is the longest poll; the first poll, the
+// start included, is counted apart.
+struct PollTimes {
+  double first = 0;
+  double worst = 0;
+  bool failed = false;
+};
+
+PollTimes PollToTheEnd(bg::HttpRequest request) {
+  bg::HttpClient& client = bg::HttpClient::Instance();
+  PollTimes t;
+  auto start = Clock::now();
+  bg::HttpCall call = client.Start(std::move(request));
+  client.Poll();
+  t.first = t.worst = Seconds(Clock::now() - start);
+  while (!call.done()) {
+    client.WaitForActivity(1);
+    start = Clock::now();
+    client.Poll();
+    t.worst = std::max(t.worst, Seconds(Clock::now() - start));
+  }
+  t.failed = call.response().failure != bg::HttpFailure::None;
+  return t;
+}
+
+void ReportPolls(benchmark::State& state, bg::HttpRequest request) {
+  double first = 0;
+  int failed = 0;
+  for (auto _ : state) {
+    const PollTimes t = PollToTheEnd(request);
+    failed += t.failed;
+    first += t.first;
+    state.SetIterationTime(std::max(t.worst, t.first));
+  }
+  state.counters["firstPollMs"] = 1000 * first / static_cast<double>(state.iterations());
+  state.counters["failed"] = failed;
+}
+
+void BM_HttpsRequestLongestPoll(benchmark::State& state) {
+  bg::testing::TempDir dir("bg_bench_tls");
+  bg::test::TlsServer server;
+  const std::string ca = dir.Path("ca.pem");
+  server.certificate().WritePem(ca);
+  bg::HttpClient::Instance().SetCertificateAuthorities(ca);
+  bg::HttpRequest request;
+  request.url = server.url();
+  ReportPolls(state, request);
+  bg::HttpClient::Instance().SetCertificateAuthorities("");
+}
+BENCHMARK(BM_HttpsRequestLongestPoll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LargeAnswerLongestPoll(benchmark::State& state) {
+  const std::string body(static_cast<size_t>(state.range(0)) << 20, 'x');
+  bg::test::FakeHttpServer server([&](const bg::test::FakeRequest&) { return bg::test::FakeReply::Status(200, body); });
+  bg::HttpRequest request;
+  request.url = server.url();
+  request.maxResponseBytes = body.size();
+  ReportPolls(state, request);
+}
+BENCHMARK(BM_LargeAnswerLongestPoll)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A friends document of about `mebibytes`, friends with 40 levels each.
+std::string FriendsDocument(size_t mebibytes) {
+  bg::GameBackend::UserProgress progress;
+  for (int n = 1; n <= 40; ++n) progress.levels.Add({n, 10000 + n, 3});
+  progress.lastOpenLevel = 40;
+  const std::string data = bg::Base64Encode(bg::GameBackend::Serializer::SerializeData(progress));
+  std::string doc = "<Document>";
+  for (int i = 0; doc.size() < (mebibytes << 20); ++i)
+    doc += "<Friend userid=\"" + std::to_string(100000 + i) + "\" data=\"" + data + "\"/>";
+  return doc + "</Document>";
+}
+
+// The longest frame from asking for the friends' progress to its callback.
+void BM_FriendsDocumentLongestFrame(benchmark::State& state) {
+  const std::string doc = FriendsDocument(static_cast<size_t>(state.range(0)));
+  bg::test::FakeHttpServer server(
+      [&](const bg::test::FakeRequest&) { return bg::test::FakeReply::Status(200, doc, "text/xml"); });
+  bg::testing::BackendInPlace settings(server.url(), 30);
+  bg::World world;
+  auto* data = bg::NewGameObject("GameBackend")->AddComponent<bg::GameBackend::Data>();
+  const bg::GameBackend::AccessKey key("1001", "token", "com.example.game");
+  size_t friends = 0;
+  for (auto _ : state) {
+    bool answered = false;
+    data->friendsProgress.clear();
+    data->DownloadFriendsProgress(key, {"1002"}, [&](bg::GameBackend::LoadingError) { answered = true; });
+    double worst = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (bg::HttpClient::Instance().Unclaimed() > 0 && Clock::now() < deadline) {
+      const auto start = Clock::now();
+      world.RunFrame(1.0 / 60);
+      worst = std::max(worst, Seconds(Clock::now() - start));
+      bg::HttpClient::Instance().WaitForActivity(1);
+    }
+    state.SetIterationTime(worst);
+    friends = answered ? data->friendsProgress.size() : 0;
+  }
+  state.counters["documentMiB"] = static_cast<double>(doc.size()) / (1 << 20);
+  state.counters["friendsRead"] = static_cast<double>(friends);
+}
+BENCHMARK(BM_FriendsDocumentLongestFrame)
+    ->Arg(3)
+    ->Arg(16)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "platform/analytics.h"
+#include "platform/http_client.h"
 #include "platform/random.h"
 #include "services/backend/backend_settings.h"
 #include "services/store/in_app_store.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   online.url = o.backend;
   online.timeoutSeconds = o.backendTimeout;
   online.identityFile = o.identity;
+  if (o.backendCa) HttpClient::Instance().SetCertificateAuthorities(*o.backendCa);
 
   GameSetup setup;
   setup.seed = o.seed ? *o.seed : Random::EntropySeed();

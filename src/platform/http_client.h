@@ -1,14 +1,20 @@
 #pragma once
-// The game's HTTP client: requests run on libcurl's multi interface and are stepped once per frame
-// from the frame loop, so no request ever holds up a frame. A routine starts a call and waits for
-// it frame by frame (`co_await WaitUntil([call] { return call.done(); })`).
+// The game's HTTP client: requests run on libcurl's multi interface on a network thread of the
+// client's own, so that nothing a request does (resolving, connecting, the TLS handshake, reading a
+// large answer) holds up a frame. The frame loop polls the client once per frame, which only hands
+// the answers that came in since over to their calls; a routine starts a call and waits for it frame
+// by frame (`co_await WaitUntil(call.Finished())`). Calls are started, polled and let go of on the
+// main thread only.
 //
 // What the client allows, whatever the caller asks:
 // - https to any host, with the peer's certificate and host name checked; plain http only to this
 //   machine (127.0.0.1, ::1 or localhost), since anything else would carry tokens in clear;
 // - no redirects followed (a redirect is an answer like any other), no other protocols;
 // - answers no longer than the call's limit, and no call longer than its time-out.
+// The certificates it trusts are read once and kept for every call after (a day at most, or until
+// another file is named), not once per call.
 // It never logs what a request carries: form fields hold access tokens.
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +38,8 @@ struct HttpFormField {
   }
 };
 
+struct HttpResponse;
+
 struct HttpRequest {
   enum class Method { Get, Post };
   Method method = Method::Get;
@@ -44,6 +52,11 @@ struct HttpRequest {
   size_t maxResponseBytes = 1 << 20;
   // Seconds of real time the whole call may take, from its start to the last byte of the answer.
   double timeoutSeconds = 30;
+  // Work on an answer that would cost a frame too much (reading a large document): run on the
+  // network thread once an answer (any status) has arrived, and what it gives is handed over in
+  // HttpResponse::decoded. It runs beside the frames, so it must touch nothing they touch (no
+  // scene, no log, no shared state): only the answer it is given. What it throws is dropped.
+  std::function<std::any(const HttpResponse&)> decode;
 };
 
 // Why a call ended without an answer.
@@ -65,6 +78,7 @@ struct HttpResponse {
   long status = 0;        // the HTTP status when an answer arrived
   std::vector<uint8_t> body;
   std::string contentType;
+  std::any decoded;  // what the request's `decode` made of the answer; empty without one
 
   std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
 };
@@ -117,14 +131,18 @@ class HttpClient {
   // Calls not yet let go of: under way, or finished with their outcome not yet taken by whoever
   // waits for it (a routine resumes on the frame after its call ends).
   size_t Unclaimed() const;
-  // Sleeps until a call has something to do or `maxMilliseconds` have passed (only for programs
-  // without a screen to keep fed, such as the tools running the game headless).
+  // Sleeps until an answer is ready for the next Poll or `maxMilliseconds` have passed (only for
+  // programs without a screen to keep fed, such as the tools running the game headless).
   void WaitForActivity(int maxMilliseconds);
+
+  // The certificates https peers are checked against, from a PEM file (a private backend's own
+  // authority); empty for the system's bundle. Calls started from here on use it.
+  void SetCertificateAuthorities(std::string pemFile);
+  const std::string& certificateAuthorities() const;
 
  private:
   friend struct HttpCallState;
   HttpClient();
-  void Finish(HttpCallState& call, int curlCode);
   void Drop(HttpCallState& call);
   void HookIntoFrameLoop();
 

@@ -51,6 +51,7 @@ TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
       {"--backend ftp://127.0.0.1/", "--backend: only http and https addresses are allowed"},
       {"--backend-timeout 0", "--backend-timeout needs a number of seconds above 0"},
       {"--identity", "--identity needs a value"},
+      {"--backend-ca /no/such/authority.pem", "--backend-ca needs a PEM file that can be read"},
       {"--headless --seconds 1 --language Klingon", "--language needs a language the game knows"},
       {"--headless --seconds 1 --language Unknown", "--language needs a language the game knows"},
       {"--headless --seconds 1 --level 999", "there is no level 999"},
@@ -67,8 +68,9 @@ TEST(GameCli, BadOptionsExitWithStatusTwoAndSayWhy) {
 TEST(GameCli, HelpListsTheOptions) {
   RunResult r = RunGame("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* opt : {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language",
-                          "--backend", "--backend-timeout", "--identity", "--frame-stats", "--network", "--purchases"})
+  for (const char* opt :
+       {"--level", "--headless", "--seconds", "--screenshot", "--seed", "--prefs", "--language", "--backend",
+        "--backend-timeout", "--backend-ca", "--identity", "--frame-stats", "--network", "--purchases"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 

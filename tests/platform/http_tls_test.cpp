@@ -1,11 +1,9 @@
 // https is checked: a server whose certificate nobody vouches for is refused before anything is
-// sent, even on this machine.
+// sent, even on this machine; one whose authority the client was told to trust is answered, the
+// authority read once for all the calls. The handshake and the answer's reading happen beside the
+// frames: a poll only hands over what came in.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,92 +11,42 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/http_client.h"
-#include "support/fake_http_server.h"
+#include "support/temp_dir.h"
+#include "support/tls_server.h"
 
 namespace bg {
 namespace {
 
-// A self-signed certificate for 127.0.0.1, made for the test.
-struct SelfSigned {
-  SelfSigned() {
-    key = EVP_RSA_gen(2048);
-    cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                               0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-  }
-  ~SelfSigned() {
-    X509_free(cert);
-    EVP_PKEY_free(key);
-  }
-  EVP_PKEY* key = nullptr;
-  X509* cert = nullptr;
-};
+using test::TlsServer;
 
-// Accepts connections and answers over TLS with that certificate; counts the requests it read.
-class TlsServer {
+bool Await(const HttpCall& call, double seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!call.done() && std::chrono::steady_clock::now() < deadline) {
+    HttpClient::Instance().Poll();
+    HttpClient::Instance().WaitForActivity(10);
+  }
+  return call.done();
+}
+
+// The client trusts the test server's own certificate for as long as it lives.
+class TrustingTheServer {
  public:
-  TlsServer() {
-    ctx_ = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate(ctx_, cert_.cert);
-    SSL_CTX_use_PrivateKey(ctx_, cert_.key);
-    listen_ = bg::test::ListenOnLoopback(4, port_);
-    thread_ = std::thread([this] { Run(); });
+  explicit TrustingTheServer(const TlsServer& server) : dir_("bg_tls") {
+    pem_ = dir_.Path("authority.pem");
+    EXPECT_TRUE(server.certificate().WritePem(pem_));
+    HttpClient::Instance().SetCertificateAuthorities(pem_);
   }
-  ~TlsServer() {
-    stop_ = true;
-    thread_.join();
-    ::close(listen_);
-    SSL_CTX_free(ctx_);
-  }
-  std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/backend"; }
-  int port() const { return port_; }
-  int handshakes() const { return handshakes_; }
-  int requests() const { return requests_; }
+  ~TrustingTheServer() { HttpClient::Instance().SetCertificateAuthorities(""); }
+  const std::string& pem() const { return pem_; }
 
  private:
-  void Run() {
-    while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int fd = ::accept(listen_, nullptr, nullptr);
-      if (fd < 0) continue;
-      timeval tv{2, 0};
-      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-      SSL* ssl = SSL_new(ctx_);
-      SSL_set_fd(ssl, fd);
-      if (SSL_accept(ssl) == 1) {
-        ++handshakes_;
-        char buf[4096];
-        if (SSL_read(ssl, buf, sizeof buf) > 0) {
-          ++requests_;
-          const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-          SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
-        }
-        SSL_shutdown(ssl);
-      }
-      SSL_free(ssl);
-      ::close(fd);
-    }
-  }
-
-  SelfSigned cert_;
-  SSL_CTX* ctx_ = nullptr;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> handshakes_{0}, requests_{0};
-  std::thread thread_;
+  testing::TempDir dir_;
+  std::string pem_;
 };
 
 // A client that trusts anything, to show the server itself works.
@@ -137,15 +85,73 @@ TEST(HttpTls, ACertificateNobodyVouchesForIsRefused) {
   request.url = server.url();
   request.fields = {HttpFormField::Text("tokenstring", "secret")};
   HttpCall call = HttpClient::Instance().Start(request);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!call.done() && std::chrono::steady_clock::now() < deadline) {
-    HttpClient::Instance().Poll();
-    HttpClient::Instance().WaitForActivity(10);
-  }
-  ASSERT_TRUE(call.done());
+  ASSERT_TRUE(Await(call));
   EXPECT_EQ(call.response().failure, HttpFailure::Other);
   EXPECT_NE(call.response().errorText.find("certificate"), std::string::npos) << call.response().errorText;
   EXPECT_EQ(server.requests(), 1) << "nothing was sent to it";
+}
+
+TEST(HttpTls, ATrustedAuthorityIsReadOnceForAllTheCalls) {
+  TlsServer server;
+  TrustingTheServer trust(server);
+  HttpRequest request;
+  request.url = server.url();
+  HttpCall first = HttpClient::Instance().Start(request);
+  ASSERT_TRUE(Await(first));
+  EXPECT_EQ(first.response().failure, HttpFailure::None) << first.response().errorText;
+  EXPECT_EQ(first.response().text(), "ok");
+
+  // Read once and kept: the calls after it do not go back to the file.
+  std::filesystem::remove(trust.pem());
+  for (int i = 0; i < 3; ++i) {
+    HttpCall next = HttpClient::Instance().Start(request);
+    ASSERT_TRUE(Await(next));
+    EXPECT_EQ(next.response().failure, HttpFailure::None) << next.response().errorText;
+  }
+  EXPECT_EQ(server.handshakes(), 4) << "each call shook hands over the kept authority";
+
+  // Another authority is read afresh: one that vouches for nobody here refuses the server.
+  testing::TempDir other("bg_tls_other");
+  const test::SelfSigned stranger;
+  ASSERT_TRUE(stranger.WritePem(other.Path("stranger.pem")));
+  HttpClient::Instance().SetCertificateAuthorities(other.Path("stranger.pem"));
+  HttpCall refused = HttpClient::Instance().Start(request);
+  ASSERT_TRUE(Await(refused));
+  EXPECT_EQ(refused.response().failure, HttpFailure::Other);
+}
+
+TEST(HttpTls, TheHandshakeAndALargeAnswerAreDoneWithoutAPoll) {
+  const size_t size = 4u << 20;
+  TlsServer server(std::string(size, 'b'));
+  TrustingTheServer trust(server);
+  std::atomic<bool> decoded{false};
+  std::thread::id decodedOn;
+  HttpRequest request;
+  request.url = server.url();
+  request.maxResponseBytes = size;
+  request.decode = [&](const HttpResponse& answer) {
+    decodedOn = std::this_thread::get_id();
+    decoded = true;
+    return std::any(answer.body.size());
+  };
+  HttpCall call = HttpClient::Instance().Start(request);
+
+  // The frames are busy elsewhere: nothing polls while the answer comes in and is read.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!decoded && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(decoded) << "the answer was read without a poll";
+  EXPECT_NE(decodedOn, std::this_thread::get_id());
+  EXPECT_FALSE(call.done()) << "a call ends only in a poll, on the frames' thread";
+
+  HttpClient::Instance().WaitForActivity(1000);
+  HttpClient::Instance().Poll();
+  ASSERT_TRUE(call.done());
+  const HttpResponse& answer = call.response();
+  EXPECT_EQ(answer.failure, HttpFailure::None) << answer.errorText;
+  EXPECT_EQ(answer.body.size(), size);
+  ASSERT_TRUE(answer.decoded.has_value());
+  EXPECT_EQ(std::any_cast<size_t>(answer.decoded), size);
 }
 
 }  // namespace

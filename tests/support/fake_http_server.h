@@ -41,6 +41,13 @@ inline int ListenOnLoopback(int backlog, int& port) {
   return fd;
 }
 
+// A connection taken from a listening socket within `milliseconds`; -1 when none came.
+inline int AcceptWithin(int listen, int milliseconds) {
+  pollfd p{listen, POLLIN, 0};
+  if (::poll(&p, 1, milliseconds) <= 0) return -1;
+  return ::accept(listen, nullptr, nullptr);
+}
+
 struct FakeRequest {
   std::string method;
   std::string path;
@@ -139,9 +146,7 @@ class FakeHttpServer {
  private:
   void Run() {
     while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int fd = ::accept(listen_, nullptr, nullptr);
+      const int fd = AcceptWithin(listen_, 20);
       if (fd < 0) continue;
       FakeRequest req;
       if (!ReadRequest(fd, req)) {

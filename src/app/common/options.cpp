@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "localisation/languages.h"
@@ -36,6 +38,7 @@ const char* GameUsage() {
          "  --language NAME    use this language instead of the device's (e.g. German)\n"
          "  --backend URL      the online save's backend (https, or http to this machine)\n"
          "  --backend-timeout S  seconds a backend request may take (default 30)\n"
+         "  --backend-ca FILE  trust the certificate authorities of this PEM file for https\n"
          "  --identity FILE    the accounts the social login offers (see README)\n"
          "  --frame-stats      when the game quits, print the frame count and how long frames took\n"
          "  --network on|off   act as if the device were online or offline\n"
@@ -111,6 +114,12 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       if (!ParseNumber(*v, s) || !std::isfinite(s) || s <= 0)
         return r.error = "--backend-timeout needs a number of seconds above 0", r;
       o.backendTimeout = s;
+    } else if (a == "--backend-ca") {
+      auto v = value(a);
+      if (!v) return r;
+      if (!std::ifstream(std::string(*v)).good() || std::filesystem::is_directory(std::string(*v)))
+        return r.error = "--backend-ca needs a PEM file that can be read", r;
+      o.backendCa = std::string(*v);
     } else if (a == "--identity") {
       auto v = value(a);
       if (!v) return r;

@@ -1,5 +1,7 @@
 #include "services/backend/data.h"
 
+#include <memory>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -107,6 +109,7 @@ Routine Data::Run(Job job) {
   request.multipart = job.multipart;
   request.maxResponseBytes = job.maxAnswer;
   request.timeoutSeconds = timeoutSeconds;
+  request.decode = std::move(job.decode);
   HttpCall call = HttpClient::Instance().Start(std::move(request));
   co_await WaitUntil(call.Finished());
   if (!self) co_return;
@@ -114,6 +117,8 @@ Routine Data::Run(Job job) {
   const HttpResponse& answer = call.response();
   const std::optional<LoadingError> result = Outcome(answer, job);
   if (!result) {
+    if (answer.failure == HttpFailure::TooLarge)
+      Debug::LogWarning("online save: " + answer.errorText + "; it is dropped");
     if (job.noAnswer) job.noAnswer();
     co_return;
   }
@@ -243,12 +248,19 @@ Routine Data::StartDownloadFriendsProgress(std::optional<AccessKey> key, std::ve
   for (std::string& id : friendIds) job.form.push_back(HttpFormField::Text("friendsids[]", std::move(id)));
   job.maxAnswer = kMaxFriendsAnswer;
   job.onNoContent = LoadingError::noFriendsExist;
+  // Thousands of friends are a document that takes longer to read than a frame lasts.
+  using Friends = std::map<std::string, UserProgress>;
+  job.decode = [](const HttpResponse& answer) {
+    auto friends = std::make_shared<Friends>();
+    // A document that breaks off keeps the friends read before the break.
+    if (answer.status == 200) ReadFriendsDocument(answer.text(), *friends);
+    return std::any(friends);
+  };
   Ref<Data> self(this);
   job.onOk = [self](const HttpResponse& answer) {
-    if (!self) return false;
-    self->friendsProgress.clear();
-    // A document that breaks off keeps the friends read before the break.
-    ReadFriendsDocument(answer.text(), self->friendsProgress);
+    const auto* friends = std::any_cast<std::shared_ptr<Friends>>(&answer.decoded);
+    if (!self || !friends) return false;
+    self->friendsProgress = std::move(**friends);
     return true;
   };
   job.callback = std::move(callback);

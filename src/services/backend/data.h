@@ -12,6 +12,7 @@
 // connections, answers over their size limit, and requests that get no answer within the time-out
 // (a setting, 30 s by default) — the last ones are reported like any other lost connection, so
 // `timeout` is never reported.
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,7 +65,8 @@ nrbf::Result<nrbf::AnyRecord> BytesToObject(std::span<const uint8_t> bytes);
 // record in "data") into `into`, in document order. Stops at the first thing it cannot use (bad
 // XML, another root, a missing attribute, bad Base64, bytes that are not a progress record, an id
 // given twice); what was read before stays. Returns how far it got: an empty text when it read the
-// whole document, else why it stopped.
+// whole document, else why it stopped. A download runs it on the network thread, beside the
+// frames: it must log nothing and touch nothing but its arguments.
 std::string ReadFriendsDocument(std::string_view text, std::map<std::string, UserProgress>& into);
 
 class Data : public Component {
@@ -82,9 +84,10 @@ class Data : public Component {
   std::string userProgressHash;
   std::map<std::string, UserProgress> friendsProgress;
 
-  // Longest answer taken: a record or a hash, and a friends document.
+  // Longest answer taken: a record or a hash, and a friends document. 4 MiB holds the most friends
+  // the backend answers for at once (1000) at about 90 levels each; today's 40 levels take 2.7 MB.
   static constexpr size_t kMaxRecordAnswer = 1 << 20;
-  static constexpr size_t kMaxFriendsAnswer = 16 << 20;
+  static constexpr size_t kMaxFriendsAnswer = 4 << 20;
 
   // Each starts its routine and returns at once. Without a key nothing is sent and nothing calls
   // back. An upload's `noAnswer` is called instead of the callback when the request ends without
@@ -129,6 +132,8 @@ class Data : public Component {
     bool multipart = false;
     size_t maxAnswer = kMaxRecordAnswer;
     LoadingError onNoContent = LoadingError::noUserExist;
+    // Reading the answer beside the frames, for `onOk` to take over (see HttpRequest::decode).
+    std::function<std::any(const HttpResponse&)> decode;
     std::function<void()> atStart;
     std::function<bool(const HttpResponse&)> onOk;
     LoadingCallback callback;

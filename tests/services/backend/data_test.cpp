@@ -15,6 +15,7 @@
 #include "platform/hash.h"
 #include "platform/http_client.h"
 #include "support/fake_http_server.h"
+#include "support/log_lines.h"
 #include "support/online_fixture.h"
 
 namespace bg::GameBackend {
@@ -309,6 +310,50 @@ TEST_F(DataTest, TheFriendsDocumentIsReadUntilItBreaksOff) {
   ASSERT_EQ(read.count("b"), 1u);
   EXPECT_EQ(read["b"].levels.size(), 3u);
   EXPECT_EQ(read["b"].levels[2].score, 300);
+}
+
+// A backend, or anyone answering for it, could send a friends document of any length: 4 MiB is
+// taken (and read beside the frames), a longer one is dropped with a word in the log.
+TEST_F(DataTest, AFriendsDocumentOverFourMebibytesIsDropped) {
+  std::vector<LevelData> levels;
+  for (int n = 1; n <= 40; ++n) levels.push_back({n, 1000 * n, 3});
+  const std::string entry = "\" data=\"" + Base64Encode(Serializer::SerializeData(ProgressOf(levels))) + "\"/>";
+  const auto document = [&](size_t atMost) {
+    std::string doc = "<Document>";
+    const std::string end = "</Document>";
+    for (int i = 0;; ++i) {
+      const std::string next = "<F userid=\"" + std::to_string(100000 + i) + entry;
+      if (doc.size() + next.size() + end.size() > atMost) break;
+      doc += next;
+    }
+    return doc + end;
+  };
+  const size_t cap = 4u << 20;
+  const std::string whole = document(cap);
+  const std::string over = document(cap + 2 * entry.size());
+  ASSERT_GT(over.size(), cap);
+  size_t friendsInWhole = 0;
+  for (size_t at = whole.find("<F "); at != std::string::npos; at = whole.find("<F ", at + 1)) ++friendsInWhole;
+
+  std::string body;
+  FakeHttpServer server([&](const FakeRequest&) { return FakeReply::Status(200, body, "text/xml"); });
+  Use(server);
+  body = whole;
+  data_->DownloadFriendsProgress(kKey, {"1002"}, Record());
+  Finish();
+  EXPECT_EQ(calls, std::vector<LoadingError>{LoadingError::none});
+  EXPECT_EQ(data_->friendsProgress.size(), friendsInWhole);
+
+  body = over;
+  calls.clear();
+  data_->friendsProgress = {{"kept", ProgressOf({{1, 10, 1}})}};
+  LogCapture log;
+  data_->DownloadFriendsProgress(kKey, {"1002"}, Record());
+  Finish();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(data_->friendsProgress.size(), 1u);
+  EXPECT_EQ(data_->friendsProgress.count("kept"), 1u);
+  EXPECT_THAT(log.lines(), ::testing::Contains(testing::WarningLine("longer than 4194304 bytes")));
 }
 
 TEST_F(DataTest, BrokenAnswersAndLostConnectionsStoreNothingAndCallNothing) {
