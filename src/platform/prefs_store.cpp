@@ -1,6 +1,7 @@
 #include "platform/prefs_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -109,7 +110,7 @@ std::shared_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     store->fileState_ = FileState::Unavailable;
     return store;
   }
-  store->OpenDatabase();
+  store->OpenDatabase(true, false);
   return store;
 }
 
@@ -122,16 +123,21 @@ void PreferencesStore::CloseDatabase() {
 
 // Opens the file, reads it, and only then makes it ours (write-ahead log, our table). Nothing is
 // written before the file is known to be sound, so that a damaged file is set aside exactly as it
-// was found. The outcome decides the file state.
-bool PreferencesStore::OpenDatabase() {
+// was found. The outcome decides the file state. `first`: the store's values are the file's;
+// after that they are the store's own and the file (a fresh one, or the one read at the start)
+// receives them. `quiet`: a failure is not reported, being one of a run of retries.
+bool PreferencesStore::OpenDatabase(bool first, bool quiet) {
+  auto report = [quiet](const std::string& line) {
+    if (!quiet) Debug::LogError(line);
+  };
   std::error_code ec;
   fs::path p(path_);
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
 
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    Debug::LogError("Preferences: cannot open " + path_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
-                    "; preferences are kept in memory only");
+    report("Preferences: cannot open " + path_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+           "; preferences are kept in memory only");
     CloseDatabase();
     fileState_ = FileState::Unavailable;
     return false;
@@ -139,29 +145,36 @@ bool PreferencesStore::OpenDatabase() {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   std::string damage;
+  Table loaded;
   rc = CheckIntegrity(damage);
-  if (rc == SQLITE_DONE) rc = LoadAll();
+  if (rc == SQLITE_DONE) rc = LoadAll(loaded);
   if (rc != SQLITE_DONE) {
     const std::string why = sqlite3_errmsg(db_);
     CloseDatabase();
     if (IsCorruption(rc)) {
       Debug::LogError("Preferences: " + path_ + " is not readable (" + why +
-                      "); starting with empty preferences, the file is kept and set aside at the next save");
+                      (first ? "); starting with empty preferences, the file is kept and set aside at the next save"
+                             : "); the file is kept and set aside"));
       fileState_ = FileState::Corrupt;
     } else {
-      Debug::LogError("Preferences: cannot use " + path_ + " (" + why + "); preferences are kept in memory only");
+      report("Preferences: cannot use " + path_ + " (" + why + "); preferences are kept in memory only");
       fileState_ = FileState::Unavailable;
     }
     return false;
   }
   if (!damage.empty()) {
     // Every value could still be read: they go into a fresh file at the next save.
+    if (first) {
+      values_ = std::move(loaded);
+      ++revision_;
+    }
     Debug::LogError("Preferences: " + path_ + " is damaged (" + damage + "); its " + std::to_string(values_.size()) +
                     " values are kept, the file is set aside at the next save");
     CloseDatabase();
     fileState_ = FileState::Corrupt;
     return false;
   }
+  if (!TakeOpenedFile(first, std::move(loaded))) return false;
 
   // WAL with full sync: a committed Save survives a crash or power loss, an interrupted one
   // leaves the previous state. Where WAL is impossible SQLite keeps its rollback journal, which
@@ -172,14 +185,47 @@ bool PreferencesStore::OpenDatabase() {
                        "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                        &rc);
   if (!ok) {
-    Debug::LogError("Preferences: cannot use " + path_ + " (" + sqlite3_errmsg(db_) +
-                    "); preferences are kept in memory only");
+    report("Preferences: cannot use " + path_ + " (" + sqlite3_errmsg(db_) + "); preferences are kept in memory only");
     CloseDatabase();
     fileState_ = FileState::Unavailable;
     return false;
   }
   fileState_ = FileState::Open;
   return true;
+}
+
+// Decides what the values read from a file just opened mean for the store.
+bool PreferencesStore::TakeOpenedFile(bool first, Table loaded) {
+  FileId id;
+  if (struct stat st{}; ::stat(path_.c_str(), &st) == 0) id = {st.st_dev, st.st_ino};
+  if (first) {
+    values_ = std::move(loaded);
+    ++revision_;
+    readFromFile_ = true;
+    readFile_ = id;
+    return true;
+  }
+  // An empty file (a fresh one in the place of a removed one, or one a full disk left empty), or the
+  // file read at the start: everything held is written to it.
+  if (loaded.empty() || (readFromFile_ && id == readFile_)) {
+    rewriteAll_ = true;
+    return true;
+  }
+  // Preferences this run never started from: the player's progress as it was before the file
+  // could not be read. Writing what was played since over them would lose it.
+  Debug::LogError("Preferences: " + path_ + " holds " + std::to_string(loaded.size()) +
+                  " values this game did not start from (it could not read them when it started); they are left "
+                  "as they are, and nothing is saved before the next start");
+  CloseDatabase();
+  fileState_ = FileState::Foreign;
+  return false;
+}
+
+// Whether the file open is no longer the one at the path: removed, renamed, or replaced by another
+// file or a folder. Writes would still go to the file open, and be lost with it.
+bool PreferencesStore::FileMoved() {
+  int moved = 0;
+  return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 // SQLite's own check of the whole file, which reads every page and writes nothing. Its findings
@@ -198,8 +244,9 @@ int PreferencesStore::CheckIntegrity(std::string& damage) {
   return rc;
 }
 
-// Reads our table, if the file has one. The result is SQLITE_DONE when everything was read.
-int PreferencesStore::LoadAll() {
+// Reads our table, if the file has one, into `into`. The result is SQLITE_DONE when everything was
+// read.
+int PreferencesStore::LoadAll(Table& into) {
   {
     Statement exists(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
     if (!exists.ok()) return exists.rc();
@@ -209,7 +256,7 @@ int PreferencesStore::LoadAll() {
   }
   Statement select(db_, "SELECT key, type, value FROM prefs");
   if (!select.ok()) return select.rc();
-  std::unordered_map<std::string, Value> loaded;
+  Table loaded;
   int rc;
   while ((rc = select.Step()) == SQLITE_ROW) {
     sqlite3_stmt* s = select.get();
@@ -226,10 +273,7 @@ int PreferencesStore::LoadAll() {
       default: break;  // a type this version does not know: leave it out
     }
   }
-  if (rc == SQLITE_DONE) {
-    values_ = std::move(loaded);
-    ++revision_;
-  }
+  if (rc == SQLITE_DONE) into = std::move(loaded);
   return rc;
 }
 
@@ -325,36 +369,49 @@ bool PreferencesStore::SetCorruptFileAside() {
     if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
   }
   Debug::LogError("Preferences: the unusable " + path_ + " was kept as " + aside);
-  if (!OpenDatabase()) return false;
-  rewriteAll_ = true;
-  return true;
+  return OpenDatabase(false, false);
 }
 
 bool PreferencesStore::Save() {
   const bool saved = SaveNow();
   if (saved && saveFailing_) Debug::Log("Preferences: " + path_ + " is saved again");
   saveFailing_ = !saved;
+  if (saved) failureTold_ = false;
   return saved;
 }
 
+bool PreferencesStore::KeepFileInPlace() {
+  if (fileState_ == FileState::None || (fileState_ == FileState::Open && !FileMoved())) return true;
+  return Save();
+}
+
 bool PreferencesStore::SaveNow() {
-  switch (fileState_) {
-    case FileState::None:
-      dirty_.clear();
-      clearAll_ = false;
-      return true;
-    case FileState::Unavailable:
-      // Said once: the game saves after nearly every change.
-      if (!unavailableReported_)
-        Debug::LogError("Preferences: " + (path_.empty() ? std::string("no file") : path_) +
-                        " is not available; preferences are not saved");
-      unavailableReported_ = true;
-      return false;
-    case FileState::Corrupt:
-      if (!SetCorruptFileAside()) return false;
-      break;
-    case FileState::Open: break;
+  if (fileState_ == FileState::None) {
+    dirty_.clear();
+    clearAll_ = false;
+    return true;
   }
+  if (fileState_ == FileState::Foreign) return false;
+  if (fileState_ == FileState::Open && FileMoved()) {
+    Debug::LogError("Preferences: " + path_ +
+                    " was removed or replaced while the game ran; everything is written to "
+                    "a fresh file in its place");
+    CloseDatabase();
+    fileState_ = FileState::Unavailable;
+  }
+  // A file that could not be opened is tried again at every save (a disk full at the start, a
+  // folder where the file was): once it opens, everything held goes into it.
+  if (fileState_ == FileState::Unavailable && !path_.empty()) OpenDatabase(false, true);
+  if (fileState_ == FileState::Corrupt && !SetCorruptFileAside()) return false;
+  if (fileState_ != FileState::Open) {
+    // Said once: the game saves after nearly every change.
+    if (fileState_ == FileState::Unavailable && !unavailableReported_)
+      Debug::LogError("Preferences: " + (path_.empty() ? std::string("no file") : path_) +
+                      " is not available; preferences are not saved");
+    unavailableReported_ = true;
+    return false;
+  }
+  unavailableReported_ = false;
   if (!HasUnsavedChanges() && !rewriteAll_) return true;
   return WritePending();
 }

@@ -33,7 +33,10 @@ class PreferencesStore {
   // never deleted. A file that is not a database (or is damaged) is set aside, byte for byte as it
   // was found, as `path` + ".corrupt" at the first Save and a fresh file takes its place (with
   // every value that could still be read from the damaged one); a file that could not be opened
-  // for another reason (permissions, locked) is left alone and Save reports failure.
+  // for another reason (a full disk, permissions, locked) is left alone and Save reports failure,
+  // trying to open it again at every Save. Once it opens, everything held is written to it, unless
+  // it holds preferences that were never read (it could not be read at the start): those are the
+  // player's, and are left as they are.
   static std::shared_ptr<PreferencesStore> OpenFile(const std::string& path);
   // A store with no file: Save succeeds and keeps nothing.
   static std::shared_ptr<PreferencesStore> InMemory();
@@ -61,11 +64,20 @@ class PreferencesStore {
   void DeleteAll();
 
   // Writes every change since the last Save. False (and an error in the log) when the changes
-  // could not be written; they stay pending and the next Save tries again.
+  // could not be written; they stay pending and the next Save tries again. A file removed or
+  // replaced (by a folder, say) since it was opened is noticed here: the whole store is written
+  // again into a fresh file in its place, or, while none can be made there, the save fails.
   bool Save();
+  // What Save does about a file removed or replaced, without waiting for a change to save: true
+  // when the file is in place (again), false while it cannot be.
+  bool KeepFileInPlace();
   // True from a Save that could not write until one that could: what the player did meanwhile is
   // held in memory only.
   bool SaveFailing() const { return saveFailing_; }
+  // Whether the player was told of the failing saves under way, so that the next screen does not
+  // tell them again; forgotten when a save works.
+  bool FailureTold() const { return failureTold_; }
+  void SetFailureTold() { failureTold_ = true; }
 
   // Keys currently held, sorted (for tools and diagnostics).
   std::vector<std::string> Keys() const;
@@ -82,13 +94,22 @@ class PreferencesStore {
 
  private:
   using Value = std::variant<int, float, std::string>;
-  enum class FileState { None, Open, Corrupt, Unavailable };
+  using Table = std::unordered_map<std::string, Value>;
+  // Unavailable: not open, tried again at every Save. Foreign: holds preferences never read, left
+  // alone for good.
+  enum class FileState { None, Open, Corrupt, Unavailable, Foreign };
+  struct FileId {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+  };
 
   PreferencesStore() = default;
   bool Put(const std::string& key, Value value);
-  bool OpenDatabase();
+  bool OpenDatabase(bool first, bool quiet);
+  bool TakeOpenedFile(bool again, Table loaded);
+  bool FileMoved();
   int CheckIntegrity(std::string& damage);
-  int LoadAll();
+  int LoadAll(Table& into);
   bool SaveNow();
   bool WritePending();
   bool SetCorruptFileAside();
@@ -97,13 +118,18 @@ class PreferencesStore {
   std::string path_;
   sqlite3* db_ = nullptr;
   FileState fileState_ = FileState::None;
-  std::unordered_map<std::string, Value> values_;
+  Table values_;
   std::set<std::string> dirty_;  // keys written or deleted since the last Save
   bool clearAll_ = false;        // DeleteAll since the last Save
   bool rewriteAll_ = false;      // the file must receive the whole table (fresh file)
   bool unavailableReported_ = false;
+  // The values held started from the file's content (all of it, or it was empty), which is the
+  // file `readFile_` names.
+  bool readFromFile_ = false;
+  FileId readFile_;
   uint64_t revision_ = 0;
   bool saveFailing_ = false;
+  bool failureTold_ = false;
 };
 
 }  // namespace bg

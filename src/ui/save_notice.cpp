@@ -14,14 +14,22 @@ void ProgressNotSavedNotice::Update() {
   if (!store->SaveFailing()) {
     if (told_ && notice && notice->activeSelf()) notice->SetActive(false);
     told_ = false;
+    if (now >= checkAt_) {
+      checkAt_ = now + checkSeconds;
+      store->KeepFileInPlace();
+    }
     return;
   }
   if (!told_) {
     told_ = true;
-    hideAt_ = now + showSeconds;
     retryAt_ = now + retrySeconds;
-    if (notice) notice->SetActive(true);
-    Debug::LogWarning("the progress could not be saved; it is kept and saved again when the store can write");
+    // Told once for the whole run of failures, however many screens it lasts.
+    if (!store->FailureTold()) {
+      store->SetFailureTold();
+      hideAt_ = now + showSeconds;
+      if (notice) notice->SetActive(true);
+      Debug::LogWarning("the progress could not be saved; it is kept and saved again when the store can write");
+    }
   }
   if (notice && notice->activeSelf() && now >= hideAt_) notice->SetActive(false);
   if (now >= retryAt_) {

@@ -390,6 +390,132 @@ TEST(PreferencesStoreTest, ChangesWaitInMemoryWhileTheDiskRefusesThem) {
   EXPECT_EQ(reader->GetInt("Score3"), 1800);
 }
 
+// A disk full when the game starts: the store cannot make the file its own, keeps trying at every
+// save, and once the disk takes writes everything held reaches the file, what was in it before
+// included.
+TEST(PreferencesStoreTest, ADiskFullFromTheStartIsWrittenToOnceItTakesWrites) {
+  struct Case {
+    const char* what;
+    bool fileBefore;  // a file of an older kind (a rollback journal) that must be made ours
+  };
+  for (const Case c : {Case{"a fresh install", false}, Case{"a file kept with a rollback journal", true}}) {
+    TempDir dir("bg_prefs");
+    const std::string file = dir.Path("prefs.db");
+    if (c.fileBefore)
+      RawExec(file,
+              "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+              "value); INSERT INTO prefs VALUES ('Score2', 0, 4100);");
+    testing::FailingDisk disk;
+    disk.Fail(true);
+    LogCapture log;
+    auto store = PreferencesStore::OpenFile(file);
+    EXPECT_EQ(store->GetInt("Score2"), c.fileBefore ? 4100 : 0) << c.what << ": what could be read is read";
+    store->SetInt("Lauched", 1);
+    store->SetInt("Gems", 20);
+    EXPECT_FALSE(store->Save()) << c.what;
+    store->SetInt("Score1", 900);
+    EXPECT_FALSE(store->Save()) << c.what;
+    EXPECT_TRUE(store->SaveFailing()) << c.what;
+    EXPECT_THAT(log.lines(), ElementsAre(ErrorLine("cannot use " + file), ErrorLine("is not available")))
+        << c.what << ": said once, not at every try";
+
+    disk.Fail(false);
+    EXPECT_TRUE(store->Save()) << c.what;
+    EXPECT_FALSE(store->SaveFailing()) << c.what;
+    store.reset();
+    auto reader = PreferencesStore::OpenFile(file);
+    EXPECT_EQ(reader->GetInt("Lauched"), 1) << c.what;
+    EXPECT_EQ(reader->GetInt("Gems"), 20) << c.what;
+    EXPECT_EQ(reader->GetInt("Score1"), 900) << c.what;
+    EXPECT_EQ(reader->GetInt("Score2"), c.fileBefore ? 4100 : 0) << c.what;
+    EXPECT_EQ(RawQuery(file, "PRAGMA journal_mode"), "wal") << c.what;
+  }
+}
+
+// The file removed, or a folder put in its place, while the store is open: writes would go on
+// into the removed file and be lost with it. The whole store is written again into a fresh file,
+// as soon as one can be made there.
+TEST(PreferencesStoreTest, AFileRemovedOrReplacedByAFolderIsWrittenAgainWhole) {
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
+  auto store = PreferencesStore::OpenFile(file);
+  store->SetInt("Gems", 10);
+  store->SetInt("Score3", 1800);
+  ASSERT_TRUE(store->Save());
+  const auto removeFile = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  };
+  const auto onDisk = [&](const std::string& key) { return PreferencesStore::OpenFile(file)->GetInt(key); };
+
+  removeFile();
+  store->SetInt("Gems", 25);
+  {
+    LogCapture log;
+    EXPECT_TRUE(store->Save());
+    EXPECT_THAT(log.lines(), ElementsAre(ErrorLine(file + " was removed or replaced")));
+  }
+  EXPECT_EQ(onDisk("Gems"), 25);
+  EXPECT_EQ(onDisk("Score3"), 1800) << "what was saved before goes in again";
+
+  // Noticed without a change to save, too.
+  removeFile();
+  EXPECT_TRUE(store->KeepFileInPlace());
+  EXPECT_EQ(onDisk("Score3"), 1800);
+  EXPECT_TRUE(store->KeepFileInPlace());
+
+  removeFile();
+  std::filesystem::create_directory(file);
+  store->SetInt("Lifes", 4);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->KeepFileInPlace());
+    EXPECT_THAT(log.lines(), ElementsAre(ErrorLine(file + " was removed or replaced"), ErrorLine("is not available")));
+  }
+  EXPECT_TRUE(store->SaveFailing());
+  EXPECT_EQ(store->GetInt("Lifes"), 4);
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+
+  std::filesystem::remove(file);
+  EXPECT_TRUE(store->Save());
+  EXPECT_FALSE(store->SaveFailing());
+  store.reset();
+  EXPECT_EQ(onDisk("Gems"), 25);
+  EXPECT_EQ(onDisk("Score3"), 1800);
+  EXPECT_EQ(onDisk("Lifes"), 4);
+}
+
+// A file that could not be read at the start holds the player's progress as it was; what was
+// played since started from nothing, so it never goes over that file.
+TEST(PreferencesStoreTest, AFileNeverReadIsNotWrittenOver) {
+  TempDir dir("bg_prefs");
+  const std::string file = dir.Path("prefs.db");
+  std::filesystem::create_directory(file);
+  auto store = PreferencesStore::OpenFile(file);
+  store->SetInt("Gems", 20);
+  EXPECT_FALSE(store->Save());
+
+  std::filesystem::remove(file);
+  {
+    auto other = PreferencesStore::OpenFile(file);
+    other->SetInt("Gems", 480);
+    other->SetInt("Score9", 7000);
+    ASSERT_TRUE(other->Save());
+  }
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_THAT(log.lines(), ElementsAre(ErrorLine(file + " holds 2 values this game did not start from")));
+  }
+  EXPECT_EQ(store->GetInt("Gems"), 20);
+  store.reset();
+  auto reader = PreferencesStore::OpenFile(file);
+  EXPECT_EQ(reader->GetInt("Gems"), 480);
+  EXPECT_EQ(reader->GetInt("Score9"), 7000);
+}
+
 TEST(PreferencesStoreTest, FileThatCannotBeOpenedLeavesAWorkingMemoryStore) {
   TempDir dir("bg_prefs");
   const std::string folder = dir.Path("i-am-a-folder");
