@@ -77,7 +77,7 @@ PollTimes PollToTheEnd(bg::HttpRequest request) {
   return t;
 }
 
-void ReportPolls(benchmark::State& state, bg::HttpRequest request) {
+void ReportPolls(benchmark::State& state, const bg::HttpRequest& request) {
   double first = 0;
   int failed = 0;
   for (auto _ : state) {
