@@ -73,7 +73,7 @@ void BuildTopBar(GameObject* hud) {
   GameObject* badge = Image(hud, "LevelBadge", Art::RibbonSprite(), {92, 452}, {204, 58}, true)->gameObject();
   Label(badge, "LevelCaption", "Level", {-38, 4}, {76, 36}, 21, Color::white(), true, TextAnchor::MiddleRight)
       ->style.outline = 2;
-  Text* number = CounterLabel(badge, "Level", {32, 4}, {56, 40}, 27, Color::white(), TextAnchor::MiddleLeft);
+  Text* number = CounterLabel(badge, "Level", {38, 4}, {56, 40}, 27, Color::white(), TextAnchor::MiddleLeft);
   number->style.outline = 2.5f;
 
   UiKit::IconButton(hud, "Pause", Art::UiIcon::Pause, {234, 450}, 60, PauseGame);

@@ -145,14 +145,18 @@ void RegisterLeadboardRow(World& world) {
   });
 }
 
-// Under a window: the friends' strip while logged in, the player's own best score without.
+// Under a window's panel: the friends' strip while logged in, the player's own best score without.
+// Right under the panel, not at the foot of the screen, where the map's login button and the
+// level's boost bar are.
 void BuildLeadboard(GameObject* window, FacebookManager* fm) {
   if (!window) return;
-  World* w = World::Current();
-  const float bottom = -static_cast<float>(w->screenHeight) / 2;
+  const GameObject* panel = window->Find("Image");
+  const RectTransform* box = panel ? panel->GetComponent<RectTransform>() : nullptr;
+  if (!box) return;
+  const float under = panel->transform().localPosition.y - box->size.y / 2 - 30;
   // Five rows 158 apart, scaled to the screen's width and centred on it.
   constexpr float kScale = 0.64f;
-  GameObject* holder = UiKit::Element(window, "Leadboard", {-78 * kScale, bottom + 84}, {540, 150});
+  GameObject* holder = UiKit::Element(window, "Leadboard", {-78 * kScale, under - 16}, {540, 150});
   // The rows stand from x = -238 to 394 of the strip, 150 wide: its backing reaches past both.
   constexpr float kLeft = 322, kWidth = 800;
   UIImage* strip = Image(holder, "Strip", Art::CounterPillSprite(), {0, 0}, {kWidth, 190}, true);
@@ -164,9 +168,9 @@ void BuildLeadboard(GameObject* window, FacebookManager* fm) {
   board->restPosition = {0, -40, 0};
   fm->shownWhileLoggedIn.push_back(strip->gameObject());
 
-  GameObject* offline = UiKit::Element(window, "Offlineleadboard", {0, bottom + 70}, {300, 60});
+  GameObject* offline = UiKit::Element(window, "Offlineleadboard", {0, under}, {300, 48});
   offline->AddComponent<Offlineleadboard>();
-  GameObject* slot = Image(offline, "Slot", Art::CounterPillSprite(), {0, 0}, {300, 56}, true)->gameObject();
+  GameObject* slot = Image(offline, "Slot", Art::CounterPillSprite(), {0, 0}, {300, 48}, true)->gameObject();
   slot->GetComponent<UIImage>()->raycastTarget = false;
   // The caption ends and the score begins a little either side of the middle, so neither runs into the other.
   Label(slot, "Caption", "BestScore", {-76, 1}, {140, 40}, 22, Color::white(), true, TextAnchor::MiddleRight);

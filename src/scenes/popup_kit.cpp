@@ -129,6 +129,11 @@ GameObject* MessageWindow(GameObject* layer, const char* name, const char* title
 
 namespace {
 
+// The three buttons stand this far apart, and their captions stay a little narrower, so that
+// long words ("Музыка" beside "Как играть") shrink instead of running into each other.
+constexpr float kToggleSpacing = 136;
+constexpr float kToggleCaptionWidth = 128;
+
 // A round toggle with the "off" bar over it, named as the settings expect ("Sound/SoundOff").
 void Toggle(GameObject* window, GameObject* panel, const std::string& name, Art::UiIcon icon, Vector2 pos, bool music) {
   Button* b = UiKit::IconButton(panel, name, icon, pos, 104, nullptr);
@@ -144,16 +149,18 @@ void Toggle(GameObject* window, GameObject* panel, const std::string& name, Art:
     else
       m.SoundOff(mark.get());
   }));
-  DarkLabel(panel, name + "Caption", name, {pos.x, pos.y - 72}, {150, 30}, 22, true, kSoftText);
+  DarkLabel(panel, name + "Caption", name, {pos.x, pos.y - 72}, {kToggleCaptionWidth, 30}, 22, true, kSoftText);
 }
 
 }  // namespace
 
 void SettingsButtons(GameObject* window, GameObject* panel, float y) {
-  Toggle(window, panel, "Sound", Art::UiIcon::Sound, {-124, y}, false);
+  Toggle(window, panel, "Sound", Art::UiIcon::Sound, {-kToggleSpacing, y}, false);
   Toggle(window, panel, "Music", Art::UiIcon::Music, {0, y}, true);
-  UiKit::IconButton(panel, "Help", Art::UiIcon::Help, {124, y}, 104, On(window, [](AnimationManager& m) { m.Info(); }));
-  DarkLabel(panel, "HelpCaption", "HowToPlay", {124, y - 72}, {150, 30}, 22, true, kSoftText);
+  UiKit::IconButton(panel, "Help", Art::UiIcon::Help, {kToggleSpacing, y}, 104,
+                    On(window, [](AnimationManager& m) { m.Info(); }));
+  DarkLabel(panel, "HelpCaption", "HowToPlay", {kToggleSpacing, y - 72}, {kToggleCaptionWidth, 30}, 22, true,
+            kSoftText);
 }
 
 GameObject* VideoButton(GameObject* parent, const std::string& name, const std::string& captionKey, Vector2 pos,
@@ -173,7 +180,8 @@ GameObject* VideoButton(GameObject* parent, const std::string& name, const std::
 Text* GemPrice(GameObject* parent, Vector2 pos, float size, const std::string& price) {
   UiKit::Image(parent, "Gem", Art::IconSprite(Art::Icon::Gem), {pos.x - size * 0.55f, pos.y}, {size, size})
       ->preserveAspect = true;
-  Text* t = UiKit::Label(parent, "Price", price, {pos.x + size * 0.75f, pos.y + 1}, {size * 1.8f, size * 1.1f},
+  // The label's box starts just right of the gem, so the price's outline stays off the gem.
+  Text* t = UiKit::Label(parent, "Price", price, {pos.x + size * 0.95f, pos.y + 1}, {size * 1.8f, size * 1.1f},
                          size * 0.78f, Color::white(), false, TextAnchor::MiddleLeft);
   t->style.outline = 2;
   return t;

@@ -72,7 +72,8 @@ constexpr const char* kPreLevelBoostNames[] = {"ColorfulBombName", "PackagesName
 void BuildMenuPlay(GameObject* layer) {
   GameObject* w = Window(layer, "MenuPlay", PopupKit::WindowAnimations());
   const Vector2 size{470, 730};
-  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, size, "");
+  // Raised a little, so that the best-score strip under it stays clear of the map's login button.
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 36}, size, "");
   UIImage* ribbon = Image(panel, "Ribbon", Art::RibbonSprite(), {0, size.y / 2 - 8}, {330, 76}, true);
   ribbon->raycastTarget = false;
   Label(ribbon->gameObject(), "Caption", "Level", {-50, 4}, {140, 48}, 30, Color::white(), true,

@@ -121,23 +121,25 @@ void BuildConsentScene(const StartupSettings& settings) {
   SceneKit::MakeBackdrop(Art::BackgroundSprite(0));
   SceneKit::MakeAudioPlayers();
   GameObject* canvas = MakeCanvas("Canvas", 20);
-  Title(canvas, {0, 380}, 56);
+  Title(canvas, {0, 400}, 56);
   GameObject* layer = MakeCanvas("CanvasGlobal", 30);
 
+  // The policy's text takes nine lines in Russian and German: the panel gives it that room
+  // between the berry and the links.
   GameObject* pp = Window(layer, "PP", PopupKit::WindowAnimations(), false);
-  GameObject* panel = UiKit::Panel(pp, "Image", {0, -20}, {470, 640}, "PrivacyTitle");
-  UIImage* berry = Image(panel, "Berry", Art::SplashBerrySprite(), {0, 190}, {110, 122});
+  GameObject* panel = UiKit::Panel(pp, "Image", {0, -40}, {470, 720}, "PrivacyTitle");
+  UIImage* berry = Image(panel, "Berry", Art::SplashBerrySprite(), {0, 272}, {90, 100});
   berry->preserveAspect = true;
   berry->raycastTarget = false;
-  DarkText(panel, "Text", "PrivacyText", {0, 30}, {400, 200}, 22);
+  DarkText(panel, "Text", "PrivacyText", {0, 64}, {400, 290}, 22);
   const Color link = Color::FromRGB(0x2A6FD0);
-  Button* policy = TextLink(panel, "PrivacyPolicy", "PrivacyPolicy", {0, -100}, {360, 40}, 24, link);
+  Button* policy = TextLink(panel, "PrivacyPolicy", "PrivacyPolicy", {0, -120}, {360, 40}, 24, link);
   auto* policyLink = policy->gameObject()->AddComponent<PrivacyPolicy>();
   policyLink->_urlPrivacyPolicy = settings.privacyPolicyUrl;
-  Button* partners = TextLink(panel, "PartnersPrivacy", "PartnersPrivacy", {0, -146}, {360, 36}, 20, link);
+  Button* partners = TextLink(panel, "PartnersPrivacy", "PartnersPrivacy", {0, -166}, {360, 36}, 20, link);
   auto* partnersLink = partners->gameObject()->AddComponent<OpenURLPPScript>();
   partnersLink->url = settings.partnersPrivacyUrl;
-  Button* accept = UiKit::TextButton(panel, "Accept", "Accept", Art::ButtonColor::Green, {0, -236}, {280, 96}, nullptr);
+  Button* accept = UiKit::TextButton(panel, "Accept", "Accept", Art::ButtonColor::Green, {0, -272}, {280, 96}, nullptr);
   auto* okay = accept->gameObject()->AddComponent<LoadGameAfterPP>();
   okay->ppB = accept;
 
