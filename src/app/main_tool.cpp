@@ -19,7 +19,8 @@ void Usage(FILE* out) {
       "  art FILE.png            draw every sprite on one sheet\n"
       "  art --sounds DIR        write every sound and tune as a WAV file\n"
       "  nrbf encode save|progress|admob FILE.json  a record's bytes and hash\n"
-      "  nrbf decode FILE        the record a stream holds, as JSON\n",
+      "  nrbf decode FILE        the record a stream holds, as JSON\n"
+      "  layout [--language L] [--screen NAME|all]  every text, picture and button of a screen, as JSON\n",
       out);
 }
 }  // namespace
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   if (cmd == "monkey") return bg::tool::Monkey(argc - 2, argv + 2);
   if (cmd == "art") return bg::tool::ArtSheet(argc - 2, argv + 2);
   if (cmd == "nrbf") return bg::tool::Nrbf(argc - 2, argv + 2);
+  if (cmd == "layout") return bg::tool::Layout(argc - 2, argv + 2);
   std::fprintf(stderr, "berrygrove-tool: unknown command '%s'\n", cmd.c_str());
   Usage(stderr);
   return 2;

@@ -18,14 +18,13 @@ bool ParseNumber(std::string_view s, T& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-// A language the game can be told to use: one of its languages by name (the platform's
-// ChineseTraditional counting as Chinese), not one of the placeholders.
+}  // namespace
+
 bool KnownLanguage(std::string_view name) {
   if (name == "ChineseTraditional") return true;
   const auto l = LanguagesFromName(name);
   return l && *l != Languages::Undefined && *l != Languages::Unknown;
 }
-}  // namespace
 
 const char* GameUsage() {
   return "usage: berrygrove [options]\n"

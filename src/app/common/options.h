@@ -2,6 +2,7 @@
 // Command-line options of the game.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bg {
 
@@ -31,5 +32,9 @@ struct ParseResult {
 
 ParseResult ParseGameOptions(int argc, const char* const* argv);
 const char* GameUsage();
+
+// A language the game can be told to use: one of its languages by name (the platform's
+// ChineseTraditional counting as Chinese), not one of the placeholders.
+bool KnownLanguage(std::string_view name);
 
 }  // namespace bg

@@ -9,7 +9,9 @@ int Scenario(int argc, char** argv);  // scenario FILE [--prefs PATH]
 int Autoplay(int argc, char** argv);  // autoplay --level N ...
 int Monkey(int argc, char** argv);    // monkey [--seed S] [--steps N] ...: a random player and its checks
 int ArtSheet(int argc, char** argv);  // art FILE.png: every sprite on one sheet
-int Nrbf(int argc, char** argv);      // nrbf encode save|progress|admob FILE.json | nrbf decode FILE
+int Nrbf(int argc, char** argv);
+int Layout(int argc, char** argv);  // layout [--language L] [--screen NAME|all]: where every element is drawn      //
+                                    // nrbf encode save|progress|admob FILE.json | nrbf decode FILE
 
 // A whole option value read as a number of type T; false when any of it is not.
 template <typename T>

@@ -1,0 +1,290 @@
+#include "app/common/layout.h"
+
+#include <algorithm>
+
+#include "app/common/game_session.h"
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/game_object.h"
+#include "engine/image.h"
+#include "engine/input.h"
+#include "engine/text.h"
+#include "engine/ui_image.h"
+#include "engine/ui_layout.h"
+#include "engine/world.h"
+#include "game/board/square.h"
+#include "game/level/level_manager.h"
+
+namespace bg {
+namespace {
+
+std::string PathOf(const GameObject* g) {
+  std::string path = g->name;
+  for (const GameObject* p = g->parent(); p; p = p->parent()) path = p->name + "/" + path;
+  return path;
+}
+
+bool IsAncestor(const GameObject* a, const GameObject* of) {
+  for (const GameObject* p = of->parent(); p; p = p->parent())
+    if (p == a) return true;
+  return false;
+}
+
+float Overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+bool Holds(const UIRect& outer, const UIRect& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+
+// The part of a picture that is not transparent, as fractions of its width and height: art is
+// often drawn with a margin around it, which covers nothing.
+struct Opaque {
+  float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+};
+Opaque OpaquePart(const Image& img) {
+  int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.at(x, y).a > 24) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return {0, 0, 0, 0};
+  const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
+  return {x0 / w, y0 / h, (x1 + 1) / w, (y1 + 1) / h};
+}
+
+// An antialiased edge may touch a neighbour by a pixel without anyone seeing it.
+constexpr float kTouch = 1.5f;
+// Two texts closer than this read as one ("Музыка" right against "Как играть").
+constexpr float kTextGap = 4;
+
+void AddItem(const UIItem& it, std::vector<LayoutElement>& out) {
+  if (it.tint.a <= 0.01f) return;
+  const GameObject* g = it.obj;
+  const Button* button = g->GetComponent<Button>();
+  const UIImage* image = g->GetComponent<UIImage>();
+  if (image && image->isActiveAndEnabled() && (image->color * it.tint).a > 0.01f) {
+    LayoutElement e;
+    e.kind = button ? LayoutElement::Kind::Button : LayoutElement::Kind::Picture;
+    e.path = PathOf(g);
+    e.rect = e.ink = it.rect;
+    const SpritePtr& sprite = g->anim.sprite ? g->anim.sprite : image->sprite;
+    if (sprite && sprite->image()) {
+      const Image& img = *sprite->image();
+      const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
+      UIRect d = it.rect;
+      // A picture that keeps its shape is drawn within its box, as large as fits.
+      if (image->preserveAspect && w > 0 && h > 0) {
+        const float k = std::min((d.x1 - d.x0) / w, (d.y1 - d.y0) / h);
+        const float cx = (d.x0 + d.x1) / 2, cy = (d.y0 + d.y1) / 2;
+        d = {cx - w * k / 2, cy - h * k / 2, cx + w * k / 2, cy + h * k / 2};
+      }
+      e.rect = d;
+      if (image->type == UIImage::Type::Simple && it.rotation == 0) {
+        const Opaque o = OpaquePart(img);
+        const float dw = d.x1 - d.x0, dh = d.y1 - d.y0;
+        e.rect = {d.x0 + o.x0 * dw, d.y0 + o.y0 * dh, d.x0 + o.x1 * dw, d.y0 + o.y1 * dh};
+      }
+      e.ink = e.rect;
+    }
+    e.object = g;
+    out.push_back(e);
+  }
+  const Text* text = g->GetComponent<Text>();
+  if (!text || !text->isActiveAndEnabled() || text->text.empty() || (text->color * it.tint).a <= 0.01f) return;
+  Font* font = text->font ? text->font.get() : Font::Default().get();
+  if (!font) return;
+  TextStyle st = text->style;
+  st.size *= it.scale;
+  st.outline *= it.scale;
+  const TextLayout* layout = font->Layout(text->text, it.rect.x0, it.rect.y0, it.rect.x1, it.rect.y1, st);
+  if (!layout || layout->glyphs.empty()) return;
+  LayoutElement e;
+  e.kind = LayoutElement::Kind::Text;
+  e.path = PathOf(g);
+  e.text = text->text;
+  e.rect = it.rect;
+  const ClipRect& b = layout->bounds;
+  e.ink = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1), static_cast<float>(b.y1)};
+  e.object = g;
+  out.push_back(e);
+}
+
+}  // namespace
+
+const char* ToString(LayoutElement::Kind kind) {
+  switch (kind) {
+    case LayoutElement::Kind::Text: return "text";
+    case LayoutElement::Kind::Picture: return "picture";
+    case LayoutElement::Kind::Button: return "button";
+  }
+  return "";
+}
+
+std::vector<LayoutElement> CollectLayout(World& world) {
+  std::vector<Canvas*> canvases;
+  OverlayCanvases(world, canvases);
+  // Drawn as the frame draws them: the canvases under the scene first, then those over it.
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return (a->sortingOrder < 0) > (b->sortingOrder < 0); });
+  const CameraView view = ViewOf(world);
+  std::vector<LayoutElement> out;
+  std::vector<UIItem> items;
+  for (const Canvas* c : canvases) {
+    items.clear();
+    CollectCanvas(*c, view, items);
+    for (const UIItem& it : items) AddItem(it, out);
+  }
+  for (size_t i = 0; i < out.size(); ++i) out[i].order = static_cast<int>(i);
+  return out;
+}
+
+std::vector<LayoutProblem> FindLayoutProblems(const std::vector<LayoutElement>& elements, int width, int height) {
+  const UIRect frame{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  // Everything drawn before the last shade over the whole frame is behind a window.
+  int firstSeen = 0;
+  for (const LayoutElement& e : elements)
+    if (e.kind == LayoutElement::Kind::Picture && Holds(e.rect, frame)) firstSeen = e.order;
+  std::vector<LayoutProblem> problems;
+  for (const LayoutElement& t : elements) {
+    if (t.kind != LayoutElement::Kind::Text || t.order < firstSeen) continue;
+    // A text of a window standing outside its panel ("Image") may lie over what the window left
+    // in sight, such as a button of the screen behind it.
+    const bool outsidePanel = firstSeen > 0 && t.path.find("/Image/") == std::string::npos;
+    if (t.ink.x0 < frame.x0 || t.ink.y0 < frame.y0 || t.ink.x1 > frame.x1 || t.ink.y1 > frame.y1)
+      problems.push_back({t.path, "", "\"" + t.text + "\" leaves the frame"});
+    for (const LayoutElement& o : elements) {
+      if (&o == &t || o.object == t.object) continue;
+      if (o.order < firstSeen && !(outsidePanel && o.kind == LayoutElement::Kind::Button)) continue;
+      if (IsAncestor(o.object, t.object) || IsAncestor(t.object, o.object)) continue;
+      const float apart = o.kind == LayoutElement::Kind::Text ? -kTextGap : kTouch;
+      if (Overlap(t.ink.x0, t.ink.x1, o.ink.x0, o.ink.x1) <= apart ||
+          Overlap(t.ink.y0, t.ink.y1, o.ink.y0, o.ink.y1) <= apart)
+        continue;
+      // Its background: a picture drawn under it that holds all its glyphs. A button is the
+      // background of its own texts only, which lie inside it in the tree.
+      if (o.kind == LayoutElement::Kind::Picture && o.order < t.order && Holds(o.rect, t.ink)) continue;
+      // Two texts that run into each other are one problem, not two.
+      if (o.kind == LayoutElement::Kind::Text && o.order < t.order) continue;
+      problems.push_back({t.path, o.path,
+                          "\"" + t.text + "\" runs into " + ToString(o.kind) +
+                              (o.text.empty() ? std::string() : " \"" + o.text + "\"")});
+    }
+  }
+  return problems;
+}
+
+namespace {
+
+// Screens reached from the start of the game and the windows shown over them.
+const char* const kMenuWindows[] = {"Exit", "RateMessage", "Settings", "Tutorial"};
+const char* const kMapWindows[] = {"MenuPlay",
+                                   "MiniMap",
+                                   "Settings",
+                                   "Tutorial",
+                                   "Reward",
+                                   "BoostShop",
+                                   "LiveShop",
+                                   "GemsShop",
+                                   "BoostInfo",
+                                   "PurchaseConfirm",
+                                   "NoVideo",
+                                   "SocialLogin",
+                                   "Loading",
+                                   "FacebookInfoMessage",
+                                   "ConflictDataMessage",
+                                   "NewAccountMessage",
+                                   "GameComplete"};
+const char* const kLevelWindows[] = {"MenuPause", "PreFailed", "MenuFailed", "BoostShop", "GemsShop"};
+
+bool ShowWindow(HeadlessGame& game, const std::string& name, std::string& error) {
+  GameObject* layer = FindObject("CanvasGlobal");
+  GameObject* window = layer ? layer->Find(name) : nullptr;
+  if (!window) {
+    error = "there is no window \"" + name + "\" here";
+    return false;
+  }
+  window->SetActive(true);
+  game.RunSeconds(1.5);
+  return true;
+}
+
+bool OpenMenu(HeadlessGame& game, std::string& error) {
+  game.OpenStart();
+  game.RunSeconds(0.5);
+  GameObject* accept = FindObject("CanvasGlobal/PP/Image/Accept");
+  if (!accept || !game.Click(*accept)) {
+    error = "the consent screen has no accept button";
+    return false;
+  }
+  game.RunSeconds(3.5);
+  if (game.world().activeSceneName() != "mainmenu") {
+    error = "the main menu did not open (the scene is \"" + game.world().activeSceneName() + "\")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& LayoutScreens() {
+  static const std::vector<std::string> screens = [] {
+    std::vector<std::string> s = {"consent", "splash", "menu"};
+    for (const char* w : kMenuWindows) s.push_back(std::string("menu/") + w);
+    s.push_back("map");
+    for (const char* w : kMapWindows) s.push_back(std::string("map/") + w);
+    s.push_back("level");
+    for (const char* w : kLevelWindows) s.push_back(std::string("level/") + w);
+    s.push_back("level/MenuComplete");
+    return s;
+  }();
+  return screens;
+}
+
+bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& error) {
+  const size_t slash = name.find('/');
+  const std::string base = name.substr(0, slash);
+  const std::string window = slash == std::string::npos ? "" : name.substr(slash + 1);
+  if (std::find(LayoutScreens().begin(), LayoutScreens().end(), name) == LayoutScreens().end()) {
+    error = "no screen \"" + name + "\"";
+    return false;
+  }
+  if (base == "consent") {
+    game.OpenStart();
+    game.RunSeconds(1);
+    return true;
+  }
+  if (base == "splash") {
+    if (!OpenMenu(game, error)) return false;
+    // The splash is passed by the time the menu opens; a second start shows it on its own.
+    game.world().LoadScene(1);
+    game.RunSeconds(1);
+    return true;
+  }
+  if (base == "menu") return OpenMenu(game, error) && (window.empty() || ShowWindow(game, window, error));
+  if (base == "map") {
+    if (!game.OpenMap(error)) return false;
+    game.RunSeconds(1);
+    return window.empty() || ShowWindow(game, window, error);
+  }
+  // In a level: level 1 as a player starts it.
+  if (!game.StartLevel(1, error)) return false;
+  if (window.empty()) return true;
+  if (window == "MenuComplete") {
+    // Won, with the bonus tapped away.
+    LevelManager* lm = game.level();
+    game.PressKey(KeyCode::W);
+    game.RunSeconds(1.2);
+    game.Tap(lm->GetSquare(lm->maxCols / 2, lm->maxRows / 2, true)->transform().position());
+    game.RunSeconds(3);
+    return true;
+  }
+  return ShowWindow(game, window, error);
+}
+
+}  // namespace bg
