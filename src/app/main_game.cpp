@@ -15,6 +15,7 @@
 #include "platform/http_client.h"
 #include "platform/random.h"
 #include "services/backend/backend_settings.h"
+#include "services/crosspromo/crosspromo.h"
 #include "services/store/in_app_store.h"
 #ifdef BG_HAVE_SDL
 #include "engine/sdl/sdl_backend.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   online.timeoutSeconds = o.backendTimeout;
   online.identityFile = o.identity;
   if (o.backendCa) HttpClient::Instance().SetCertificateAuthorities(*o.backendCa);
+  if (o.crosspromo) Crosspromo::CrosspromoSettings::CommandLineUrl() = *o.crosspromo;
 
   GameSetup setup;
   setup.seed = o.seed ? *o.seed : Random::EntropySeed();

@@ -125,6 +125,18 @@ SpritePtr HelpPageSprite(int page);
 // The string table key of the text that goes with each page.
 const char* HelpPageTextKey(int page);
 
+// ---- Cross-promotion: the coin that opens the panel of the maker's other games, the frame an
+// entry shows until its icon comes, the two rings of the loading indicator (white outer, gold
+// inner); and the pictures of the example feeds' three made-up games (icons 256 x 256, the
+// banner 960 x 400), written out as files rather than drawn in the game.
+SpritePtr CrosspromoCoinSprite();
+SpritePtr CrosspromoIconFrameSprite();
+SpritePtr CrosspromoCardSprite();  // a game's card in the panel, nine-slice
+SpritePtr CrosspromoRingSprite(bool outer);
+constexpr int kExampleGames = 3;
+Image ExampleGameIcon(int game);
+Image ExampleBannerPicture();
+
 // Every sprite above with a short label, in a stable order.
 std::vector<std::pair<std::string, SpritePtr>> AllSprites();
 // All sprites laid out on one labelled sheet on a dark backdrop, for looking at them.

@@ -97,6 +97,8 @@ void BuildGameScene(const StartupSettings& settings) {
   BuildFirstMoveTutorial(level);
   NewGameObject("EventsListener")->AddComponent<EventsListener>();
   BuildOnline(canvasGlobal, lm->LevelsMap);
+  // With the map, over its bar and under its windows; the coin in the corner the login leaves free.
+  BuildCrosspromo(lm->LevelsMap, 16, {440, -850});
   lm->FacebookEnable = true;  // the social login (its stand-in) is offered
   // The player state comes last: it closes every window of "CanvasGlobal" when it wakes.
   auto* player = NewGameObject("InitScript")->AddComponent<InitScript>();
@@ -107,6 +109,7 @@ void RegisterAll(World& world, const StartupSettings& settings) {
   RegisterBoardPrefabs(world);
   RegisterEffectPrefabs(world);
   RegisterStartupPrefabs(world);
+  RegisterCrosspromoPrefabs(world);
   world.RegisterScene(kConsent, "consent", [settings] { BuildConsentScene(settings); });
   world.RegisterScene(kSplash, "splash", [] { BuildSplashScene(); });
   world.RegisterScene(kMainMenu, "mainmenu", [settings] { BuildMainMenuScene(settings); });

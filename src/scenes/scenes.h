@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
 #include "progress/shop_products.h"
 
 namespace bg {
@@ -82,6 +83,11 @@ void BuildMapScreen(GameObject* canvas, LevelManager* lm, MiniMap* miniMap);
 // the account picker, the synchronisation's questions and the leaderboard strips of the play and
 // completion windows.
 void BuildOnline(GameObject* canvasGlobal, GameObject* map);
+// The cross-promotion's layer (the coin at `coinAt` on its 1080 x 1920 reference screen, the
+// panel of the maker's other games, the push offer), drawn in `order` and shown with `parent`;
+// and the template of one game of the panel.
+void BuildCrosspromo(GameObject* parent, int order, Vector2 coinAt);
+void RegisterCrosspromoPrefabs(World& world);
 }  // namespace Scenes
 
 }  // namespace bg

@@ -242,6 +242,9 @@ void BuildMainMenuScene(const StartupSettings& settings) {
     if (policyRef) policyRef->OpenUrlPrivacyPolicy();
   });
 
+  // Over the menu, under its prompts; the coin in the lower corner the buttons leave free.
+  BuildCrosspromo(nullptr, 25, {420, -820});
+
   auto* ads = NewGameObject("ManagerAdvertising")->AddComponent<ManagerAdvertising>();
   ads->interstitialUnitId = settings.interstitialUnitId;
 }

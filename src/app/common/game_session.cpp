@@ -20,6 +20,7 @@
 #include "progress/init_script.h"
 #include "scenes/scenes.h"
 #include "services/backend/game_data_manager.h"
+#include "services/crosspromo/crosspromo.h"
 #include "ui/animation_manager.h"
 
 namespace bg {
@@ -41,6 +42,7 @@ GameSession::GameSession(const GameSetup& setup) : random_(setup.seed) {
   PlayerPrefs::Use(prefs_);
   // Every game starts as a new run of the program would: no login, the online save's statics fresh.
   GameDataManager::ClassStart();
+  Crosspromo::Main::ClassStart();
   world_ = std::make_unique<World>();
   world_->screenWidth = setup.screenWidth;
   world_->screenHeight = setup.screenHeight;

@@ -39,6 +39,7 @@ const char* GameUsage() {
          "  --backend-timeout S  seconds a backend request may take (default 30)\n"
          "  --backend-ca FILE  trust the certificate authorities of this PEM file for https\n"
          "  --identity FILE    the accounts the social login offers (see README)\n"
+         "  --crosspromo URL   the cross-promotion server (https, or http to this machine)\n"
          "  --frame-stats      when the game quits, print the frame count and how long frames took\n"
          "  --network on|off   act as if the device were online or offline\n"
          "  --purchases fail   the test store fails every gem purchase\n"
@@ -106,6 +107,11 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       if (!v) return r;
       if (const std::string why = CheckHttpUrl(*v); !why.empty()) return r.error = "--backend: " + why, r;
       o.backend = std::string(*v);
+    } else if (a == "--crosspromo") {
+      auto v = value(a);
+      if (!v) return r;
+      if (const std::string why = CheckHttpUrl(*v); !why.empty()) return r.error = "--crosspromo: " + why, r;
+      o.crosspromo = std::string(*v);
     } else if (a == "--backend-timeout") {
       auto v = value(a);
       double s = 0;

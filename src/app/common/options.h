@@ -18,10 +18,11 @@ struct GameOptions {
   std::optional<std::string> backend;
   std::optional<double> backendTimeout;
   std::optional<std::string> identity;
-  std::optional<std::string> backendCa;  // the authorities an https backend is checked against
-  bool frameStats = false;               // print how long the frames took when the game quits
-  std::optional<bool> network;           // nothing: the device's own network state
-  bool purchasesFail = false;            // the stand-in store fails every purchase
+  std::optional<std::string> backendCa;   // the authorities an https backend is checked against
+  std::optional<std::string> crosspromo;  // the cross-promotion server
+  bool frameStats = false;                // print how long the frames took when the game quits
+  std::optional<bool> network;            // nothing: the device's own network state
+  bool purchasesFail = false;             // the stand-in store fails every purchase
   bool help = false;
 };
 

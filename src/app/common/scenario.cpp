@@ -22,10 +22,12 @@
 #include "game/level/level_manager.h"
 #include "platform/analytics.h"
 #include "platform/clock.h"
+#include "platform/http_client.h"
 #include "platform/links.h"
 #include "platform/reachability.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/facebook_manager.h"
+#include "services/crosspromo/crosspromo.h"
 #include "services/store/in_app_store.h"
 
 namespace bg {
@@ -161,6 +163,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
         }
       }
       haveLevel = true;
+    } else if (cmd == "crosspromo") {
+      if (w.size() != 2) return fail("usage: crosspromo URL");
+      if (const std::string why = CheckHttpUrl(w[1]); !why.empty()) return fail("crosspromo: " + why);
+      out.crosspromoUrl = w[1];
     } else if (cmd == "seed") {
       if (w.size() != 2) return fail("usage: seed N");
       try {
@@ -336,6 +342,10 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
     }
     ~OnlineSettings() { BackendSettings::CommandLine() = {}; }
   } online(options);
+  struct CrosspromoServer {
+    explicit CrosspromoServer(const std::string& url) { Crosspromo::CrosspromoSettings::CommandLineUrl() = url; }
+    ~CrosspromoServer() { Crosspromo::CrosspromoSettings::CommandLineUrl().clear(); }
+  } crosspromo(s.crosspromoUrl.empty() ? options.crosspromo : s.crosspromoUrl);
 
   LogCapture log;
   // The stand-in store's setting is the process's; the run leaves it as it found it.

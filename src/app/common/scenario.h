@@ -51,6 +51,7 @@ struct Scenario {
   std::optional<int> levelNumber;  // a shipped level
   int playAs = 1;                  // the level number the file is played as
   unsigned long long seed = 1;
+  std::string crosspromoUrl;  // the cross-promotion server (empty: the option's, else none)
   std::vector<ScenarioStep> steps;
 };
 
@@ -62,6 +63,7 @@ struct ScenarioOptions {
   // The online save's backend and the social login's identity file (empty: none given).
   std::string backend;
   std::string identity;
+  std::string crosspromo;  // the cross-promotion server, unless the script names one
 };
 
 // Plays the scenario, writing one JSON object per dump to `out`. Returns the exit status:

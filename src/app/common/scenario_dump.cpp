@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/common/board_notation.h"
+#include "app/common/crosspromo_dump.h"
 #include "app/common/game_session.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
@@ -171,6 +172,7 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   for (const AnalyticsEventRecord& e : analytics_->TakeNew())
     events.push_back({{"event", e.name}, {"params", ParamsJson(e.params)}});
   j["analytics"] = events;
+  j["crosspromo"] = CrosspromoDump();
   return j;
 }
 

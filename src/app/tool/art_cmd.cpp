@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/tool/commands.h"
 #include "art/sounds.h"
@@ -15,7 +17,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: berrygrove-tool art FILE.png        draw every sprite on one labelled sheet\n"
-               "       berrygrove-tool art --sounds DIR    write every sound and tune as a WAV file\n");
+               "       berrygrove-tool art --sounds DIR    write every sound and tune as a WAV file\n"
+               "       berrygrove-tool art --crosspromo DIR  the pictures of the example cross-promotion feeds\n");
   return 2;
 }
 
@@ -48,10 +51,34 @@ int WriteSounds(const std::string& dir) {
   return written > 0 ? 0 : 1;
 }
 
+// The example feeds' pictures: an icon per made-up game and the banner.
+int WriteCrosspromoPictures(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "berrygrove-tool: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  static const char* kIcons[Art::kExampleGames] = {"pebbleharbor.png", "cometgarden.png", "lanternkeep.png"};
+  std::vector<std::pair<std::string, Image>> pictures;
+  for (int k = 0; k < Art::kExampleGames; ++k) pictures.emplace_back(kIcons[k], Art::ExampleGameIcon(k));
+  pictures.emplace_back("cometgarden-banner.png", Art::ExampleBannerPicture());
+  for (const auto& [file, picture] : pictures) {
+    const std::string path = (std::filesystem::path(dir) / file).string();
+    if (!WritePng(picture, path)) {
+      std::fprintf(stderr, "berrygrove-tool: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s\n", path.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ArtSheet(int argc, char** argv) {
   if (argc == 2 && std::string(argv[0]) == "--sounds") return WriteSounds(argv[1]);
+  if (argc == 2 && std::string(argv[0]) == "--crosspromo") return WriteCrosspromoPictures(argv[1]);
   if (argc != 1 || argv[0][0] == '-') return Usage();
   const Image sheet = Art::ContactSheet();
   if (!WritePng(sheet, argv[0])) {

@@ -1,4 +1,4 @@
-// berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE]
+// berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE] [--crosspromo URL]
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -24,17 +24,27 @@ int Scenario(int argc, char** argv) {
         std::fprintf(stderr, "berrygrove-tool scenario: --backend: %s\n", why.c_str());
         return 2;
       }
+    } else if (a == "--crosspromo" && i + 1 < argc) {
+      opts.crosspromo = argv[++i];
+      if (const std::string why = CheckHttpUrl(opts.crosspromo); !why.empty()) {
+        std::fprintf(stderr, "berrygrove-tool scenario: --crosspromo: %s\n", why.c_str());
+        return 2;
+      }
     } else if (a == "--identity" && i + 1 < argc) {
       opts.identity = argv[++i];
     } else if (file.empty() && !a.empty() && a[0] != '-') {
       file = a;
     } else {
-      std::fprintf(stderr, "usage: berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE]\n");
+      std::fprintf(
+          stderr,
+          "usage: berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE] [--crosspromo URL]\n");
       return 2;
     }
   }
   if (file.empty()) {
-    std::fprintf(stderr, "usage: berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: berrygrove-tool scenario FILE [--prefs PATH] [--backend URL] [--identity FILE] [--crosspromo URL]\n");
     return 2;
   }
   auto text = ReadFileText(file);
