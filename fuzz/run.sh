@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target built in BUILD_DIR for SECONDS on its seeds: the files the game ships
-# (levels, language files, the catalogue), the record format's test streams and the scripts and requests of fuzz/seeds. New
+# (levels, language files, the catalogue), the record format's test streams, the example cross-promotion
+# feeds and the scripts and requests of fuzz/seeds. New
 # inputs it finds go to BUILD_DIR/corpus/<target>, a crash or a hang to BUILD_DIR/artifacts.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS TARGET...
 set -euo pipefail
@@ -18,6 +19,9 @@ for target in "$@"; do
     # The catalogue is one file, not a folder of them: it starts the run's own corpus.
     catalogue_fuzz) seeds=() dict=fuzz/dict/xml.dict max_len=16384 ;;
     http_request_fuzz) seeds=(fuzz/seeds/http) dict=fuzz/dict/http.dict max_len=8192 ;;
+    # The example feeds hold one feed of each kind; each reader starts from all three.
+    crosslinks_feed_fuzz | banner_feed_fuzz | push_campaign_feed_fuzz)
+      seeds=(examples/crosspromo/default) dict=fuzz/dict/crosspromo.dict max_len=16384 ;;
     *) echo "fuzz/run.sh: no seeds known for $target" >&2; exit 2 ;;
   esac
   mkdir -p "$build/corpus/$target"

@@ -16,11 +16,6 @@
 namespace bg::Crosspromo {
 namespace {
 
-void SetLabel(const Ref<GameObject>& label, const std::string& text) {
-  if (!label) return;
-  if (auto* t = label->GetComponent<Text>()) t->text = text;
-}
-
 void DestroyChildren(const Ref<GameObject>& parent) {
   if (!parent) return;
   for (GameObject* child : parent->children()) Destroy(child);
@@ -38,13 +33,10 @@ std::vector<GameObject*> LiveChildren(const GameObject* parent) {
 
 // ---- one game
 
-void CrossLinksAppPanel::SetAppName(const std::string& text) { SetLabel(AppName, text); }
-void CrossLinksAppPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, text); }
+void CrossLinksAppPanel::SetAppName(const std::string& text) { SetLabelText(AppName, text); }
+void CrossLinksAppPanel::SetAppPromoText(const std::string& text) { SetLabelText(AppPromoText, text); }
 
-void CrossLinksAppPanel::SetAppIcon(const std::string& url) {
-  UIImage* icon = AppIcon ? AppIcon->GetComponent<UIImage>() : nullptr;
-  if (icon) StartCoroutine(DownloadPicture(icon, url));
-}
+void CrossLinksAppPanel::SetAppIcon(const std::string& url) { DownloadPictureInto(*this, AppIcon, url); }
 
 void CrossLinksAppPanel::OpenLink() {
   Reports::ReportCrossLnikTransition(BundleName);

@@ -1,6 +1,8 @@
 #include "services/crosspromo/picture_download.h"
 
+#include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "engine/ui_image.h"
 #include "platform/http_client.h"
 #include "platform/picture.h"
@@ -32,6 +34,16 @@ Routine DownloadPicture(Ref<UIImage> image, std::string url) {
   sprite->pivot = {0, 1};  // the lower-left corner
   image->color = Color(1, 1, 1, 1);
   image->sprite = sprite;
+}
+
+void DownloadPictureInto(Component& owner, const Ref<GameObject>& imageObject, const std::string& url) {
+  UIImage* image = imageObject ? imageObject->GetComponent<UIImage>() : nullptr;
+  if (image) owner.StartCoroutine(DownloadPicture(image, url));
+}
+
+void SetLabelText(const Ref<GameObject>& label, const std::string& text) {
+  if (!label) return;
+  if (auto* t = label->GetComponent<Text>()) t->text = text;
 }
 
 }  // namespace bg::Crosspromo

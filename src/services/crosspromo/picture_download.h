@@ -7,6 +7,8 @@
 #include "engine/routine.h"
 
 namespace bg {
+class Component;
+class GameObject;
 class UIImage;
 }
 
@@ -14,5 +16,10 @@ namespace bg::Crosspromo {
 
 // Start it on the component that owns the image, so that it ends with it.
 Routine DownloadPicture(Ref<UIImage> image, std::string url);
+// The same into the image of `imageObject` (if it has one), run by `owner`.
+void DownloadPictureInto(Component& owner, const Ref<GameObject>& imageObject, const std::string& url);
+
+// The text of a label object, if it is one.
+void SetLabelText(const Ref<GameObject>& label, const std::string& text);
 
 }  // namespace bg::Crosspromo

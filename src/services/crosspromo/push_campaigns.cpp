@@ -18,15 +18,6 @@
 #include "services/crosspromo/reports.h"
 
 namespace bg::Crosspromo {
-namespace {
-
-void SetLabel(const Ref<GameObject>& label, const std::string& text) {
-  if (!label) return;
-  if (auto* t = label->GetComponent<Text>()) t->text = text;
-}
-
-}  // namespace
-
 // ---- the show rules
 
 bool PushCampaign::isPassibleToShow() const {
@@ -69,14 +60,11 @@ void PushCampaign::markAsShowed() const {
 
 // ---- the offer
 
-void PushPanel::SetAppName(const std::string& text) { SetLabel(AppName, text); }
-void PushPanel::SetButtonText(const std::string& text) { SetLabel(ButtonText, text); }
-void PushPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, text); }
+void PushPanel::SetAppName(const std::string& text) { SetLabelText(AppName, text); }
+void PushPanel::SetButtonText(const std::string& text) { SetLabelText(ButtonText, text); }
+void PushPanel::SetAppPromoText(const std::string& text) { SetLabelText(AppPromoText, text); }
 
-void PushPanel::DownloadIcon(const std::string& url) {
-  UIImage* icon = AppIcon ? AppIcon->GetComponent<UIImage>() : nullptr;
-  if (icon) StartCoroutine(DownloadPicture(icon, url));
-}
+void PushPanel::DownloadIcon(const std::string& url) { DownloadPictureInto(*this, AppIcon, url); }
 
 void PushPanel::OnEnable() {
   if (Veil) Veil->SetActive(true);
