@@ -17,6 +17,7 @@
 #include "services/backend/leadboard.h"
 #include "services/backend/network_manager.h"
 #include "ui/animation_manager.h"
+#include "ui/conflict_question.h"
 #include "ui/gui_events.h"
 #include "ui/social_login_window.h"
 
@@ -45,18 +46,31 @@ Text* Message(GameObject* panel, const std::string& key, Vector2 pos, Vector2 si
   return t;
 }
 
-// Online progress, this device's progress or a fresh start; closing it gives up the login.
+// Online progress, this device's progress or a fresh start, each with what both copies hold once
+// it is chosen; closing it gives up the login.
 void BuildConflictMessage(GameObject* layer) {
   GameObject* w = PopupKit::Window(layer, "ConflictDataMessage", PopupKit::WindowAnimations());
-  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {460, 560}, "ConflictTitle");
-  Message(panel, "ConflictText", {0, 120}, {390, 150});
-  UiKit::TextButton(panel, "UseServerData", "UseServerData", Art::ButtonColor::Green, {0, 8}, {300, 84},
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {480, 800}, "ConflictTitle");
+  Message(panel, "ConflictText", {0, 288}, {420, 130});
+  auto* question = w->AddComponent<ConflictQuestion>();
+  auto numbers = [panel](const char* name, float y, float size, Color color) {
+    Text* t = Label(panel, name, "", {0, y}, {430, size * 2.3f}, size, color);
+    t->style.outline = 0;
+    t->style.wrap = true;
+    return t;
+  };
+  question->onlineCopy = numbers("OnlineCopy", 194, 20, kTextDark);
+  question->deviceCopy = numbers("DeviceCopy", 144, 20, kTextDark);
+  UiKit::TextButton(panel, "UseServerData", "UseServerData", Art::ButtonColor::Green, {0, 66}, {300, 76},
                     On(w, [](AnimationManager& m) { m.LoadServerData(); }));
-  UiKit::TextButton(panel, "UseDeviceData", "UseDeviceData", Art::ButtonColor::Blue, {0, -90}, {300, 84},
+  question->afterServer = numbers("AfterServerData", 0, 18, kSoftText);
+  UiKit::TextButton(panel, "UseDeviceData", "UseDeviceData", Art::ButtonColor::Blue, {0, -78}, {300, 76},
                     On(w, [](AnimationManager& m) { m.UseCurrentData(); }));
-  UiKit::TextButton(panel, "StartOver", "StartOver", Art::ButtonColor::Red, {0, -184}, {240, 66},
+  question->afterDevice = numbers("AfterDeviceData", -144, 18, kSoftText);
+  UiKit::TextButton(panel, "StartOver", "StartOver", Art::ButtonColor::Red, {0, -220}, {240, 66},
                     On(w, [](AnimationManager& m) { m.BeginGameFromStart(); }));
-  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, {204, 254}, 66,
+  question->afterStartOver = numbers("AfterStartOver", -284, 18, kSoftText);
+  UiKit::IconButton(panel, "Close", Art::UiIcon::Close, {214, 374}, 66,
                     On(w, [](AnimationManager& m) { m.CancelFacebookLogin(); }));
 }
 

@@ -41,6 +41,21 @@ std::optional<std::string> RecordProblem(RecordKind kind, const std::string& byt
   return progress ? OutOfRange(*progress) : notRecord;
 }
 
+// The pushed progress with every level and star of the stored one kept. When the push holds all
+// of it already, the pushed bytes are stored as they came, so that the device's hash stays the
+// backend's.
+StoredRecord MergedProgress(const std::optional<StoredRecord>& stored, const StoredRecord& pushed) {
+  if (!stored) return pushed;
+  auto before = nrbf::ReadUserProgress(Bytes(stored->bytes));
+  auto now = nrbf::ReadUserProgress(Bytes(pushed.bytes));
+  if (!before || !now) return pushed;  // only readable records are ever stored
+  const GameBackend::UserProgress merged = GameBackend::MergeProgress(*before, *now);
+  if (GameBackend::SameLevels(merged, *now)) return pushed;
+  if (GameBackend::SameLevels(merged, *before)) return *stored;
+  const std::vector<uint8_t> bytes = nrbf::Write(merged);
+  return StoredRecord{std::string(bytes.begin(), bytes.end()), Md5Base64(bytes)};
+}
+
 }  // namespace
 
 Backend::Backend(Storage& storage, BackendSettings settings) : storage_(storage), settings_(settings) {}
@@ -109,8 +124,16 @@ HttpAnswer Backend::Push(const Form& form, RecordKind kind) const {
   if (auto refused = Identify(form, caller)) return *refused;
   if (Md5Base64(Bytes(bytes->value)) != hash->value) return BadRequest("the hash is not the hash of the bytes");
   if (auto problem = RecordProblem(kind, bytes->value)) return BadRequest(*problem);
-  storage_.PutRecord(caller.userId, caller.bundle, kind, StoredRecord{bytes->value, hash->value});
-  return Plain(200, "");
+  StoredRecord pushed{bytes->value, hash->value};
+  if (kind == RecordKind::Save) {
+    storage_.PutRecord(caller.userId, caller.bundle, kind, pushed);
+    return Plain(200, pushed.hash);
+  }
+  // A device left open must not take back what another device won since: progress only grows.
+  const StoredRecord stored =
+      storage_.UpdateRecord(caller.userId, caller.bundle, kind,
+                            [&](const std::optional<StoredRecord>& before) { return MergedProgress(before, pushed); });
+  return Plain(200, stored.hash);
 }
 
 HttpAnswer Backend::Get(const Form& form, RecordKind kind) const {

@@ -2,7 +2,11 @@
 // The game backend's one endpoint: a form post whose "action" field names what the game wants.
 //
 // - "PushSave", "PushProgress": store the record sent as "save" / "progress" with its "hash",
-//   after checking that the hash is the hash of those bytes and that the bytes are that record.
+//   after checking that the hash is the hash of those bytes and that the bytes are that record,
+//   and answer with the hash of what is stored now. A save replaces the stored one; progress is
+//   merged into the stored progress level by level (the higher stars and best score of each), so
+//   no push ever takes a level or a star away: when the stored copy held more than the push, the
+//   answer's hash is not the pushed one, and the device fetches the merged copy.
 // - "GetSave", "GetProgress": the stored bytes, unchanged; "GetSaveHash", "GetProgressHash": the
 //   stored hash text, unchanged.
 // - "GetFriendsProgress": the stored progress of the listed "friendsids[]" as a friends document.

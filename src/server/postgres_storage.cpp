@@ -189,6 +189,23 @@ class PostgresStorage final : public Storage {
     });
   }
 
+  StoredRecord UpdateRecord(const std::string& userId, const std::string& bundle, RecordKind kind,
+                            const RecordUpdate& update) override {
+    return Run([&](pqxx::connection& c) {
+      pqxx::work w(c);
+      // A row lock would not hold off a second push while there is no row yet: the record's own
+      // lock, for the rest of the transaction, does.
+      w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1), hashtext($2))", userId + "\n" + bundle, KindText(kind));
+      const pqxx::result r = w.exec_prepared(kSelectRecord.name, userId, bundle, KindText(kind));
+      std::optional<StoredRecord> stored;
+      if (!r.empty()) stored = StoredRecord{Bytes(r[0][0]), r[0][1].as<std::string>()};
+      StoredRecord record = update(stored);
+      w.exec_prepared(kUpsertRecord.name, userId, bundle, KindText(kind), Binary(record.bytes), record.hash);
+      w.commit();
+      return record;
+    });
+  }
+
   std::vector<UserRecord> GetRecords(const std::vector<std::string>& userIds, const std::string& bundle,
                                      RecordKind kind) override {
     if (userIds.empty()) return {};

@@ -292,6 +292,23 @@ class SqliteStorage final : public Storage {
     });
   }
 
+  StoredRecord UpdateRecord(const std::string& userId, const std::string& bundle, RecordKind kind,
+                            const RecordUpdate& update) override {
+    return Write([&](Connection& c) {
+      std::optional<StoredRecord> stored;
+      {
+        Statement s = c.Prepare(kSelectRecord);
+        s.Text(1, userId).Text(2, bundle).Text(3, KindText(kind));
+        if (s.Step()) stored = StoredRecord{s.Column(0), s.Column(1)};
+      }
+      StoredRecord record = update(stored);
+      Statement s = c.Prepare(kUpsertRecord);
+      s.Text(1, userId).Text(2, bundle).Text(3, KindText(kind));
+      s.Blob(4, record.bytes.data(), record.bytes.size()).Text(5, record.hash).Int(6, Now()).Step();
+      return record;
+    });
+  }
+
   std::vector<UserRecord> GetRecords(const std::vector<std::string>& userIds, const std::string& bundle,
                                      RecordKind kind) override {
     return Read([&](Connection& c) {

@@ -2,6 +2,7 @@
 // Where the server keeps accounts and records: SQLite in its data folder for one instance, or a
 // PostgreSQL database that several instances share. Every method may be called from several
 // request threads at once; each one is one transaction of its own.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,12 @@ class Storage {
   // Replaces the user's record of that kind for that bundle, bytes and hash together.
   virtual void PutRecord(const std::string& userId, const std::string& bundle, RecordKind kind,
                          const StoredRecord& record) = 0;
+  // Stores what `update` makes of the user's record of that kind (nothing when none is stored), in
+  // one transaction: two pushes at once each see the other's result, never the same old record.
+  // Returns what was stored.
+  using RecordUpdate = std::function<StoredRecord(const std::optional<StoredRecord>& stored)>;
+  virtual StoredRecord UpdateRecord(const std::string& userId, const std::string& bundle, RecordKind kind,
+                                    const RecordUpdate& update) = 0;
   // The records of those of `userIds` that have one, in no particular order.
   virtual std::vector<UserRecord> GetRecords(const std::vector<std::string>& userIds, const std::string& bundle,
                                              RecordKind kind) = 0;

@@ -131,20 +131,16 @@ TEST(OnlineStory, TwoDevicesOfOneAccountShareALevelAndAFriendSeesIt) {
   EXPECT_GT(won, 0);
   EXPECT_NE(p[1]["UserProgressHash"], p[0]["UserProgressHash"]) << "the won level went up";
 
-  // The tablet comes with its welcome gems, so it asks; it takes the backend's progress.
-  const auto tablet =
-      play("tablet",
-           "open map\nlogin 1001\nsettle\ndump\n"
-           "wait 1\nclick CanvasGlobal/ConflictDataMessage/Image/UseServerData\nwait 1\nsettle\ndump\n");
+  // The tablet, a fresh install with nothing but its welcome gems, takes the backend's progress
+  // without asking.
+  const auto tablet = play("tablet", "open map\nlogin 1001\nsettle\ndump\n");
   ASSERT_EQ(tablet.status, 0) << tablet.err;
   const auto t = Dumps(tablet.out);
-  ASSERT_EQ(t.size(), 2u);
-  EXPECT_TRUE(Has(t[0]["popups"], "ConflictDataMessage")) << t[0]["popups"];
-  EXPECT_FALSE(t[0]["prefs"].contains("Score1"));
-  EXPECT_FALSE(Has(t[1]["popups"], "ConflictDataMessage"));
-  EXPECT_EQ(t[1]["prefs"]["Score1"], won);
-  EXPECT_EQ(t[1]["UserProgressHash"], p[1]["UserProgressHash"]);
-  EXPECT_EQ(t[1]["friends"], json::array()) << "Ben has nothing on the backend yet";
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_FALSE(Has(t[0]["popups"], "ConflictDataMessage")) << t[0]["popups"];
+  EXPECT_EQ(t[0]["prefs"]["Score1"], won);
+  EXPECT_EQ(t[0]["UserProgressHash"], p[1]["UserProgressHash"]);
+  EXPECT_EQ(t[0]["friends"], json::array()) << "Ben has nothing on the backend yet";
 
   // Ben's device: Ann stands at the level she reached.
   const auto friendDevice = play("ben", "open map\nlogin 1002\nsettle\ndump\n");

@@ -3,6 +3,7 @@
 // refused tokens, the conflict question's choices, and the hash kept after an upload.
 #include "online/backend_world.h"
 
+#include "engine/text.h"
 #include "platform/hash.h"
 #include "progress/init_script.h"
 #include "services/backend/data.h"
@@ -61,8 +62,11 @@ TEST_F(LoginTable, AFirstLoginTheBackendKnowsLoadsItsDataOnlyIntoAnUnplayedDevic
   const Case cases[] = {
       {"no level played, 5 gems", {{"Gems", 5}}, false},
       {"no level played, 0 gems", {{"Gems", 0}, {"Level.001.StarsCount", 1}}, false},
+      {"a fresh install: the welcome gift of 20 gems", {{"Gems", 20}}, false},
       {"level 1 scored", {{"Gems", 5}, {"Score1", 10}}, true},
       {"6 gems", {{"Gems", 6}}, true},
+      {"21 gems", {{"Gems", 21}}, true},
+      {"the welcome gems and a boost bought", {{"Gems", 20}, {"Bomb", 1}}, true},
   };
   Accounts({{"1001", "Ann"}});
   Push("1001", ProgressOf({{1, 900, 3}, {2, 800, 2}, {3, 700, 1}}), SaveOf(44, 2));
@@ -125,15 +129,11 @@ TEST_F(LoginTable, TwoDevicesOfOneAccountShareProgressAndAskWhereTheyDisagree) {
   }
   EXPECT_EQ(StoredProgress("1001")->levels.size(), 2u);
 
-  // A new tablet comes with the welcome gems: more than 5, so the player is asked.
+  // A new tablet, with nothing but the welcome gems, takes the online copies without asking.
   {
     auto tablet = Start("tablet");
     EXPECT_EQ(InitScript::Gems, 20);
     LogIn(*tablet, "1001");
-    ASSERT_TRUE(Shown("ConflictDataMessage"));
-    ASSERT_TRUE(Choose(*tablet, "Image/UseServerData"));
-    ASSERT_TRUE(tablet->SettleNetwork(20));
-    tablet->RunFrames(30);
     EXPECT_FALSE(Shown("ConflictDataMessage"));
     EXPECT_EQ(DeviceProgress(), ProgressOf({{1, 1000, 3}, {2, 800, 1}}));
     EXPECT_EQ(InitScript::Gems, 3);
@@ -171,20 +171,35 @@ TEST_F(LoginTable, TheConflictsOtherChoicesKeepTheDeviceStartOverOrGiveUpTheLogi
     auto game = Start(device);
     LogIn(*game, "1001");
     ASSERT_TRUE(Shown("ConflictDataMessage")) << c.what;
+    // Before any choice, the question says in numbers what each copy holds and what each choice
+    // leaves on both.
+    GameObject* question = FindPopup("CanvasGlobal", "ConflictDataMessage");
+    auto said = [question](const char* label) {
+      return question->Find(std::string("Image/") + label)->GetComponent<Text>()->text;
+    };
+    EXPECT_EQ(said("OnlineCopy"), "Online: levels 2, stars 5, gems 44, boosts 0");
+    EXPECT_EQ(said("DeviceCopy"), "This device: levels 1, stars 1, gems 12, boosts 0");
+    EXPECT_EQ(said("AfterServerData"), "Then both hold: levels 2, stars 5, gems 44, boosts 0");
+    EXPECT_EQ(said("AfterDeviceData"), "Then both hold: levels 2, stars 5, gems 12, boosts 0");
+    EXPECT_EQ(said("AfterStartOver"), "Then both hold: levels 2, stars 5, gems 5, boosts 0");
     ASSERT_TRUE(Choose(*game, c.button)) << c.what;
     ASSERT_TRUE(game->SettleNetwork(20));
     game->RunFrames(30);
     EXPECT_FALSE(Shown("ConflictDataMessage")) << c.what;
     const std::string choice = c.what;
     if (choice == "keep the device") {
-      EXPECT_EQ(StoredProgress("1001"), ProgressOf({{1, 120, 1}}));
+      // The device's gems go online; no online level is lost, and both hold the best of both.
+      EXPECT_EQ(StoredProgress("1001"), ProgressOf({{1, 900, 3}, {2, 800, 2}}));
+      EXPECT_EQ(DeviceProgress(), ProgressOf({{1, 900, 3}, {2, 800, 2}}));
       EXPECT_EQ(StoredSave("1001")->gemsCount, 12);
+      EXPECT_EQ(InitScript::Gems, 12);
       Push("1001", ProgressOf({{1, 900, 3}, {2, 800, 2}}), SaveOf(44));  // back for the next case
     } else if (choice == "start over") {
-      EXPECT_EQ(DeviceProgress(), ProgressOf({}));
+      // A fresh purse here and online; the levels won online stay won.
       EXPECT_EQ(InitScript::Gems, 5);
-      EXPECT_EQ(StoredProgress("1001"), ProgressOf({}));
       EXPECT_EQ(StoredSave("1001")->gemsCount, 5);
+      EXPECT_EQ(StoredProgress("1001"), ProgressOf({{1, 900, 3}, {2, 800, 2}}));
+      EXPECT_EQ(DeviceProgress(), ProgressOf({{1, 900, 3}, {2, 800, 2}}));
       Push("1001", ProgressOf({{1, 900, 3}, {2, 800, 2}}), SaveOf(44));
     } else {
       // Logged out, the scene loaded again, the device's data as it was.
@@ -260,8 +275,8 @@ TEST_F(LoginTable, ARefusedTokenChangesNothingAndEndsTheLoginWithAWord) {
   // The same account again: both hash requests are refused, and that ends it again.
   log_.Clear();
   LogIn(*game, "1001");
-  EXPECT_TRUE(log_.Contains("GetProgressHash Error: unauthorized"));
-  EXPECT_TRUE(log_.Contains("GetSaveHash Error: unauthorized"));
+  // The first refusal ends the login, whichever hash it answers.
+  EXPECT_TRUE(log_.Contains("GetProgressHash Error: unauthorized") || log_.Contains("GetSaveHash Error: unauthorized"));
   EXPECT_FALSE(log_.Contains("Raise data conflict"));
   EXPECT_FALSE(Stored("1001", server::RecordKind::Save));
   game->RunFrames(3);

@@ -7,7 +7,9 @@
 #include "game/level/level_manager.h"
 #include "online/backend_world.h"
 #include "progress/init_script.h"
+#include "services/backend/data.h"
 #include "services/backend/network_manager.h"
+#include "support/fake_http_server.h"
 #include "support/hud_helpers.h"
 
 namespace bg::testing {
@@ -170,6 +172,49 @@ TEST_F(UploadFailures, AfterALogoutNothingReachesTheAccount) {
     EXPECT_EQ(Stored("1001", server::RecordKind::Progress)->hash, online);
     EXPECT_EQ(Stored("1001", server::RecordKind::Save)->hash, onlineSave);
     EXPECT_EQ(StoredProgress("1001"), ProgressOf({{1, 900, 3}, {2, 800, 2}}));
+  }
+}
+
+TEST_F(UploadFailures, AnUploadThatTimedOutButLandedAsksNothingAtTheNextStart) {
+  Accounts({{"1001", "Ann"}, {"2002", "Ben"}});
+  for (const bool landed : {true, false}) {
+    SCOPED_TRACE(landed ? "the backend stored it late" : "the backend never stored it");
+    const std::string device = landed ? "late" : "never";
+    const std::string id = landed ? "1001" : "2002";
+    Prepare(device, {{"Gems", 30}, {"Score1", 100}, {"Level.001.StarsCount", 1}});
+    {
+      auto game = Start(device);
+      LogIn(*game, id);
+      ASSERT_FALSE(PopupOpen("ConflictDataMessage"));
+      // The backend stalls: the device gives up on its uploads after its time-out.
+      test::FakeHttpServer stalled([](const test::FakeRequest&) { return test::FakeReply::Nothing(); });
+      GameBackend::Data::Instance()->url = stalled.url();
+      GameBackend::Data::Instance()->timeoutSeconds = 0.3;
+      PlayerPrefs::SetInt("Score2", 250);
+      PlayerPrefs::SetInt("Level.002.StarsCount", 2);
+      PlayerPrefs::Save();
+      GameDataManager::SaveUserProgress();
+      InitScript::Instance->SpendGems(4);
+      ASSERT_TRUE(game->SettleNetwork(20));
+      EXPECT_GE(stalled.requestCount(), 2u);
+      EXPECT_TRUE(GameDataManager::OnlineSaveBehind());
+      // Then, woken up, it stores what it was sent.
+      if (landed) Push(id, GameDataManager::CreatUserProgressObject(), GameDataManager::CreateUserSaveObject());
+    }
+    log_.Clear();
+    auto again = Start(device);
+    EXPECT_FALSE(PopupOpen("ConflictDataMessage"));
+    EXPECT_FALSE(log_.Contains("Raise data conflict"));
+    EXPECT_TRUE(log_.Contains("Another login with same account. Save progress to server"));
+    EXPECT_EQ(StoredProgress(id), ProgressOf({{1, 100, 1}, {2, 250, 2}}));
+    EXPECT_EQ(StoredSave(id)->gemsCount, 26);
+    EXPECT_EQ(GameDataManager::GetUserProgressHash(id), Stored(id, server::RecordKind::Progress)->hash);
+    EXPECT_EQ(GameDataManager::GetUserSaveHash(id), Stored(id, server::RecordKind::Save)->hash);
+    // Another device's copy is still told apart from this device's own.
+    Push(id, ProgressOf({{1, 100, 1}, {2, 250, 2}, {3, 90, 1}}), SaveOf(26));
+    again.reset();
+    auto third = Start(device);
+    EXPECT_TRUE(PopupOpen("ConflictDataMessage"));
   }
 }
 

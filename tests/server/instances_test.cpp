@@ -53,7 +53,8 @@ TEST_P(InstancesTest, ManyClientsAtOnceNeitherLoseNorMixRecords) {
       const std::string& readFrom = c % 2 ? second.url() : first.url();
       for (int round = 0; round < kRounds && failures[c].empty(); ++round) {
         const std::string save = SaveBytes(c * 1000 + round, c);
-        const std::string progress = ProgressBytes({{1, c, round % 4}});
+        // Progress that only grows, as a player's does: a push is merged into what is stored.
+        const std::string progress = ProgressBytes({{1, c * 100 + round, round / 4}});
         if (http.Post(pushTo, PushFields("PushSave", user, tokens[c], save)).status != 200 ||
             http.Post(pushTo, PushFields("PushProgress", user, tokens[c], progress)).status != 200) {
           failures[c] = "push refused in round " + std::to_string(round);

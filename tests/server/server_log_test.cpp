@@ -69,6 +69,10 @@ class GoneStorage final : public server::Storage {
   void PutRecord(const std::string&, const std::string&, server::RecordKind, const server::StoredRecord&) override {
     Fail();
   }
+  server::StoredRecord UpdateRecord(const std::string&, const std::string&, server::RecordKind,
+                                    const RecordUpdate&) override {
+    Fail();
+  }
   std::vector<server::UserRecord> GetRecords(const std::vector<std::string>&, const std::string&,
                                              server::RecordKind) override {
     Fail();

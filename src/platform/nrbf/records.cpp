@@ -1,5 +1,6 @@
 #include "platform/nrbf/records.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/nrbf/reader.h"
@@ -290,3 +291,30 @@ std::string_view ClassName(const AnyRecord& record) {
 }
 
 }  // namespace bg::nrbf
+
+namespace bg::GameBackend {
+
+UserProgress MergeProgress(const UserProgress& a, const UserProgress& b) {
+  UserProgress merged;
+  const size_t levels = std::max(a.levels.size(), b.levels.size());
+  for (size_t i = 0; i < levels; ++i) {
+    LevelData level{static_cast<int32_t>(i + 1), 0, 0};
+    for (const UserProgress* copy : {&a, &b}) {
+      if (i >= copy->levels.size()) continue;
+      level.score = std::max(level.score, copy->levels[i].score);
+      level.stars = std::max(level.stars, copy->levels[i].stars);
+    }
+    merged.levels.Add(level);
+  }
+  merged.lastOpenLevel = levels > 0 ? static_cast<int32_t>(levels) : 1;
+  return merged;
+}
+
+bool SameLevels(const UserProgress& a, const UserProgress& b) {
+  if (a.levels.size() != b.levels.size()) return false;
+  for (size_t i = 0; i < a.levels.size(); ++i)
+    if (a.levels[i].score != b.levels[i].score || a.levels[i].stars != b.levels[i].stars) return false;
+  return true;
+}
+
+}  // namespace bg::GameBackend

@@ -42,6 +42,14 @@ struct UserProgress {
   bool operator==(const UserProgress&) const = default;
 };
 
+// The best of two copies of one player's progress, level by level (the place in the list gives the
+// level): the higher stars and the higher best score of each, a level held by one copy only taken
+// from it. Built as the game builds its own record, one level at a time, so that equal progress
+// always gives equal bytes.
+UserProgress MergeProgress(const UserProgress& a, const UserProgress& b);
+// The same scores and stars level by level, however the lists were grown.
+bool SameLevels(const UserProgress& a, const UserProgress& b);
+
 struct IntField {
   std::string_view name;
   int32_t UserSave::*field;

@@ -74,6 +74,15 @@ void Data::OnDestroy() {
 }
 
 std::string Data::GetSerializedObjectHash(std::span<const uint8_t> bytes) { return Md5Base64(bytes); }
+
+bool Data::IsHashText(std::string_view text) {
+  constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() != 24 || text.substr(22) != "==") return false;
+  for (char c : text.substr(0, 22))
+    if (kAlphabet.find(c) == std::string_view::npos) return false;
+  // The last character before the padding carries 2 bits of the 16th byte and 4 bits of nothing.
+  return std::string_view("AQgw").find(text[21]) != std::string_view::npos;
+}
 std::string Data::GetSaveHash(const UserSave& save) { return GetSerializedObjectHash(Serializer::SerializeData(save)); }
 std::string Data::GetProgressHash(const UserProgress& progress) {
   return GetSerializedObjectHash(Serializer::SerializeData(progress));
@@ -142,11 +151,21 @@ std::optional<LoadingError> Data::Outcome(const HttpResponse& answer, Job& job) 
 }
 
 Routine Data::Push(const char* action, const char* part, std::vector<uint8_t> bytes, const AccessKey& key,
-                   LoadingCallback callback, std::function<void()> noAnswer) {
+                   LoadingCallback callback, std::function<void()> noAnswer, std::string Data::*answerHash) {
   Job job;
   job.form = Credentials(action, key);
   // The hash describes exactly the bytes that go with it.
-  job.form.push_back(HttpFormField::Text("hash", GetSerializedObjectHash(bytes)));
+  const std::string hash = GetSerializedObjectHash(bytes);
+  job.form.push_back(HttpFormField::Text("hash", hash));
+  // The answer names the hash of the copy the backend holds now; an older backend answers nothing,
+  // having stored what it was sent. Anything else is a broken answer.
+  Ref<Data> self(this);
+  job.onOk = [self, hash, answerHash](const HttpResponse& answer) {
+    const std::string_view text = answer.text();
+    if (!self || (!text.empty() && !IsHashText(text))) return false;
+    self.get()->*answerHash = text.empty() ? hash : std::string(text);
+    return true;
+  };
   job.form.push_back(HttpFormField::File(part, std::string(bytes.begin(), bytes.end()), std::string(part) + ".dat",
                                          "application/octet-stream"));
   job.multipart = true;
@@ -168,14 +187,15 @@ Routine Data::Fetch(const char* action, const AccessKey& key, std::function<bool
 Routine Data::StartUploadSave(UserSave save, std::optional<AccessKey> key, LoadingCallback callback,
                               std::function<void()> noAnswer) {
   if (!key) return {};
-  return Push("PushSave", "save", Serializer::SerializeData(save), *key, std::move(callback), std::move(noAnswer));
+  return Push("PushSave", "save", Serializer::SerializeData(save), *key, std::move(callback), std::move(noAnswer),
+              &Data::userSavePushHash);
 }
 
 Routine Data::StartUploadProgress(UserProgress progress, std::optional<AccessKey> key, LoadingCallback callback,
                                   std::function<void()> noAnswer) {
   if (!key) return {};
   return Push("PushProgress", "progress", Serializer::SerializeData(progress), *key, std::move(callback),
-              std::move(noAnswer));
+              std::move(noAnswer), &Data::userProgressPushHash);
 }
 
 Routine Data::StartDownloadSave(std::optional<AccessKey> key, LoadingCallback callback) {
@@ -218,7 +238,7 @@ Routine Data::StartDownloadSaveHash(std::optional<AccessKey> key, LoadingCallbac
   return Fetch(
       "GetSaveHash", *key,
       [self](const HttpResponse& answer) {
-        if (!self) return false;
+        if (!self || !IsHashText(answer.text())) return false;
         self->userSaveHash = std::string(answer.text());
         return true;
       },
@@ -231,7 +251,7 @@ Routine Data::StartDownloadProgressHash(std::optional<AccessKey> key, LoadingCal
   return Fetch(
       "GetProgressHash", *key,
       [self](const HttpResponse& answer) {
-        if (!self) return false;
+        if (!self || !IsHashText(answer.text())) return false;
         self->userProgressHash = std::string(answer.text());
         return true;
       },

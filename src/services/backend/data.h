@@ -83,6 +83,10 @@ class Data : public Component {
   std::string userSaveHash;
   std::string userProgressHash;
   std::map<std::string, UserProgress> friendsProgress;
+  // The hash the backend answered the last push of each kind with: that of the copy it holds now,
+  // which for progress may be more than was sent (it keeps the best of every level).
+  std::string userSavePushHash;
+  std::string userProgressPushHash;
 
   // Longest answer taken: a record or a hash, and a friends document. 4 MiB holds the most friends
   // the backend answers for at once (1000) at about 90 levels each; today's 40 levels take 2.7 MB.
@@ -120,6 +124,8 @@ class Data : public Component {
   static std::string GetSaveHash(const UserSave& save);
   static std::string GetProgressHash(const UserProgress& progress);
   static std::string GetSerializedObjectHash(std::span<const uint8_t> bytes);
+  // Whether a text is a hash text at all: the Base64 of 16 bytes, 24 characters with its padding.
+  static bool IsHashText(std::string_view text);
 
   void Awake() override;
   void OnDestroy() override;
@@ -143,7 +149,7 @@ class Data : public Component {
   // The callback value of an answer, or nothing when the request ends without a callback.
   static std::optional<LoadingError> Outcome(const HttpResponse& answer, Job& job);
   Routine Push(const char* action, const char* part, std::vector<uint8_t> bytes, const AccessKey& key,
-               LoadingCallback callback, std::function<void()> noAnswer);
+               LoadingCallback callback, std::function<void()> noAnswer, std::string Data::*answerHash);
   Routine Fetch(const char* action, const AccessKey& key, std::function<bool(const HttpResponse&)> onOk,
                 LoadingCallback callback, std::function<void()> atStart = nullptr);
 

@@ -30,6 +30,8 @@ bool GameDataManager::loginRefused = false;
 std::string GameDataManager::saveHashFromServer;
 std::string GameDataManager::progressHashFromServer;
 Event<> GameDataManager::DataConflict;
+std::optional<UserProgress> GameDataManager::onlineProgress;
+std::optional<UserSave> GameDataManager::onlineSave;
 Event<> GameDataManager::ContinueOrBeginFromStart;
 
 namespace {
@@ -98,6 +100,12 @@ void ResetRetries() {
   behindTold = behindNoticeDue = false;
 }
 
+// The backend holds what this device last exchanged, or exactly what this device holds now: an
+// upload that timed out may still have been stored, and then no other device is involved.
+bool InStep(const std::string& serverHash, const std::string& storedHash, const std::string& deviceHash) {
+  return serverHash == storedHash || serverHash == deviceHash;
+}
+
 }  // namespace
 
 // ---- the last login's id
@@ -120,6 +128,8 @@ void GameDataManager::ClassStart() {
   progressHashFromServer.clear();
   loginRefused = false;
   ResetRetries();
+  onlineProgress.reset();
+  onlineSave.reset();
   NetworkManager::ClassStart();
   FacebookManager::ClassStart();
 }
@@ -176,11 +186,15 @@ void GameDataManager::GetSaveHashCallback(LoadingError error) {
 void GameDataManager::CheckDataSync() {
   if (progressHashFromServer.empty() || saveHashFromServer.empty()) return;
   const std::string id = FacebookId();
-  if (progressHashFromServer != GetUserProgressHash(id) || saveHashFromServer != GetUserSaveHash(id)) {
+  if (!InStep(progressHashFromServer, GetUserProgressHash(id), Data::GetProgressHash(CreatUserProgressObject())) ||
+      !InStep(saveHashFromServer, GetUserSaveHash(id), Data::GetSaveHash(CreateUserSaveObject()))) {
     Debug::Log("Diferebt saves on the server and on the client. Raise data conflict");
-    OnDataConflict();
+    AskWhichProgress();
     return;
   }
+  // An upload that timed out may have landed: then the backend holds this device's own copy.
+  if (progressHashFromServer != GetUserProgressHash(id)) SetUserProgressHash(id, progressHashFromServer);
+  if (saveHashFromServer != GetUserSaveHash(id)) SetUserSaveHash(id, saveHashFromServer);
   Debug::Log("Another login with same account. Save progress to server");
   SaveUserProgress();
   SaveUserSave();
@@ -207,14 +221,55 @@ void GameDataManager::FirstLoginFBCallback(LoadingError error) {
   } else if (error != LoadingError::none) {
     Debug::Log("Error download save hashes");
     if (error == LoadingError::unauthorized) MarkLoginRefused();
-  } else if (PlayerPrefs::HasKey(ScoreKey(1)) || InitScript::Gems > kFreshStartGems) {
+  } else if (PlayedOnThisDevice()) {
     Debug::Log("User exist. Raise data conflict");
-    OnDataConflict();
+    AskWhichProgress();
   } else {
     Debug::Log("User save exist on server and have no progress in current game. Load data from server");
     GetUserSaveFromServer();
     GetUserProgressFromServer();
   }
+}
+
+bool GameDataManager::PlayedOnThisDevice() {
+  if (PlayerPrefs::HasKey(ScoreKey(1))) return true;
+  if (InitScript::Gems <= kFreshStartGems) return false;
+  if (!InitScript::Instance) return true;
+  const int welcome = InitScript::Instance->FirstGems;
+  if (InitScript::Gems != welcome) return true;
+  const UserSave save = CreateUserSaveObject();
+  for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
+    if (save.*GameBackend::kUserSaveFields[b].field > 0) return true;
+  return false;
+}
+
+void GameDataManager::AskWhichProgress() {
+  onlineProgress.reset();
+  onlineSave.reset();
+  Data* backend = Backend();
+  if (!key || !backend) return;
+  const std::string id = key->facebookUserId;
+  auto ask = [id] {
+    if (key && key->facebookUserId == id && onlineProgress && onlineSave) OnDataConflict();
+  };
+  backend->DownloadProgress(key, [ask](LoadingError error) {
+    Data* b = Backend();
+    if (error != LoadingError::none || !b) {
+      Debug::Log("Get progress failed");
+      return;
+    }
+    onlineProgress = b->userProgress;
+    ask();
+  });
+  backend->DownloadSave(key, [ask](LoadingError error) {
+    Data* b = Backend();
+    if (error != LoadingError::none || !b) {
+      Debug::Log("Get save failed");
+      return;
+    }
+    onlineSave = b->userSave;
+    ask();
+  });
 }
 
 // ---- records from the preferences
@@ -272,8 +327,15 @@ void GameDataManager::SaveUserSave() {
 void GameDataManager::SaveUserProgressCallback(LoadingError error, const std::string& userId,
                                                const std::string& sentHash) {
   if (error == LoadingError::none) {
-    SetUserProgressHash(userId, sentHash);
+    Data* backend = Backend();
+    const std::string held = backend && !backend->userProgressPushHash.empty() ? backend->userProgressPushHash
+                                                                               : sentHash;
+    SetUserProgressHash(userId, held);
     PushDone(Kind::Progress, userId);
+    // The backend kept levels or stars this device does not have (won on another device): they
+    // come here too.
+    if (held != sentHash && key && key->facebookUserId == userId && backend)
+      backend->DownloadProgress(key, &MergeOnlineProgressCallback);
     return;
   }
   Debug::Log(std::string(" SaveUserProgress error: ") + Name(error));
@@ -282,7 +344,8 @@ void GameDataManager::SaveUserProgressCallback(LoadingError error, const std::st
 
 void GameDataManager::SaveUserSaveCallback(LoadingError error, const std::string& userId, const std::string& sentHash) {
   if (error == LoadingError::none) {
-    SetUserSaveHash(userId, sentHash);
+    Data* backend = Backend();
+    SetUserSaveHash(userId, backend && !backend->userSavePushHash.empty() ? backend->userSavePushHash : sentHash);
     PushDone(Kind::Save, userId);
     return;
   }
@@ -386,6 +449,34 @@ void GameDataManager::GetUserProgressCallback(LoadingError error) {
   SetUserProgressHash(FacebookId(), Data::GetProgressHash(progress));
   ResetLevelMap();
   Debug::Log("Get progress success. Levels count: " + std::to_string(progress.levels.size()));
+}
+
+void GameDataManager::MergeOnlineProgressCallback(LoadingError error) {
+  Data* backend = Backend();
+  if (error != LoadingError::none || !backend || !key) {
+    Debug::Log("Get progress failed");
+    if (error == LoadingError::unauthorized) MarkLoginRefused();
+    return;
+  }
+  const UserProgress online = backend->userProgress;
+  const UserProgress device = CreatUserProgressObject();
+  const UserProgress merged = GameBackend::MergeProgress(device, online);
+  int level = 0;
+  for (const LevelData& entry : merged.levels) {
+    if (++level > kMaxLevels) break;
+    if (PlayerPrefs::GetInt(InitScript::GetLevelKey(level), 0) < entry.stars)
+      PlayerPrefs::SetInt(InitScript::GetLevelKey(level), entry.stars);
+    if (!PlayerPrefs::HasKey(ScoreKey(level)) || PlayerPrefs::GetInt(ScoreKey(level), 0) < entry.score)
+      PlayerPrefs::SetInt(ScoreKey(level), entry.score);
+  }
+  PlayerPrefs::Save();
+  SetUserProgressHash(key->facebookUserId, Data::GetProgressHash(online));
+  if (!GameBackend::SameLevels(device, merged)) {
+    Debug::Log("Online progress brought in. Levels count: " + std::to_string(merged.levels.size()));
+    ResetLevelMap();
+  }
+  // What this device won meanwhile goes back up.
+  if (!GameBackend::SameLevels(merged, online)) SaveUserProgress();
 }
 
 void GameDataManager::DownloadSaveCallback(LoadingError error) {

@@ -38,8 +38,18 @@ class GameDataManager {
   static std::string saveHashFromServer;
   static std::string progressHashFromServer;
 
-  // Local and backend copies disagree and the player must choose.
+  // Local and backend copies disagree and the player must choose. Raised once the backend's copies
+  // are in (below), so that the question can say what each choice keeps and replaces.
   static Event<> DataConflict;
+  // The backend's copies the question is about.
+  static std::optional<GameBackend::UserProgress> onlineProgress;
+  static std::optional<GameBackend::UserSave> onlineSave;
+  // Fetches the backend's copies, then raises DataConflict; when they cannot be read nobody is asked
+  // and nothing changes.
+  static void AskWhichProgress();
+  // Whether anything was played on this device: a level, or gems other than a fresh start's (the
+  // 5 gems of a new account, or the welcome gift untouched and no boost).
+  static bool PlayedOnThisDevice();
   // Offers the choice between continuing with this device's progress and starting over.
   static Event<> ContinueOrBeginFromStart;
 
@@ -100,6 +110,9 @@ class GameDataManager {
   static void SaveUserSaveCallback(LoadingError error, const std::string& userId, const std::string& sentHash);
   static void GetUserProgressCallback(LoadingError error);
   static void DownloadSaveCallback(LoadingError error);
+  // After a push the backend answered with more than was sent: its progress folded into the
+  // device's, level by level, never lowering what the device holds.
+  static void MergeOnlineProgressCallback(LoadingError error);
   static void GetFriendsCallback(LoadingError error);
   static void GetLeadboardCallback(LoadingError error);
 

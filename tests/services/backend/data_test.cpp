@@ -230,7 +230,7 @@ TEST_F(DataTest, AnswersByStatusCallBackOrEndSilently) {
       if (c.status != 200) return FakeReply::Status(c.status);
       if (action == "GetSave") return FakeReply::Status(200, Text(saveBytes), "application/octet-stream");
       if (action == "GetFriendsProgress") return FakeReply::Status(200, "<Document/>");
-      return FakeReply::Status(200, "HASHTEXT");
+      return FakeReply::Status(200, "RoijziF3zb0x6/gCPiWpqQ==");
     });
     Use(server);
     data_->userSaveHash = "before";
@@ -250,7 +250,7 @@ TEST_F(DataTest, AnswersByStatusCallBackOrEndSilently) {
     EXPECT_EQ(friends, expect(c.friends)) << c.status;
     // Only a 200 stores; the save download starts from an empty record whatever the answer.
     EXPECT_EQ(data_->userSave, c.status == 200 ? stored : UserSave{}) << c.status;
-    EXPECT_EQ(data_->userSaveHash, c.status == 200 ? "HASHTEXT" : "before") << c.status;
+    EXPECT_EQ(data_->userSaveHash, c.status == 200 ? "RoijziF3zb0x6/gCPiWpqQ==" : "before") << c.status;
     EXPECT_EQ(data_->friendsProgress.size(), c.status == 200 ? 0u : 1u) << c.status;
     Destroy(data_->gameObject());
     world_.RunFrame(1.0 / 60);
@@ -385,6 +385,54 @@ TEST_F(DataTest, BrokenAnswersAndLostConnectionsStoreNothingAndCallNothing) {
     EXPECT_TRUE(calls.empty()) << c.what;
     EXPECT_EQ(data_->userProgressHash, "kept") << c.what;
     EXPECT_EQ(data_->userProgress, UserProgress{}) << c.what << ": the download starts from an empty record";
+    Destroy(data_->gameObject());
+    world_.RunFrame(1.0 / 60);
+  }
+}
+
+TEST_F(DataTest, OnlyTheBase64OfSixteenBytesIsAHash) {
+  const std::string real = Md5Base64(Serializer::SerializeData(UserSave{}));
+  struct Case {
+    const char* what;
+    std::string body;
+    bool hash;
+  };
+  const Case cases[] = {
+      {"a real hash", real, true},
+      {"the empty text", "", false},
+      {"one character short", real.substr(1), false},
+      {"one character more", real + "A", false},
+      {"a line break after it", real + "\n", false},
+      {"no padding", real.substr(0, 22) + "AA", false},
+      {"not Base64", "!!!!!!!!!!!!!!!!!!!!!!==", false},
+      {"bits past the sixteenth byte", real.substr(0, 21) + "B==", false},
+      {"an error page", "<html>Service Unavailable</html>", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Data::IsHashText(c.body), c.hash) << c.what;
+    // As the answer to a hash request: taken only when it is a hash, else nothing changes and
+    // nothing calls back; as the answer to a push, the same, with an empty answer meaning the
+    // backend stored what was sent.
+    FakeHttpServer server([&](const FakeRequest&) { return FakeReply::Status(200, c.body); });
+    Use(server);
+    data_->userSaveHash = "kept";
+    data_->userProgressHash = "kept";
+    std::vector<LoadingError> hashes, pushes;
+    int unanswered = 0;
+    data_->DownloadSaveHash(kKey, [&](LoadingError e) { hashes.push_back(e); });
+    data_->DownloadProgressHash(kKey, [&](LoadingError e) { hashes.push_back(e); });
+    data_->UploadSave(
+        UserSave{}, kKey, [&](LoadingError e) { pushes.push_back(e); }, [&] { ++unanswered; });
+    Finish();
+    EXPECT_EQ(hashes.size(), c.hash ? 2u : 0u) << c.what;
+    EXPECT_EQ(data_->userSaveHash, c.hash ? c.body : "kept") << c.what;
+    EXPECT_EQ(data_->userProgressHash, c.hash ? c.body : "kept") << c.what;
+    const bool pushTaken = c.hash || c.body.empty();
+    EXPECT_EQ(pushes.size(), pushTaken ? 1u : 0u) << c.what;
+    EXPECT_EQ(unanswered, pushTaken ? 0 : 1) << c.what;
+    if (pushTaken) {
+      EXPECT_EQ(data_->userSavePushHash, c.hash ? c.body : real) << c.what;
+    }
     Destroy(data_->gameObject());
     world_.RunFrame(1.0 / 60);
   }

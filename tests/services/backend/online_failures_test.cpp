@@ -46,11 +46,14 @@ TEST(OnlineFailures, NoAnswerOfABrokenBackendChangesTheDevice) {
   struct Case {
     const char* what;
     FakeReply reply;
+    // A 200 is a friends document, however broken: the player stands among the friends.
+    bool friendsAnswered = false;
   };
   const Case cases[] = {
       {"404", FakeReply::Status(404, "<html>not here</html>", "text/html")},
       {"302", FakeReply::Raw("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n")},
       {"500", FakeReply::Status(500, "oops")},
+      {"200 with what is not a hash", FakeReply::Status(200, "OK"), true},
       {"garbage", FakeReply::Raw(std::string("\x89PNG\r\n\x1a\n\x00\x00 not http", 20))},
       {"truncated body", FakeReply::Truncated("AAAAAAAAAAAA", 5000)},
       {"reset connection", FakeReply::ResetConnection()},
@@ -102,7 +105,7 @@ TEST(OnlineFailures, NoAnswerOfABrokenBackendChangesTheDevice) {
       EXPECT_EQ(InitScript::Gems, 11) << what;
       EXPECT_FALSE(PopupOpen("ConflictDataMessage")) << what;
       EXPECT_TRUE(NetworkManager::THIS->IsLoggedIn()) << what;
-      EXPECT_TRUE(FacebookManager::Friends.empty()) << what;
+      EXPECT_EQ(FacebookManager::Friends.empty(), !c.friendsAnswered) << what;
       EXPECT_FALSE(log.Contains("s3cr3t")) << what << ": the token never reaches the log";
       EXPECT_GE(server.requestCount(), 4u) << what;
     }
