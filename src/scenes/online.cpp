@@ -51,7 +51,7 @@ Text* Message(GameObject* panel, const std::string& key, Vector2 pos, Vector2 si
 void BuildConflictMessage(GameObject* layer) {
   GameObject* w = PopupKit::Window(layer, "ConflictDataMessage", PopupKit::WindowAnimations());
   GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {480, 800}, "ConflictTitle");
-  Message(panel, "ConflictText", {0, 288}, {420, 130});
+  Message(panel, "ConflictText", {0, 274}, {380, 124});
   auto* question = w->AddComponent<ConflictQuestion>();
   auto numbers = [panel](const char* name, float y, float size, Color color) {
     Text* t = Label(panel, name, "", {0, y}, {430, size * 2.3f}, size, color);
@@ -59,8 +59,8 @@ void BuildConflictMessage(GameObject* layer) {
     t->style.wrap = true;
     return t;
   };
-  question->onlineCopy = numbers("OnlineCopy", 194, 20, kTextDark);
-  question->deviceCopy = numbers("DeviceCopy", 144, 20, kTextDark);
+  question->onlineCopy = numbers("OnlineCopy", 184, 20, kTextDark);
+  question->deviceCopy = numbers("DeviceCopy", 136, 20, kTextDark);
   UiKit::TextButton(panel, "UseServerData", "UseServerData", Art::ButtonColor::Green, {0, 66}, {300, 76},
                     On(w, [](AnimationManager& m) { m.LoadServerData(); }));
   question->afterServer = numbers("AfterServerData", 0, 18, kSoftText);
