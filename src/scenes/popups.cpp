@@ -202,7 +202,13 @@ void BuildMenuComplete(GameObject* layer) {
   Text* score = Label(panel, "Score", "0", {0, -30}, {320, 70}, 56, Color::white());
   score->style.outline = 3.5f;
   score->style.outlineColor = UiKit::kOutline;
-  UiKit::TextButton(panel, "Next", "Next", Art::ButtonColor::Green, {0, -168}, {280, 96},
+  Text* best = Label(panel, "NewBest", "NewBest", {0, -86}, {320, 34}, 26, Color(1, 0.86f, 0.3f, 1), true);
+  best->style.outline = 2.5f;
+  best->style.outlineColor = UiKit::kOutline;
+  best->gameObject()->SetActive(false);
+  UiKit::TextButton(panel, "Retry", "Retry", Art::ButtonColor::Orange, {-112, -168}, {180, 90},
+                    On(w, [](AnimationManager& m) { m.Retry(); }));
+  UiKit::TextButton(panel, "Next", "Next", Art::ButtonColor::Green, {98, -168}, {210, 96},
                     On(w, [](AnimationManager& m) { m.Next(); }));
 }
 

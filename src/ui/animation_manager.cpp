@@ -162,6 +162,11 @@ void AnimationManager::OnEnable() {
     case PopupKind::MenuComplete:
       for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
       if (Text* score = TextAt(root, "Image/Score")) score->text = "0";
+      SetShown(root, "Image/NewBest", false);  // shown once the score has counted up past the old best
+      break;
+    case PopupKind::MenuFailed:
+      // On a score level the goal is the score to reach: said once.
+      if (const LevelManager* lm = LevelManager::THIS) SetShown(root, "Image/ScoreRow", lm->target != Target::SCORE);
       break;
     default: break;
   }
@@ -187,6 +192,10 @@ void AnimationManager::OnFinished() {
       if (lm) {
         TargetCheck(LevelManager::Score >= lm->star1, 2);
         TargetCheck(GoalMet(*lm), 1);
+        if (lm->target == Target::SCORE) {
+          SetShown(root, "Image/TargetCheck2", false);
+          SetShown(root, "Image/TargetUnCheck2", false);
+        }
       }
       break;
     case PopupKind::PrePlay:
@@ -282,6 +291,10 @@ void AnimationManager::Close(bool click) {
   World* w = gameObject()->world();
   if (lm && w->activeSceneName() == "game" && lm->gameStatus() == GameState::Pause)
     lm->gameStatus(GameState::WaitAfterClose);
+  PutAway();
+}
+
+void AnimationManager::PutAway() {
   Sound("swish", 1);
   closing_ = true;
   Animator* a = animator();
@@ -296,6 +309,27 @@ void AnimationManager::Close(bool click) {
 void AnimationManager::Hide() { gameObject()->SetActive(false); }
 
 // ---- buttons
+
+void AnimationManager::Retry() {
+  if (closing_) return;
+  Sound("click");
+  LevelManager* lm = LevelManager::THIS;
+  InitScript* player = InitScript::Instance;
+  if (!lm || facts_.kind != PopupKind::MenuComplete) return;
+  // The same level again, paid with a life as the play window's Play pays for it.
+  if (!player || player->GetLife() < 1) {
+    BuyLifeShop();
+    return;
+  }
+  player->SpendLife(1);
+  const int level = lm->currentLevel;
+  lm->gameStatus(GameState::Map);
+  PlayerPrefs::SetInt("OpenLevel", level);
+  PlayerPrefs::Save();
+  lm->currentLevel = level;
+  lm->gameStatus(GameState::PrepareGame);
+  PutAway();
+}
 
 void AnimationManager::Play() {
   if (closing_) return;
@@ -608,6 +642,10 @@ Routine AnimationManager::MenuCompleteScoring() {
     if (!score) co_return;
   }
   score->text = std::to_string(total);
+  if (const LevelManager* lm = LevelManager::THIS; lm && total > lm->bestBeforeWin()) {
+    SetShown(gameObject(), "Image/NewBest", true);
+    Sound("star", 2);
+  }
 }
 
 }  // namespace bg

@@ -48,6 +48,8 @@ class AnimationManager : public Component {
   void Play();
   void CloseMenu();
   void Next();
+  // The completion window's Retry: the level just won once more, for a life.
+  void Retry();
   void BackToMap();
   void PlayTutorial();
   void BuyGems();
@@ -101,6 +103,8 @@ class AnimationManager : public Component {
   void OnAnimationEvent(const std::string& event);
   // Runs the closing steps of this window; `click` for a press of its button.
   void Close(bool click);
+  // The closing sound and animation, then hidden.
+  void PutAway();
   void Hide();
 
   PopupFacts facts_;

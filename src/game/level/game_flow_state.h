@@ -43,6 +43,8 @@ class GameFlowState {
   bool winSkipped() const { return winSkipped_; }
   // The win sequence under way has scored all it scores; what is left is the celebration.
   bool winScored() const { return winScored_; }
+  // The level's best score as it stood before the win under way or just ended stored its own.
+  int bestBeforeWin() const { return bestBeforeWin_; }
 
  protected:
   void lastLevelIndex(int level) { lastLevelIndex_ = level; }
@@ -50,6 +52,7 @@ class GameFlowState {
   void winSpecialsLeft(int count) { winSpecialsLeft_ = count; }
   void winSkipped(bool skipped) { winSkipped_ = skipped; }
   void winScored(bool scored) { winScored_ = scored; }
+  void bestBeforeWin(int best) { bestBeforeWin_ = best; }
 
  private:
   int lastLevelIndex_ = 0;
@@ -57,6 +60,7 @@ class GameFlowState {
   int winSpecialsLeft_ = 0;
   bool winSkipped_ = false;
   bool winScored_ = false;
+  int bestBeforeWin_ = 0;
 };
 
 }  // namespace bg

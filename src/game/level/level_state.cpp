@@ -227,6 +227,7 @@ Routine LevelManager::PreWinAnimationsCor() {
   winSkipped(false);
   winScored(false);
   if (InitScript* player = InitScript::Instance; player && !player->losingLifeEveryGame) player->AddLife(1);
+  bestBeforeWin(PlayerPrefs::GetInt("Score" + std::to_string(currentLevel), 0));
   // The level is won now: a game closed during the celebration keeps it. The bonus pieces may
   // still raise the score and the stars, which are stored again at the end.
   StoreLevelResult();

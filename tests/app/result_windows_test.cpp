@@ -1,0 +1,94 @@
+// The windows at the end of a level: the completion window's Retry plays the level again for a
+// life and says "New best!" when the best score rose; the failed window of a score level names its
+// goal once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/common/game_session.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "game/board/square.h"
+#include "game/level/level_manager.h"
+#include "platform/player_prefs.h"
+#include "progress/init_script.h"
+
+namespace bg {
+namespace {
+
+GameObject* Global(const std::string& path) {
+  GameObject* layer = FindObject("CanvasGlobal");
+  return layer ? layer->Find(path) : nullptr;
+}
+bool Shown(const std::string& path) {
+  const GameObject* g = Global(path);
+  return g && g->activeInHierarchy();
+}
+
+// Wins the level in play with the developer key, the bonus tapped away, and lets the completion
+// window count its score up.
+void WinNow(HeadlessGame& game) {
+  LevelManager* lm = game.level();
+  game.PressKey(KeyCode::W);
+  game.RunSeconds(1.2);
+  game.Tap(lm->GetSquare(lm->maxCols / 2, lm->maxRows / 2, true)->transform().position());
+  game.RunSeconds(3);
+  ASSERT_EQ(lm->gameStatus(), GameState::Win);
+}
+
+TEST(CompletionWindow, RetryPlaysTheLevelAgainForALifeAndNewBestShowsWhenTheBestRose) {
+  HeadlessGame game(GameSetup{});
+  std::string error;
+  ASSERT_TRUE(game.StartLevel(3, error)) << error;
+  LevelManager* lm = game.level();
+  PlayerPrefs::SetInt("Score3", 100);
+  WinNow(game);
+  ASSERT_TRUE(Shown("MenuComplete"));
+  EXPECT_GT(LevelManager::Score, 100);
+  EXPECT_TRUE(Shown("MenuComplete/Image/NewBest"));
+  const int lives = InitScript::Lifes;
+
+  ASSERT_TRUE(game.Click(*Global("MenuComplete/Image/Retry")));
+  game.RunSeconds(1);
+  EXPECT_EQ(InitScript::Lifes, lives - 1);
+  EXPECT_FALSE(Shown("MenuComplete"));
+  EXPECT_FALSE(Shown("MenuPlay"));
+  for (int i = 0; i < 600 && !game.ReadyForMove(); ++i) game.RunFrame();
+  EXPECT_TRUE(game.ReadyForMove());
+  EXPECT_EQ(lm->currentLevel, 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 3);
+
+  // A best that stays where it is: no "New best!".
+  PlayerPrefs::SetInt("Score3", 1000000);
+  WinNow(game);
+  EXPECT_FALSE(Shown("MenuComplete/Image/NewBest"));
+
+  // Without a life, Retry offers the life shop and plays nothing.
+  InitScript::Instance->SpendLife(InitScript::Lifes);
+  ASSERT_TRUE(game.Click(*Global("MenuComplete/Image/Retry")));
+  game.RunSeconds(1);
+  EXPECT_TRUE(Shown("LiveShop"));
+  EXPECT_EQ(lm->gameStatus(), GameState::Win);
+}
+
+TEST(FailedWindow, AScoreLevelNamesItsGoalOnce) {
+  for (const int level : {2, 1}) {  // a score level, then a jelly level
+    SCOPED_TRACE("level " + std::to_string(level));
+    HeadlessGame game(GameSetup{});
+    std::string error;
+    ASSERT_TRUE(game.StartLevel(level, error)) << error;
+    LevelManager* lm = game.level();
+    const bool scoreLevel = lm->target == Target::SCORE;
+    EXPECT_EQ(scoreLevel, level == 2);
+    lm->gameStatus(GameState::GameOver);
+    game.RunSeconds(1.5);
+    ASSERT_TRUE(Shown("MenuFailed"));
+    EXPECT_TRUE(Shown("MenuFailed/Image/TargetDescription1"));
+    EXPECT_TRUE(Shown("MenuFailed/Image/TargetUnCheck1"));
+    EXPECT_EQ(Shown("MenuFailed/Image/ScoreRow"), !scoreLevel);
+    EXPECT_EQ(Shown("MenuFailed/Image/TargetUnCheck2") || Shown("MenuFailed/Image/TargetCheck2"), !scoreLevel);
+  }
+}
+
+}  // namespace
+}  // namespace bg
