@@ -441,10 +441,12 @@ TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
   GameObject* failed = Window(w, "MenuFailed");
   ASSERT_TRUE(Shown(failed));
   f.game().RunSeconds(0.5);
-  for (const char* row : {"1", "2"}) {
-    EXPECT_FALSE(Shown(FindDescendant(failed, std::string("TargetCheck") + row)));
-    EXPECT_TRUE(Shown(FindDescendant(failed, std::string("TargetUnCheck") + row)));
-  }
+  EXPECT_FALSE(Shown(FindDescendant(failed, "TargetCheck1")));
+  EXPECT_TRUE(Shown(FindDescendant(failed, "TargetUnCheck1")));
+  // A score level's goal is its score: the score row would say it twice.
+  ASSERT_EQ(f.lm()->target, Target::SCORE);
+  EXPECT_FALSE(Shown(FindDescendant(failed, "TargetCheck2")));
+  EXPECT_FALSE(Shown(FindDescendant(failed, "TargetUnCheck2")));
   EXPECT_FALSE(Shown(Window(w, "PreFailed")));
 
   Press(f.game(), failed, "BackToMap");
