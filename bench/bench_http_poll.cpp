@@ -1,19 +1,24 @@
 // What stepping the network costs a frame: one poll of the HTTP client with no request under way,
 // and with many requests waiting on a server that takes its time (the frame never waits for them);
 // the longest poll of an https request (its TLS set-up) and of a 16 MiB answer; and the longest
-// frame of a friends download whose document is large.
+// frame of a friends download whose document is large, and of a friend's picture coming in.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/image.h"
 #include "engine/world.h"
 #include "platform/hash.h"
 #include "platform/http_client.h"
 #include "services/backend/data.h"
+#include "services/backend/facebook_manager.h"
 #include "support/fake_http_server.h"
 #include "support/online_fixture.h"
 #include "support/temp_dir.h"
@@ -159,6 +164,42 @@ BENCHMARK(BM_FriendsDocumentLongestFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The longest frame from asking for a friend's picture (1024 x 1024 pixels, the most taken) to the
+// picture in place.
+void BM_FriendPictureLongestFrame(benchmark::State& state) {
+  bg::testing::TempDir dir("bg_bench_picture");
+  bg::Image picture(1024, 1024);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      picture.at(x, y) = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y), 255};
+  bg::WritePng(picture, dir.Path("picture.png"));
+  std::ifstream in(dir.Path("picture.png"), std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bg::test::FakeHttpServer server(
+      [&](const bg::test::FakeRequest&) { return bg::test::FakeReply::Status(200, png, "image/png"); });
+  bg::World world;
+  auto* social = bg::NewGameObject("Facebook")->AddComponent<bg::FacebookManager>();
+  int pictures = 0;
+  for (auto _ : state) {
+    auto friendData = std::make_shared<bg::FriendData>();
+    friendData->FacebookID = "2002";
+    social->GetPictureByURL(server.url("/picture.png"), friendData);
+    double worst = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!friendData->picture && Clock::now() < deadline) {
+      const auto start = Clock::now();
+      world.RunFrame(1.0 / 60);
+      worst = std::max(worst, Seconds(Clock::now() - start));
+      bg::HttpClient::Instance().WaitForActivity(1);
+    }
+    pictures += friendData->picture != nullptr;
+    state.SetIterationTime(worst);
+  }
+  state.counters["pngKiB"] = static_cast<double>(png.size()) / 1024;
+  state.counters["pictures"] = pictures;
+}
+BENCHMARK(BM_FriendPictureLongestFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "services/backend/facebook_manager.h"
 
+#include <any>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/game_object.h"
@@ -252,25 +255,37 @@ Routine FacebookManager::Download(std::string url, std::shared_ptr<FriendData> f
   request.url = url;
   request.maxResponseBytes = kPictureLimits.maxBytes;
   request.timeoutSeconds = BackendSettings::TimeoutSeconds();
+  // Decoding a picture of a million pixels takes longer than a frame lasts: it is done beside the
+  // frames, and only the corner kept comes back.
+  struct Decoded {
+    std::optional<Image> corner;
+    std::string error;
+  };
+  request.decode = [](const HttpResponse& answer) {
+    auto d = std::make_shared<Decoded>();
+    if (answer.status != 200) return std::any(d);
+    if (auto image = DecodePng(answer.body, d->error, kPictureLimits))
+      d->corner = LowerLeftCorner(*image, kPictureCut, kPictureCut);
+    return std::any(d);
+  };
   HttpCall call = HttpClient::Instance().Start(std::move(request));
   co_await WaitUntil(call.Finished());
   Debug::Log("get picture for " + Loggable(url));
   const std::string userId = friendData ? friendData->FacebookID : "";
   const HttpResponse& answer = call.response();
-  if (answer.failure != HttpFailure::None || answer.status != 200) {
+  const auto* decoded = std::any_cast<std::shared_ptr<Decoded>>(&answer.decoded);
+  if (answer.failure != HttpFailure::None || answer.status != 200 || !decoded) {
     PicturesOnTheirWay().erase(userId);
     co_return;
   }
-  std::string error;
-  auto image = DecodePng(answer.body, error, kPictureLimits);
-  if (!image) {
-    Debug::LogWarning("picture of " + userId + ": " + error);
+  if (!(*decoded)->corner) {
+    Debug::LogWarning("picture of " + userId + ": " + (*decoded)->error);
     PicturesOnTheirWay().erase(userId);
     co_return;
   }
   auto sprite = std::make_shared<Sprite>();
   sprite->name = "picture " + userId;
-  sprite->SetImage(std::make_shared<const Image>(LowerLeftCorner(*image, kPictureCut, kPictureCut)));
+  sprite->SetImage(std::make_shared<const Image>(std::move(*(*decoded)->corner)));
   sprite->pixelsPerUnit = 1;
   sprite->pivot = {0, 1};  // the lower-left corner
   friendData->picture = sprite;
