@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/server_process.h"
 #include "app/tool_run.h"
 #include "platform/prefs_store.h"
 
@@ -19,56 +20,11 @@ namespace {
 
 using nlohmann::json;
 using testing::Lines;
+using testing::Output;
 using testing::RunTool;
+using testing::ServerProcess;
 using testing::ShellQuote;
 using testing::TempDir;
-
-// The output of a short command.
-std::string Output(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-// berrygrove-server serving a data folder on a free loopback port until the test ends.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::string& dataDir) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execl(BG_SERVER_BIN, BG_SERVER_BIN, "serve", "--listen", "127.0.0.1:0", "--data", dataDir.c_str(), nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    // "listening on http://127.0.0.1:PORT/"
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const size_t at = line.find("http://");
-    if (at != std::string::npos) url_ = line.substr(at);
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& url() const { return url_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string url_;
-};
 
 std::string AddUser(const std::string& dataDir, const std::string& id, const std::string& name,
                     const std::string& friendId) {
