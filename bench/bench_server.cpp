@@ -6,12 +6,19 @@
 // a record lost or handed to the wrong account stops the run with an error.
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <pqxx/pqxx>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "server/command_line.h"
 #include "server/http_client.h"
 #include "server/server_fixture.h"
 #include "server/test_records.h"
@@ -33,7 +40,8 @@ Load* load = nullptr;
 
 std::string User(int client) { return "player" + std::to_string(client); }
 
-void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit = true) {
+// `savesOnly`: every request a "PushSave", as when players spend gems; else the mix of a session.
+void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit = true, bool savesOnly = false) {
   const int client = state.thread_index();
   const int clients = state.threads();
   if (client == 0) {
@@ -42,7 +50,7 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
     load->database = std::make_unique<TestDatabase>(kind);
     load->database->settings().syncEveryCommit = syncEveryCommit;
     bg::server::HttpServerSettings http;
-    http.threads = 8;
+    http.threads = bg::server::kDefaultThreads;
     load->server = std::make_unique<RunningServer>(*load->database, bg::server::BackendSettings{}, http);
     for (int c = 0; c < clients; ++c) load->tokens.push_back(AddAccount(load->server->storage(), User(c)));
     load->latencyMs.assign(clients, {});
@@ -89,7 +97,7 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
       l.errors[client] = "client " + std::to_string(client) + " step " + std::to_string(step) + ": status " +
                          std::to_string(answer.status);
     }
-    if (++step == 6) step = 0, ++round;
+    if (++step == 6 || savesOnly) step = 0, ++round;
   }
   state.SetItemsProcessed(state.iterations());
   if (client != 0) return;
@@ -116,23 +124,154 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
   load = nullptr;
 }
 
+// Runs when BG_TEST_POSTGRES_URL names a database (as in CI's test run).
+bool SkippedWithoutPostgres(benchmark::State& state) {
+  if (TestPostgresUrl()) return false;
+  state.SkipWithError("set BG_TEST_POSTGRES_URL to measure PostgreSQL");
+  for (auto _ : state) {
+  }
+  return true;
+}
+
 // Every commit synced to the disk (the default), and `--sync normal`.
 void BM_GameClientsSqlite(benchmark::State& state) { GameClients(state, StorageKind::Sqlite); }
 BENCHMARK(BM_GameClientsSqlite)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(2.0);
 void BM_GameClientsSqliteSyncNormal(benchmark::State& state) { GameClients(state, StorageKind::Sqlite, false); }
 BENCHMARK(BM_GameClientsSqliteSyncNormal)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(2.0);
 
-// Runs when BG_TEST_POSTGRES_URL names a database (as in CI's test run).
 void BM_GameClientsPostgres(benchmark::State& state) {
-  if (!TestPostgresUrl()) {
-    state.SkipWithError("set BG_TEST_POSTGRES_URL to measure PostgreSQL");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (SkippedWithoutPostgres(state)) return;
   GameClients(state, StorageKind::Postgres);
 }
 BENCHMARK(BM_GameClientsPostgres)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(2.0);
+
+// Saves alone, each answered only once it is on the disk: what group commit is for.
+void BM_SavesSqlite(benchmark::State& state) { GameClients(state, StorageKind::Sqlite, true, true); }
+BENCHMARK(BM_SavesSqlite)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(2.0);
+void BM_SavesPostgres(benchmark::State& state) {
+  if (SkippedWithoutPostgres(state)) return;
+  GameClients(state, StorageKind::Postgres, true, true);
+}
+BENCHMARK(BM_SavesPostgres)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->MinTime(2.0);
+
+// The friends leaderboard on a database of many players: 100 000 accounts, each with the
+// progress of 3 levels, and clients each asking for the progress of their 1 000 friends (ids
+// spread over the whole database), as the game does without logging in. One iteration is one
+// request; "p99_ms" as above. The database is filled once per storage, straight in SQL (a
+// player at a time would take minutes), and served by a server as `serve` sets it up.
+constexpr int kAccounts = 100000;
+constexpr int kFriends = 1000;
+
+struct Leaderboard {
+  std::unique_ptr<TestDatabase> database;
+  std::unique_ptr<RunningServer> server;
+  std::vector<std::vector<double>> latencyMs;
+  std::vector<std::string> errors;
+};
+
+void FillPlayers(const TestDatabase& database, StorageKind kind) {
+  const std::string bytes = [] {
+    std::vector<bg::GameBackend::LevelData> levels;
+    for (int l = 1; l <= 3; ++l) levels.push_back({l, 1000 * l, l % 4});
+    return ProgressBytes(levels);
+  }();
+  const std::string hash = HashOf(bytes);
+  if (kind == StorageKind::Sqlite) {
+    sqlite3* db = nullptr;
+    sqlite3_open((std::filesystem::path(database.settings().dataDir) / "backend.db").c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* account = nullptr;
+    sqlite3_stmt* record = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES (?1, '', x'00', x'00', 0)", -1, &account, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO records VALUES (?1, ?2, 'progress', ?3, ?4, 0)", -1, &record, nullptr);
+    for (int i = 0; i < kAccounts; ++i) {
+      const std::string id = User(i);
+      sqlite3_bind_text(account, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(account);
+      sqlite3_reset(account);
+      sqlite3_bind_text(record, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(record, 2, kBundle, -1, SQLITE_STATIC);
+      sqlite3_bind_blob(record, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+      sqlite3_bind_text(record, 4, hash.c_str(), -1, SQLITE_STATIC);
+      sqlite3_step(record);
+      sqlite3_reset(record);
+    }
+    sqlite3_finalize(account);
+    sqlite3_finalize(record);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return;
+  }
+  pqxx::connection c(database.settings().databaseUrl);
+  pqxx::work w(c);
+  w.exec_params(
+      "INSERT INTO accounts (id, name, token_salt, token_digest) "
+      "SELECT 'player' || i, '', '\\x00', '\\x00' FROM generate_series(0, $1 - 1) AS i",
+      kAccounts);
+  w.exec_params(
+      "INSERT INTO records (user_id, bundle, kind, bytes, hash) "
+      "SELECT 'player' || i, $2, 'progress', $3, $4 FROM generate_series(0, $1 - 1) AS i",
+      kAccounts, kBundle, pqxx::binarystring(bytes), hash);
+  w.commit();
+}
+
+void FriendsLeaderboard(benchmark::State& state, StorageKind kind) {
+  // Filled once and kept for the runs at every client count.
+  static std::map<StorageKind, std::unique_ptr<Leaderboard>> boards;
+  static Leaderboard* board = nullptr;
+  const int client = state.thread_index();
+  const int clients = state.threads();
+  if (client == 0) {
+    auto& b = boards[kind];
+    if (!b) {
+      b = std::make_unique<Leaderboard>();
+      b->database = std::make_unique<TestDatabase>(kind);
+      b->database->Open(1);  // makes the tables
+      FillPlayers(*b->database, kind);
+      bg::server::HttpServerSettings http;
+      http.threads = bg::server::kDefaultThreads;
+      b->server = std::make_unique<RunningServer>(*b->database, bg::server::BackendSettings{}, http);
+    }
+    board = b.get();
+    board->latencyMs.assign(clients, {});
+    board->errors.assign(clients, "");
+  }
+  std::mt19937 random(static_cast<unsigned>(client) + 1);
+  std::vector<PostField> fields = {{"action", "GetFriendsProgress"}, {"gamebundle", kBundle}};
+  for (int f = 0; f < kFriends; ++f) fields.push_back({"friendsids[]", User(static_cast<int>(random() % kAccounts))});
+  HttpClient http;
+  for (auto _ : state) {
+    Leaderboard& b = *board;
+    const auto start = std::chrono::steady_clock::now();
+    const PostAnswer answer = http.Post(b.server->url(), fields);
+    b.latencyMs[client].push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    // Every friend listed has a record: the document holds one element per distinct id.
+    if ((answer.status != 200 || answer.body.size() < size_t{kFriends} * 100) && b.errors[client].empty()) {
+      b.errors[client] = "client " + std::to_string(client) + ": status " + std::to_string(answer.status);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (client != 0) return;
+  std::vector<double> all;
+  for (const auto& list : board->latencyMs) all.insert(all.end(), list.begin(), list.end());
+  std::sort(all.begin(), all.end());
+  if (!all.empty()) state.counters["p99_ms"] = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+  for (const std::string& e : board->errors) {
+    if (!e.empty()) {
+      state.SkipWithError(e.c_str());
+      break;
+    }
+  }
+}
+
+void BM_FriendsLeaderboardSqlite(benchmark::State& state) { FriendsLeaderboard(state, StorageKind::Sqlite); }
+BENCHMARK(BM_FriendsLeaderboardSqlite)->Threads(1)->Threads(16)->UseRealTime()->MinTime(3.0);
+void BM_FriendsLeaderboardPostgres(benchmark::State& state) {
+  if (SkippedWithoutPostgres(state)) return;
+  FriendsLeaderboard(state, StorageKind::Postgres);
+}
+BENCHMARK(BM_FriendsLeaderboardPostgres)->Threads(1)->Threads(16)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -20,7 +20,7 @@ const char* const kUsage =
     "usage:\n"
     "  berrygrove-server serve [--listen ADDRESS:PORT] [--data DIR | --database URL]\n"
     "                          [--threads N] [--max-body BYTES] [--max-connections N] [--sync full|normal]\n"
-    "                          [--private-friends] [--feeds DIR]\n"
+    "                          [--private-friends] [--feeds DIR] [--cache-mib N] [--connections N]\n"
     "  berrygrove-server user add ID [--name NAME] [--friends ID,ID,...] [--data DIR | --database URL]\n"
     "  berrygrove-server reports [--since ISO-DATE] [--json] [--data DIR | --database URL]\n"
     "\n"
@@ -125,10 +125,12 @@ ParsedCommand Fail(std::string error) { return ParsedCommand{std::nullopt, std::
 ParsedCommand ParseServe(const std::vector<std::string>& args) {
   Options options(args, 1,
                   {"--listen", "--data", "--database", "--threads", "--max-body", "--max-connections", "--sync",
-                   "--feeds"},
+                   "--cache-mib", "--connections", "--feeds"},
                   {"--private-friends"});
   ServeCommand serve;
-  serve.http.threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  // A request thread waits while the commit holding its push is synced; the pushes that come in
+  // meanwhile on the other threads share the next commit, so more threads than cores pay.
+  serve.http.threads = kDefaultThreads;
   if (const auto listen = options.Take("--listen")) {
     std::string error;
     if (auto address = ParseListenAddress(*listen, error)) {
@@ -141,6 +143,7 @@ ParsedCommand ParseServe(const std::vector<std::string>& args) {
   TakeNumber<unsigned>(options, "--threads", serve.http.threads, 1, 256);
   TakeNumber<size_t>(options, "--max-body", serve.http.maxBodyBytes, 1024, size_t{64} << 20);
   TakeNumber<unsigned>(options, "--max-connections", serve.http.maxConnections, 1, 100000);
+  TakeNumber<unsigned>(options, "--cache-mib", serve.storage.cacheMib, 0, 1u << 20);
   serve.backend.privateFriends = options.TakeFlag("--private-friends");
   if (const auto feeds = options.Take("--feeds")) {
     if (feeds->empty()) options.Fail("--feeds needs a folder");
@@ -151,7 +154,11 @@ ParsedCommand ParseServe(const std::vector<std::string>& args) {
     if (!serve.storage.databaseUrl.empty()) options.Fail("--sync is for the SQLite storage");
     serve.storage.syncEveryCommit = *sync == "full";
   }
-  serve.storage.connections = serve.http.threads;
+  // PostgreSQL takes 100 connections by default, for every process that shares the database.
+  serve.storage.connections = serve.storage.databaseUrl.empty()
+                                  ? serve.http.threads
+                                  : std::min(serve.http.threads, kDefaultPostgresConnections);
+  TakeNumber<unsigned>(options, "--connections", serve.storage.connections, 1, 1024);
   if (!options.positional().empty()) options.Fail("serve takes no argument " + options.positional().front());
   if (!options.error().empty()) return Fail(options.error());
   return ParsedCommand{Command(serve), ""};

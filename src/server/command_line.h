@@ -1,7 +1,8 @@
 #pragma once
 // berrygrove-server's commands:
 //   serve [--listen ADDRESS:PORT] [--data DIR | --database URL] [--threads N] [--max-body BYTES]
-//         [--max-connections N] [--sync full|normal] [--private-friends]
+//         [--max-connections N] [--sync full|normal] [--private-friends] [--cache-mib N]
+//         [--connections N]
 //   user add ID [--name NAME] [--friends ID,ID,...] [--data DIR | --database URL]
 //   reports [--since ISO-DATE] [--json] [--data DIR | --database URL]
 #include <optional>
@@ -15,6 +16,9 @@
 #include "server/storage.h"
 
 namespace bg::server {
+
+inline constexpr unsigned kDefaultThreads = 64;
+inline constexpr unsigned kDefaultPostgresConnections = 16;
 
 struct ServeCommand {
   HttpServerSettings http;

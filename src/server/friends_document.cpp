@@ -1,31 +1,43 @@
 #include "server/friends_document.h"
 
-#include <pugixml.hpp>
-
 namespace bg::server {
 namespace {
 
-struct StringWriter final : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
+void AppendAttribute(std::string& out, const char* name, const std::string& value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  for (const char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  out += '"';
+}
 
 }  // namespace
 
+// Written straight into one string: a document of a thousand friends is most of what a
+// leaderboard request costs, and a tree built first and then written out costs it twice over.
 std::string FriendsDocument(const std::vector<FriendEntry>& friends) {
-  pugi::xml_document doc;
-  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "utf-8";
-  pugi::xml_node root = doc.append_child("Document");
+  size_t size = 64;
+  for (const FriendEntry& f : friends) size += 32 + f.userId.size() + f.base64.size();
+  std::string out;
+  out.reserve(size);
+  out += "<?xml version=\"1.0\" encoding=\"utf-8\"?><Document";
+  if (friends.empty()) return out + "/>";
+  out += '>';
   for (const FriendEntry& f : friends) {
-    pugi::xml_node child = root.append_child("Friend");
-    child.append_attribute("userid") = f.userId.c_str();
-    child.append_attribute("data") = f.base64.c_str();
+    out += "<Friend";
+    AppendAttribute(out, "userid", f.userId);
+    AppendAttribute(out, "data", f.base64);
+    out += "/>";
   }
-  StringWriter writer;
-  doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-  return writer.text;
+  out += "</Document>";
+  return out;
 }
 
 }  // namespace bg::server

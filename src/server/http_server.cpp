@@ -7,6 +7,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,16 +64,16 @@ HttpAnswer PlainAnswer(int status, const std::string& text) {
   return HttpAnswer{status, "text/plain; charset=utf-8", text + "\n", {}};
 }
 
-std::string Serialize(const HttpAnswer& answer, bool keepAlive, bool withBody) {
+// The status line and headers; the body goes out after them as it is, uncopied.
+std::string Head(const HttpAnswer& answer, bool keepAlive) {
   std::string out;
-  out.reserve(160 + answer.body.size());
+  out.reserve(160);
   out += "HTTP/1.1 ";
   out += std::to_string(answer.status);
   out += ' ';
   out += Reason(answer.status);
   out += "\r\n";
-  const bool bodyAllowed = answer.status != 204 && answer.status != 304 && answer.status >= 200;
-  if (bodyAllowed) {
+  if (answer.status != 204 && answer.status != 304 && answer.status >= 200) {
     out += "Content-Length: ";
     out += std::to_string(answer.body.size());
     out += "\r\n";
@@ -83,9 +84,10 @@ std::string Serialize(const HttpAnswer& answer, bool keepAlive, bool withBody) {
   for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
   if (!keepAlive) out += "Connection: close\r\n";
   out += "\r\n";
-  if (bodyAllowed && withBody) out += answer.body;
   return out;
 }
+
+bool BodyAllowed(int status) { return status != 204 && status != 304 && status >= 200; }
 
 enum class Phase { Reading, Writing, Lingering };
 
@@ -101,8 +103,9 @@ struct Connection {
   bool bodyClock = false;  // the body's time runs
   bool closeAfterWrite = false;
   bool watchingWrites = false;
-  std::string out;
-  size_t sent = 0;
+  std::string out;        // the answer's head
+  std::string outBody;    // and its body
+  size_t sent = 0;        // of both together
   std::string pipelined;  // bytes of the requests after the one being answered
   size_t held = 0;        // body bytes charged to the server's budget
   Clock::time_point opened, idleSince, headStart, bodyStart, writeStart, lingerUntil;
@@ -112,6 +115,9 @@ struct Connection {
   Clock::time_point WaitingSince() const { return headClock ? headStart : idleSince; }
 };
 
+// One listening socket per thread on the same port (SO_REUSEPORT), so the system spreads new
+// connections evenly over the threads; one socket shared by all would hand most of them to
+// whichever thread happened to be waiting.
 int ListenOn(const ListenAddress& a) {
   sockaddr_storage storage{};
   socklen_t length = 0;
@@ -132,6 +138,7 @@ int ListenOn(const ListenAddress& a) {
   if (fd < 0) throw std::runtime_error(std::string("cannot make a socket: ") + std::strerror(errno));
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
   if (a.ipv6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd, 1024) != 0) {
     const std::string why = std::strerror(errno);
@@ -147,7 +154,7 @@ struct HttpServer::Impl {
   HttpServerSettings settings;
   HttpReadLimits limits;
   Handler handler;
-  int listenFd = -1;
+  std::vector<int> listenFds;  // one per thread
   int wakeFd = -1;
   uint16_t port = 0;
   std::atomic<bool> stopping{false};
@@ -158,11 +165,11 @@ struct HttpServer::Impl {
   // One thread's share of the connections.
   class Worker {
    public:
-    Worker(Impl& server, bool flushesLog) : s_(server), flushesLog_(flushesLog) {
+    Worker(Impl& server, int listenFd, bool flushesLog) : s_(server), listenFd_(listenFd), flushesLog_(flushesLog) {
       epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
       if (epoll_ < 0) throw std::runtime_error(std::string("epoll: ") + std::strerror(errno));
       cap_ = std::max(1u, (s_.settings.maxConnections + s_.settings.threads - 1) / std::max(1u, s_.settings.threads));
-      Watch(s_.listenFd, &listenTag_, EPOLLIN | EPOLLEXCLUSIVE, EPOLL_CTL_ADD);
+      Watch(listenFd_, &listenTag_, EPOLLIN, EPOLL_CTL_ADD);
       Watch(s_.wakeFd, &wakeTag_, EPOLLIN, EPOLL_CTL_ADD);
     }
     ~Worker() {
@@ -213,13 +220,13 @@ struct HttpServer::Impl {
     void Accept() {
       if (acceptPaused_) return;
       for (int i = 0; i < kAcceptsPerEvent; ++i) {
-        const int fd = ::accept4(s_.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
           if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return;
           // Out of descriptors or memory: stop taking connections for a moment rather than spin.
           ServerLogRepeated("http: cannot accept",
                             std::string("http: cannot accept a connection: ") + std::strerror(errno));
-          ::epoll_ctl(epoll_, EPOLL_CTL_DEL, s_.listenFd, nullptr);
+          ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listenFd_, nullptr);
           acceptPaused_ = true;
           resumeAccept_ = Clock::now() + kAcceptPause;
           return;
@@ -332,9 +339,7 @@ struct HttpServer::Impl {
       c.held = 0;
     }
 
-    void Refuse(Connection& c, int status, const std::string& why) {
-      Send(c, Serialize(PlainAnswer(status, why), false, true), true);
-    }
+    void Refuse(Connection& c, int status, const std::string& why) { Send(c, PlainAnswer(status, why), false, true); }
 
     void Answer(Connection& c) {
       HttpRequest& request = c.reader.request();
@@ -351,11 +356,14 @@ struct HttpServer::Impl {
       c.reader.Reset();
       c.answered = true;
       c.headClock = c.bodyClock = false;
-      Send(c, Serialize(answer, keepAlive, withBody), !keepAlive);
+      Send(c, std::move(answer), keepAlive, withBody);
     }
 
-    void Send(Connection& c, std::string bytes, bool close) {
-      c.out = std::move(bytes);
+    // `withBody` false for HEAD: the length of the body that a GET would have, without the body.
+    void Send(Connection& c, HttpAnswer answer, bool keepAlive, bool withBody) {
+      c.out = Head(answer, keepAlive);
+      if (withBody && BodyAllowed(answer.status)) c.outBody = std::move(answer.body);
+      const bool close = !keepAlive;
       c.sent = 0;
       c.closeAfterWrite = close;
       c.phase = Phase::Writing;
@@ -364,8 +372,17 @@ struct HttpServer::Impl {
     }
 
     void Flush(Connection& c) {
-      while (c.sent < c.out.size()) {
-        const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+      const size_t total = c.out.size() + c.outBody.size();
+      while (c.sent < total) {
+        iovec parts[2];
+        int count = 0;
+        if (c.sent < c.out.size()) parts[count++] = {c.out.data() + c.sent, c.out.size() - c.sent};
+        const size_t bodySent = c.sent > c.out.size() ? c.sent - c.out.size() : 0;
+        if (bodySent < c.outBody.size()) parts[count++] = {c.outBody.data() + bodySent, c.outBody.size() - bodySent};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<size_t>(count);
+        const ssize_t n = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
           if (!c.watchingWrites) Watch(c.fd, &c, EPOLLOUT | EPOLLRDHUP, EPOLL_CTL_MOD);
           c.watchingWrites = true;
@@ -376,6 +393,7 @@ struct HttpServer::Impl {
         c.sent += static_cast<size_t>(n);
       }
       c.out = std::string();
+      c.outBody = std::string();
       if (c.watchingWrites) Watch(c.fd, &c, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_MOD);
       c.watchingWrites = false;
       if (c.closeAfterWrite) {
@@ -406,7 +424,7 @@ struct HttpServer::Impl {
     void Sweep(Clock::time_point now) {
       if (acceptPaused_ && now >= resumeAccept_) {
         acceptPaused_ = false;
-        Watch(s_.listenFd, &listenTag_, EPOLLIN | EPOLLEXCLUSIVE, EPOLL_CTL_ADD);
+        Watch(listenFd_, &listenTag_, EPOLLIN, EPOLL_CTL_ADD);
       }
       const HttpServerSettings& set = s_.settings;
       std::vector<Connection*> late;
@@ -449,6 +467,7 @@ struct HttpServer::Impl {
     }
 
     Impl& s_;
+    int listenFd_;
     bool flushesLog_;
     int epoll_ = -1;
     size_t cap_ = 1;
@@ -467,25 +486,30 @@ HttpServer::HttpServer(const HttpServerSettings& settings, Handler handler) : im
   s.settings.threads = std::max(1u, settings.threads);
   s.limits.maxBodyBytes = settings.maxBodyBytes;
   s.handler = std::move(handler);
-  s.listenFd = ListenOn(settings.address);
+  const auto closeAll = [&s] {
+    for (int fd : s.listenFds) ::close(fd);
+    if (s.wakeFd >= 0) ::close(s.wakeFd);
+  };
+  s.listenFds.push_back(ListenOn(settings.address));
   sockaddr_storage bound{};
   socklen_t length = sizeof bound;
-  ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
+  ::getsockname(s.listenFds[0], reinterpret_cast<sockaddr*>(&bound), &length);
   s.port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                              : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-  s.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (s.wakeFd < 0) {
-    ::close(s.listenFd);
-    throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
-  }
   // Workers are made here, so that a failure throws from the constructor, and run on their threads.
   std::vector<std::shared_ptr<Impl::Worker>> workers;
   try {
-    for (unsigned i = 0; i < s.settings.threads; ++i) workers.push_back(std::make_shared<Impl::Worker>(s, i == 0));
+    ListenAddress same = settings.address;
+    same.port = s.port;
+    for (unsigned i = 1; i < s.settings.threads; ++i) s.listenFds.push_back(ListenOn(same));
+    s.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (s.wakeFd < 0) throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
+    for (unsigned i = 0; i < s.settings.threads; ++i) {
+      workers.push_back(std::make_shared<Impl::Worker>(s, s.listenFds[i], i == 0));
+    }
   } catch (...) {
     workers.clear();
-    ::close(s.listenFd);
-    ::close(s.wakeFd);
+    closeAll();
     throw;
   }
   for (auto& w : workers) s.threads.emplace_back([w] { w->Run(); });
@@ -497,7 +521,7 @@ HttpServer::~HttpServer() {
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t n = ::write(s.wakeFd, &one, sizeof one);
   for (std::thread& t : s.threads) t.join();
-  ::close(s.listenFd);
+  for (int fd : s.listenFds) ::close(fd);
   ::close(s.wakeFd);
   FlushRepeatedLog(true);
 }

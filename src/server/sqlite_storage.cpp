@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +26,7 @@ namespace {
 
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kConnectionCacheKib = 8192;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -56,6 +62,9 @@ constexpr const char* kSelectToken = "SELECT token_salt, token_digest FROM accou
 constexpr const char* kSelectFriends = "SELECT friend_id FROM friends WHERE user_id = ?1 ORDER BY position";
 constexpr const char* kSelectRecord =
     "SELECT bytes, hash FROM records WHERE user_id = ?1 AND bundle = ?2 AND kind = ?3";
+constexpr const char* kSelectRecords =
+    "SELECT user_id, bytes FROM records WHERE user_id IN (SELECT value FROM json_each(?1)) AND bundle = ?2 AND "
+    "kind = ?3";
 constexpr const char* kSelectHash = "SELECT hash FROM records WHERE user_id = ?1 AND bundle = ?2 AND kind = ?3";
 constexpr const char* kUpsertRecord =
     "INSERT INTO records (user_id, bundle, kind, bytes, hash, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
@@ -63,6 +72,23 @@ constexpr const char* kUpsertRecord =
     "updated_at = excluded.updated_at";
 
 const char* KindText(RecordKind kind) { return kind == RecordKind::Save ? "save" : "progress"; }
+
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
 
 class Connection;
 
@@ -113,7 +139,7 @@ class Statement {
 
 class Connection {
  public:
-  Connection(const std::string& path, bool syncEveryCommit) {
+  Connection(const std::string& path, bool syncEveryCommit, unsigned cacheMib) {
     const int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -126,6 +152,11 @@ class Connection {
     sqlite3_extended_result_codes(db_, 1);
     Exec(syncEveryCommit ? "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"
                          : "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+    // SQLite's own cache is 2 MiB a connection, far less than a database of many players: a
+    // leaderboard would copy most of its pages in from the system again on every request.
+    Exec(("PRAGMA mmap_size = " + std::to_string(uint64_t{cacheMib} << 20) + "; PRAGMA cache_size = -" +
+          std::to_string(kConnectionCacheKib))
+             .c_str());
   }
   ~Connection() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
@@ -187,7 +218,7 @@ int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 class SqliteStorage final : public Storage {
  public:
-  SqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit) {
+  SqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit, unsigned cacheMib) {
     std::error_code ec;
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
@@ -200,11 +231,13 @@ class SqliteStorage final : public Storage {
     if (fd < 0) throw StorageError("cannot open " + path + ": " + std::strerror(errno));
     ::close(fd);
 
-    auto first = std::make_unique<Connection>(path, syncEveryCommit);
+    auto first = std::make_unique<Connection>(path, syncEveryCommit, cacheMib);
     first->Exec("PRAGMA journal_mode = WAL");
     CreateSchema(*first, path);
-    pool_.Add(std::move(first));
-    for (unsigned i = 1; i < connections; ++i) pool_.Add(std::make_unique<Connection>(path, syncEveryCommit));
+    writer_ = std::move(first);
+    for (unsigned i = 0; i < connections; ++i) {
+      pool_.Add(std::make_unique<Connection>(path, syncEveryCommit, cacheMib));
+    }
   }
 
   static void CreateSchema(Connection& first, const std::string& path) {
@@ -311,16 +344,20 @@ class SqliteStorage final : public Storage {
 
   std::vector<UserRecord> GetRecords(const std::vector<std::string>& userIds, const std::string& bundle,
                                      RecordKind kind) override {
+    if (userIds.empty()) return {};
+    std::string list = "[";
+    for (const std::string& id : userIds) {
+      if (list.size() > 1) list += ',';
+      AppendJsonString(list, id);
+    }
+    list += ']';
     return Read([&](Connection& c) {
-      // One read transaction, so the answer is one moment's picture of all those records.
-      Transaction t(c, false);
+      // One query, one moment's picture of all those records: the ids go in as one JSON array and
+      // each is looked up in the records' key.
       std::vector<UserRecord> found;
-      for (const std::string& id : userIds) {
-        Statement s = c.Prepare(kSelectRecord);
-        s.Text(1, id).Text(2, bundle).Text(3, KindText(kind));
-        if (s.Step()) found.push_back(UserRecord{id, s.Column(0)});
-      }
-      t.Commit();
+      Statement s = c.Prepare(kSelectRecords);
+      s.Text(1, list).Text(2, bundle).Text(3, KindText(kind));
+      while (s.Step()) found.push_back(UserRecord{s.Column(0), s.Column(1)});
       return found;
     });
   }
@@ -334,28 +371,96 @@ class SqliteStorage final : public Storage {
     return f(*lease);
   }
 
-  // Writers of this process take turns here rather than in SQLite's busy handler, whose sleeps
-  // would stall a push for milliseconds whenever two arrive together; the busy timeout is left
-  // for writers in other processes (a second instance, `user add`). A writer takes its connection
-  // only once it is its turn, so writers waiting for a slow commit leave the others to readers.
+  // One write waiting for its commit.
+  struct PendingWrite {
+    std::function<void(Connection&)> work;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  // Group commit: writes that come while a commit is being synced wait for it, and then all go
+  // into the next transaction together, one sync for all of them. A synced commit costs the same
+  // for one write as for a hundred, so under load the disk's rate of syncs no longer caps the
+  // rate of pushes. Each write still returns only once the commit holding it is on the disk, and
+  // one that fails is rolled back alone (its savepoint), the others of its group going through.
+  //
+  // Writers of this process meet here rather than in SQLite's busy handler, whose sleeps would
+  // stall a push for milliseconds whenever two arrive together; the busy timeout is left for
+  // writers in other processes (a second instance, `user add`). The writer has its connection of
+  // its own, so waiting writers leave the pool to readers.
   template <typename F>
   auto Write(F&& f) -> std::invoke_result_t<F&, Connection&> {
-    std::lock_guard turn(writeMutex_);
-    Pool::Lease lease(pool_);
-    Transaction t(*lease, true);
-    auto result = f(*lease);
-    t.Commit();
-    return result;
+    using Result = std::invoke_result_t<F&, Connection&>;
+    std::optional<Result> result;
+    PendingWrite mine;
+    mine.work = [&](Connection& c) { result.emplace(f(c)); };
+    CommitInGroup(mine);
+    return std::move(*result);
   }
 
+  void CommitInGroup(PendingWrite& mine) {
+    std::unique_lock lock(groupMutex_);
+    queued_.push_back(&mine);
+    while (!mine.done) {
+      if (committing_) {
+        groupDone_.wait(lock);
+        continue;
+      }
+      // The first writer to find no commit under way commits for everyone waiting.
+      committing_ = true;
+      std::vector<PendingWrite*> group;
+      const size_t take = std::min(queued_.size(), kMaxGroup);
+      group.assign(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(take));
+      queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(take));
+      lock.unlock();
+      CommitGroup(group);
+      lock.lock();
+      for (PendingWrite* w : group) w->done = true;
+      committing_ = false;
+      groupDone_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+  }
+
+  void CommitGroup(const std::vector<PendingWrite*>& group) {
+    Connection& c = *writer_;
+    try {
+      Transaction t(c, true);
+      for (PendingWrite* w : group) {
+        c.Exec("SAVEPOINT one_write");
+        try {
+          w->work(c);
+          c.Exec("RELEASE one_write");
+        } catch (...) {
+          w->error = std::current_exception();
+          c.Exec("ROLLBACK TO one_write");
+          c.Exec("RELEASE one_write");
+        }
+      }
+      t.Commit();
+    } catch (...) {
+      // The group's transaction did not begin or commit: none of it is stored.
+      for (PendingWrite* w : group) {
+        if (!w->error) w->error = std::current_exception();
+      }
+    }
+  }
+
+  static constexpr size_t kMaxGroup = 512;
+
   Pool pool_;
-  std::mutex writeMutex_;
+  std::unique_ptr<Connection> writer_;
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<PendingWrite*> queued_;  // guarded by groupMutex_, as is committing_
+  bool committing_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit) {
-  return std::make_unique<SqliteStorage>(path, connections, syncEveryCommit);
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit,
+                                           unsigned cacheMib) {
+  return std::make_unique<SqliteStorage>(path, connections, syncEveryCommit, cacheMib);
 }
 
 }  // namespace bg::server

@@ -11,6 +11,10 @@ namespace bg::server {
 // With `syncEveryCommit` a push is answered once it is on the disk itself; without, once it is in
 // the system's hands: safe from a crash of the server, but the last pushes before a power cut may
 // be lost (the game then finds the server's hash differing from its own and asks the player).
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit);
+// `cacheMib` is how much of the file the connections read through one shared memory map (the
+// system's page cache) instead of copying each page in; each connection keeps a small cache of
+// its own beside it.
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, unsigned connections, bool syncEveryCommit,
+                                           unsigned cacheMib = 256);
 
 }  // namespace bg::server

@@ -31,7 +31,8 @@ std::unique_ptr<Storage> OpenStorage(const StorageSettings& settings) {
     return OpenPostgresStorage(settings.databaseUrl, connections);
   }
   const std::string dir = settings.dataDir.empty() ? DefaultDataDir() : settings.dataDir;
-  return OpenSqliteStorage((std::filesystem::path(dir) / "backend.db").string(), connections, settings.syncEveryCommit);
+  return OpenSqliteStorage((std::filesystem::path(dir) / "backend.db").string(), connections, settings.syncEveryCommit,
+                           settings.cacheMib);
 }
 
 }  // namespace bg::server

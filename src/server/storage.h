@@ -71,6 +71,7 @@ struct StorageSettings {
   std::string databaseUrl;      // "postgresql://..." instead, when set
   unsigned connections = 8;     // one per request thread is enough
   bool syncEveryCommit = true;  // SQLite only; PostgreSQL follows its own synchronous_commit
+  unsigned cacheMib = 256;      // SQLite only: see OpenSqliteStorage; PostgreSQL has its shared_buffers
 };
 
 // Opens (and on first use creates) the storage the settings name. Throws StorageError.

@@ -79,6 +79,12 @@ TEST(CommandLineTest, ServeListensOnLoopbackUnlessToldOtherwise) {
   EXPECT_EQ(serve.http.address.ToString(), "127.0.0.1:8080");
   EXPECT_TRUE(serve.storage.databaseUrl.empty());
   EXPECT_FALSE(serve.backend.privateFriends);
+  EXPECT_EQ(serve.http.threads, server::kDefaultThreads);
+  EXPECT_EQ(serve.storage.connections, server::kDefaultThreads);
+
+  const auto cache = ParseCommandLine({"serve", "--cache-mib", "1024"});
+  ASSERT_TRUE(cache.command) << cache.error;
+  EXPECT_EQ(std::get<server::ServeCommand>(*cache.command).storage.cacheMib, 1024u);
 
   const auto custom = ParseCommandLine({"serve", "--listen=0.0.0.0:9000", "--database", "postgresql://db/bg",
                                         "--threads", "3", "--max-body", "65536", "--private-friends"});
@@ -87,6 +93,12 @@ TEST(CommandLineTest, ServeListensOnLoopbackUnlessToldOtherwise) {
   EXPECT_FALSE(other.http.address.IsLoopback());
   EXPECT_EQ(other.storage.databaseUrl, "postgresql://db/bg");
   EXPECT_EQ(other.storage.connections, 3u);
+  const auto pooled = ParseCommandLine({"serve", "--database", "postgresql://db/bg"});
+  ASSERT_TRUE(pooled.command) << pooled.error;
+  EXPECT_EQ(std::get<server::ServeCommand>(*pooled.command).storage.connections, server::kDefaultPostgresConnections);
+  const auto connections = ParseCommandLine({"serve", "--database", "postgresql://db/bg", "--connections", "40"});
+  ASSERT_TRUE(connections.command) << connections.error;
+  EXPECT_EQ(std::get<server::ServeCommand>(*connections.command).storage.connections, 40u);
   EXPECT_EQ(other.http.maxBodyBytes, 65536u);
   EXPECT_TRUE(other.backend.privateFriends);
 
@@ -108,6 +120,8 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
       {"serve", "--port", "80"},
       {"serve", "--threads", "0"},
       {"serve", "--max-body", "12k"},
+      {"serve", "--cache-mib", "-1"},
+      {"serve", "--connections", "0"},
       {"serve", "--data", "d", "--database", "postgresql://db"},
       {"serve", "--database", "mysql://db"},
       {"serve", "--listen", "127.0.0.1:1", "--listen", "127.0.0.1:2"},

@@ -119,7 +119,8 @@ class HttpClient {
       const char* type = nullptr;
       curl_easy_getinfo(curl_, CURLINFO_CONTENT_TYPE, &type);
       if (type) answer.contentType = type;
-      answer.body = body_;
+      answer.body = std::move(body_);
+      body_.clear();
     }
     return answer;
   }
