@@ -116,8 +116,9 @@ PanelParts BuildCrossLinksPanel(GameObject* content, const char* name, Vector2 s
   links->AppsContainer = apps;
   links->Apps = apps;
 
-  UIImage* bannerImage = Image(panel, "BannerPanel", Art::CrosspromoIconFrameSprite(), bannerAt, bannerSize);
-  bannerImage->color = Color(1, 1, 1, 0.35f);
+  // Until its picture comes the banner is an empty card (a banner picture has no borders to slice).
+  UIImage* bannerImage = Image(panel, "BannerPanel", Art::CrosspromoCardSprite(), bannerAt, bannerSize, true);
+  bannerImage->color = Color(1, 1, 1, 0.6f);
   auto* banner = bannerImage->gameObject()->AddComponent<BannerPanel>();
   bannerImage->gameObject()->AddComponent<Button>()->onClick.Subscribe(On(banner, &BannerPanel::OpenLink));
   links->BannerPanel = bannerImage->gameObject();
