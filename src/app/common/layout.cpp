@@ -16,6 +16,7 @@
 #include "engine/world.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "services/crosspromo/crosspromo.h"
 
 namespace bg {
 namespace {
@@ -182,7 +183,7 @@ std::vector<LayoutProblem> FindLayoutProblems(const std::vector<LayoutElement>& 
 namespace {
 
 // Screens reached from the start of the game and the windows shown over them.
-const char* const kMenuWindows[] = {"Exit", "RateMessage", "Settings", "Tutorial"};
+const char* const kMenuWindows[] = {"Exit", "RateMessage", "Settings", "Tutorial", "CrossLinks"};
 const char* const kMapWindows[] = {"MenuPlay",
                                    "MiniMap",
                                    "Settings",
@@ -203,6 +204,13 @@ const char* const kMapWindows[] = {"MenuPlay",
 const char* const kLevelWindows[] = {"MenuPause", "PreFailed", "MenuFailed", "BoostShop", "GemsShop"};
 
 bool ShowWindow(HeadlessGame& game, const std::string& name, std::string& error) {
+  // The cross-promotion's panel stands on a layer of its own; without a server it says there is
+  // no connection, the longest text it has.
+  if (name == "CrossLinks" && Crosspromo::Main::CrosslinksVertical) {
+    Crosspromo::Main::CrosslinksVertical->SetActive(true);
+    game.RunSeconds(1.5);
+    return true;
+  }
   GameObject* layer = FindObject("CanvasGlobal");
   GameObject* window = layer ? layer->Find(name) : nullptr;
   if (!window) {
