@@ -1,5 +1,6 @@
 #include "services/backend/facebook_manager.h"
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <optional>
@@ -104,18 +105,33 @@ void FacebookManager::OnEnable() {
         if (self) self->GetFriendsPicture();
       },
       this);
+  // A won level moves the player on among the friends: the map and the leaderboard see it.
+  LevelManager::OnWin.Subscribe(
+      [self] {
+        if (self && NetworkManager::THIS && NetworkManager::THIS->IsLoggedIn()) self->GetFriendsList();
+      },
+      this);
 }
 
-void FacebookManager::OnDisable() { NetworkManager::OnFriendsOnMapLoaded.UnsubscribeOwner(this); }
+void FacebookManager::OnDisable() {
+  NetworkManager::OnFriendsOnMapLoaded.UnsubscribeOwner(this);
+  LevelManager::OnWin.UnsubscribeOwner(this);
+}
 
 void FacebookManager::Start() {
   ShowButtons(NetworkManager::THIS && NetworkManager::THIS->IsLoggedIn());
   CallFBInit();
 }
 
+void FacebookManager::CoverButtons(bool covered) {
+  covered_ = std::max(0, covered_ + (covered ? 1 : -1));
+  if (logoutButton)
+    logoutButton->SetActive(NetworkManager::THIS && NetworkManager::THIS->IsLoggedIn() && covered_ == 0);
+}
+
 void FacebookManager::ShowButtons(bool loggedIn) {
   if (facebookButton) facebookButton->SetActive(!loggedIn);
-  if (logoutButton) logoutButton->SetActive(loggedIn);
+  if (logoutButton) logoutButton->SetActive(loggedIn && covered_ == 0);
   for (const Ref<GameObject>& g : shownWhileLoggedIn)
     if (g) g->SetActive(loggedIn);
   for (const Ref<GameObject>& g : shownWhileLoggedOut)

@@ -66,6 +66,10 @@ class FacebookManager : public Component {
   // the service does not know the account.
   bool LogInAs(const std::string& userId);
 
+  // A leaderboard strip stands where the map's login buttons are: they are put away while one
+  // shows (the strip lets them show through), and back once none does.
+  void CoverButtons(bool covered);
+
   // The service in use (the identity file of the settings unless another was put in place).
   static std::shared_ptr<SocialLogin> Service();
 
@@ -78,6 +82,7 @@ class FacebookManager : public Component {
   static void ClassStart();
 
  private:
+  int covered_ = 0;
   void LoggedIn(const SocialAccount& account);
   void ShowButtons(bool loggedIn);
   // Loads the picture of `userId` from the service's file or address, then hands it on.

@@ -570,20 +570,37 @@ void GameDataManager::GetFriends(std::vector<std::string> ids) {
 
 void GameDataManager::GetFriendsCallback(LoadingError error) {
   Data* backend = Backend();
-  if (error != LoadingError::none || !backend) {
+  // No friend with progress yet still puts the player on the map and the leaderboard.
+  const bool none = error == LoadingError::noFriendsExist;
+  if ((error != LoadingError::none && !none) || !backend) {
     Debug::Log(std::string("Get friends Error: ") + Name(error));
     return;
   }
+  if (none) Debug::Log(std::string("Get friends Error: ") + Name(error));
   Debug::Log("Get friends progress callback");
-  FacebookManager::Friends.push_back(FacebookManager::GetCurrentUserAsFriend());
-  for (const auto& [id, progress] : backend->friendsProgress) {
+  // Friends are downloaded again after every won level: each keeps one entry (with its picture and
+  // avatar), whose level follows the latest download.
+  auto entry = [](const std::string& id) -> std::shared_ptr<FriendData> {
+    for (const auto& f : FacebookManager::Friends)
+      if (f->FacebookID == id) return f;
     auto f = std::make_shared<FriendData>();
     f->FacebookID = id;
     f->userID = id;
-    f->level = progress.lastOpenLevel;
-    if (auto name = FacebookManager::FriendNames.find(id); name != FacebookManager::FriendNames.end())
-      f->Name = name->second;
-    FacebookManager::Friends.push_back(std::move(f));
+    FacebookManager::Friends.push_back(f);
+    return f;
+  };
+  const std::string me = NetworkManager::facebookUserID;
+  if (auto self = std::find_if(FacebookManager::Friends.begin(), FacebookManager::Friends.end(),
+                               [&](const auto& f) { return f->FacebookID == me; });
+      self == FacebookManager::Friends.end())
+    FacebookManager::Friends.push_back(FacebookManager::GetCurrentUserAsFriend());
+  if (!none) {
+    for (const auto& [id, progress] : backend->friendsProgress) {
+      auto f = entry(id);
+      f->level = progress.lastOpenLevel;
+      if (auto name = FacebookManager::FriendNames.find(id); name != FacebookManager::FriendNames.end())
+        f->Name = name->second;
+    }
   }
   NetworkManager::FriendsOnMapLoaded();
 }
@@ -593,37 +610,56 @@ void GameDataManager::GetLeadboardOnLevel() {
   std::vector<std::string> ids;
   for (const auto& f : FacebookManager::Friends) ids.push_back(f->FacebookID);
   Debug::Log("Get leaderboard friends count: " + std::to_string(ids.size()));
+  // The player's own score and every friend of the login are asked for too, also before the
+  // friends' download is in (a win asks for both at once).
+  auto add = [&ids](const std::string& id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  };
+  add(key->facebookUserId);
+  for (const auto& [id, name] : FacebookManager::FriendNames) add(id);
   if (Data* backend = Backend()) backend->DownloadFriendsProgress(key, std::move(ids), &GetLeadboardCallback);
 }
 
 void GameDataManager::GetLeadboardCallback(LoadingError error) {
   Data* backend = Backend();
-  if (error != LoadingError::none || !backend) {
+  // Nobody with progress on the backend: the player's row still comes from the device.
+  const bool none = error == LoadingError::noFriendsExist;
+  if ((error != LoadingError::none && !none) || !backend) {
     Debug::Log(std::string("Load Leadboard Error: ") + Name(error));
     return;
   }
   const int level = PlayerPrefs::GetInt("OpenLevel", 0);
   auto& rows = NetworkManager::leadboardList;
   rows.clear();
-  Debug::Log("Get leaderboard callback friends count: " + std::to_string(backend->friendsProgress.size()));
+  const std::map<std::string, UserProgress> downloaded = none ? std::map<std::string, UserProgress>{}
+                                                              : backend->friendsProgress;
+  Debug::Log("Get leaderboard callback friends count: " + std::to_string(downloaded.size()));
   auto friendWithId = [](const std::string& id) -> std::shared_ptr<FriendData> {
     for (const auto& f : FacebookManager::Friends)
       if (f->FacebookID == id) return f;
     return nullptr;
   };
-  for (const auto& [id, progress] : backend->friendsProgress) {
+  const std::string me = FacebookId();
+  const int myBest = PlayerPrefs::GetInt(ScoreKey(level), 0);
+  for (const auto& [id, progress] : downloaded) {
     auto row = std::make_shared<LeadboardPlayerData>();
     auto f = friendWithId(id);
-    if (f && level >= 1 && progress.levels.size() >= static_cast<size_t>(level)) {
+    const auto name = FacebookManager::FriendNames.find(id);
+    const bool known = f || name != FacebookManager::FriendNames.end() || id == me;
+    if (known && level >= 1 && progress.levels.size() >= static_cast<size_t>(level)) {
       row->friendData = f;
-      row->picture = f->picture;
+      if (f) row->picture = f->picture;
       row->userID = id;
       row->score = progress.levels[static_cast<size_t>(level) - 1].score;
-      row->Name = f->Name;
+      if (f)
+        row->Name = f->Name;
+      else if (name != FacebookManager::FriendNames.end())
+        row->Name = name->second;
     }
+    // This device may have bettered what the backend holds.
+    if (row->userID == me) row->score = std::max(row->score, myBest);
     rows.push_back(std::move(row));
   }
-  const std::string me = FacebookId();
   if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r->userID == me; })) {
     Debug::Log("Plyer not in leaderboard list");
     auto row = std::make_shared<LeadboardPlayerData>();
@@ -631,9 +667,9 @@ void GameDataManager::GetLeadboardCallback(LoadingError error) {
       row->friendData = self;
       row->picture = self->picture;
       row->Name = self->Name;
-      row->userID = me;
-      row->score = PlayerPrefs::GetInt(ScoreKey(level), 0);
     }
+    row->userID = me;
+    row->score = myBest;
     rows.push_back(std::move(row));
   }
 }

@@ -10,6 +10,7 @@
 #include "localisation/localisation.h"
 #include "platform/player_prefs.h"
 #include "progress/init_script.h"
+#include "services/backend/facebook_manager.h"
 #include "services/backend/network_manager.h"
 
 namespace bg {
@@ -71,6 +72,7 @@ int LeadboardManager::CompareByScore(const LeadboardPlayerData& x, const Leadboa
 }
 
 void LeadboardManager::OnEnable() {
+  if (FacebookManager::THIS) FacebookManager::THIS->CoverButtons(true);
   if (auto* image = GetComponent<UIImage>()) image->SetEnabled(false);
   NetworkManager::leadboardList.clear();
   Debug::Log("leadboard enable");
@@ -78,6 +80,7 @@ void LeadboardManager::OnEnable() {
 }
 
 void LeadboardManager::OnDisable() {
+  if (FacebookManager::THIS) FacebookManager::THIS->CoverButtons(false);
   Debug::Log("Leadboard disable");
   ResetLeadboard();
 }
@@ -115,7 +118,8 @@ void LeadboardManager::ShowLeadboard() {
   Debug::Log("leadboard players count - " + std::to_string(rows.size()));
   int shown = 0;
   for (const auto& row : rows) {
-    if (row->score < 1) continue;
+    // The player is always there, also on a level not yet scored.
+    if (row->score < 1 && !NetworkManager::IsYou(row->userID)) continue;
     if (shown >= kMaxRows) break;
     GameObject* obj = Instantiate(rowTemplate);
     LeadboardObject* icon = obj ? obj->GetComponent<LeadboardObject>() : nullptr;
