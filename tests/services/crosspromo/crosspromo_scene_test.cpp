@@ -205,7 +205,10 @@ TEST_F(CrosspromoSceneTest, ABrokenOrMissingFeedShowsThatThereIsNoConnection) {
     SCOPED_TRACE(c.what);
     SetFeed("CrossPromotionXMLOut.php", c.crossLinks);
     SetFeed("BannerXMLOut.php", FakeReply::Status(200, "garbage", "text/xml"));
+    SetFeed("PushCampaignXMLOut.php", c.crossLinks);
     Open();
+    // A push feed that is no feed shows nothing and counts nothing.
+    EXPECT_FALSE(Main::ShowedInThisLaunch);
     Click("TandelCoin");
     Settle();
     CrossLinks* panel = Panel();
