@@ -6,7 +6,11 @@
 // a record lost or handed to the wrong account stops the run with an error.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +19,7 @@
 #include <memory>
 #include <pqxx/pqxx>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -272,6 +277,130 @@ void BM_FriendsLeaderboardPostgres(benchmark::State& state) {
   FriendsLeaderboard(state, StorageKind::Postgres);
 }
 BENCHMARK(BM_FriendsLeaderboardPostgres)->Threads(1)->Threads(16)->UseRealTime()->MinTime(3.0);
+
+// Several `berrygrove-server serve` processes over one PostgreSQL database, each pinned to two
+// cores of its own, the clients spread over them as a balancer in front would spread them: 64
+// clients making loads ("GetSave", the second argument 0) or saves ("PushSave", 1). The processes
+// share nothing but the database, so what one stored another serves; every load is checked
+// against the client's save, whichever process took it.
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& databaseUrl, const std::string& password, int firstCore) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      cpu_set_t cores;
+      CPU_ZERO(&cores);
+      const int count = static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+      CPU_SET(firstCore % count, &cores);
+      CPU_SET((firstCore + 1) % count, &cores);
+      ::sched_setaffinity(0, sizeof cores, &cores);
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      // The password goes in the environment, never on a command line that `ps` shows.
+      if (!password.empty()) ::setenv("PGPASSWORD", password.c_str(), 1);
+      ::execl(BG_SERVER_BIN, BG_SERVER_BIN, "serve", "--listen", "127.0.0.1:0", "--database", databaseUrl.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // "listening on http://127.0.0.1:PORT/"
+    std::string line;
+    char c;
+    while (line.find('\n') == std::string::npos && ::read(out[0], &c, 1) == 1) line += c;
+    ::close(out[0]);
+    const size_t at = line.find("http://");
+    if (at != std::string::npos) url_ = line.substr(at, line.find('\n') - at);
+  }
+  ~ServerProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+  const std::string& url() const { return url_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
+struct ScaleOut {
+  std::unique_ptr<TestDatabase> database;
+  std::unique_ptr<bg::server::Storage> storage;
+  std::vector<std::unique_ptr<ServerProcess>> processes;
+  std::vector<std::string> tokens, lastSave, errors;
+  bool started = true;
+};
+ScaleOut* scaleOut = nullptr;
+
+void BM_ScaleOutPostgres(benchmark::State& state) {
+  if (SkippedWithoutPostgres(state)) return;
+  const int client = state.thread_index();
+  const int clients = state.threads();
+  const int processes = static_cast<int>(state.range(0));
+  const bool saves = state.range(1) == 1;
+  if (client == 0) {
+    scaleOut = new ScaleOut;
+    ScaleOut& s = *scaleOut;
+    s.database = std::make_unique<TestDatabase>(StorageKind::Postgres);
+    s.storage = s.database->Open(1);
+    for (int c = 0; c < clients; ++c) s.tokens.push_back(AddAccount(*s.storage, User(c)));
+    // postgresql://USER:PASSWORD@HOST...: the password is handed over apart.
+    std::string url = s.database->settings().databaseUrl, password;
+    std::smatch m;
+    if (std::regex_match(url, m, std::regex(R"(^(postgres(?:ql)?://[^:@/]+):([^@/]*)(@.*)$)"))) {
+      password = m[2];
+      url = std::string(m[1]) + std::string(m[3]);
+    }
+    for (int p = 0; p < processes; ++p) s.processes.push_back(std::make_unique<ServerProcess>(url, password, 2 * p));
+    s.lastSave.assign(clients, "");
+    s.errors.assign(clients, "");
+    for (const auto& p : s.processes) s.started = s.started && !p->url().empty();
+    if (!s.started) s.errors[0] = "a server process did not start";
+  }
+  HttpClient http;
+  int round = 0;
+  for (auto _ : state) {
+    ScaleOut& s = *scaleOut;
+    if (!s.started) continue;
+    // Each request to the next process, as a round-robin balancer does.
+    const std::string& url = s.processes[static_cast<size_t>(client + round) % s.processes.size()]->url();
+    const std::string user = User(client);
+    if (saves || round == 0) {
+      s.lastSave[client] = SaveBytes(client * 100000 + round);
+      if (http.Post(url, PushFields("PushSave", user, s.tokens[client], s.lastSave[client])).status != 200 &&
+          s.errors[client].empty()) {
+        s.errors[client] = "a save was refused";
+      }
+    } else if (http.Post(url, Login("GetSave", user, s.tokens[client])).body != s.lastSave[client] &&
+               s.errors[client].empty()) {
+      s.errors[client] = "a load did not give back the last save";
+    }
+    ++round;
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (client != 0) return;
+  for (const std::string& e : scaleOut->errors) {
+    if (!e.empty()) {
+      state.SkipWithError(e.c_str());
+      break;
+    }
+  }
+  scaleOut->processes.clear();
+  scaleOut->storage.reset();
+  scaleOut->database.reset();
+  delete scaleOut;
+  scaleOut = nullptr;
+}
+BENCHMARK(BM_ScaleOutPostgres)
+    ->ArgsProduct({{1, 2, 4}, {0, 1}})
+    ->ArgNames({"processes", "saves"})
+    ->Threads(64)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 
