@@ -19,6 +19,7 @@
 #include "ui/animation_manager.h"
 #include "ui/conflict_question.h"
 #include "ui/gui_events.h"
+#include "ui/player_badge.h"
 #include "ui/social_login_window.h"
 
 namespace bg::Scenes {
@@ -59,8 +60,9 @@ void BuildConflictMessage(GameObject* layer) {
     t->style.wrap = true;
     return t;
   };
-  question->onlineCopy = numbers("OnlineCopy", 184, 20, kTextDark);
-  question->deviceCopy = numbers("DeviceCopy", 136, 20, kTextDark);
+  // Each copy may take two lines in German, Russian and Spanish: a size that leaves a gap between.
+  question->onlineCopy = numbers("OnlineCopy", 184, 19, kTextDark);
+  question->deviceCopy = numbers("DeviceCopy", 134, 19, kTextDark);
   UiKit::TextButton(panel, "UseServerData", "UseServerData", Art::ButtonColor::Green, {0, 66}, {300, 76},
                     On(w, [](AnimationManager& m) { m.LoadServerData(); }));
   question->afterServer = numbers("AfterServerData", 0, 18, kSoftText);
@@ -129,6 +131,7 @@ void BuildSocialLoginWindow(GameObject* layer) {
   }
   Text* message = Label(panel, "Message", "", {0, 40}, {390, 200}, 22, kSoftText);
   message->style.outline = 0;
+  message->style.wrap = true;
   picker->message = message;
   picker->previousPage = UiKit::IconButton(panel, "Previous", Art::UiIcon::Back, {-160, -250}, 64, [ref] {
                            if (ref) ref->TurnPage(-1);
@@ -211,6 +214,36 @@ void BuildLoginButtons(GameObject* map, FacebookManager* fm) {
   fm->facebookButton = login->gameObject();
   fm->logoutButton = logout->gameObject();
   logout->gameObject()->SetActive(false);
+
+  // Who is logged in, right of the logout button.
+  GameObject* who =
+      Image(map, "Player", Art::CounterPillSprite(), {corner.x + 85 + 112, corner.y}, {212, 60}, true)->gameObject();
+  who->GetComponent<UIImage>()->raycastTarget = false;
+  auto* badge = who->AddComponent<PlayerBadge>();
+  UIImage* picture = Image(who, "Picture", Art::AvatarPlaceholderSprite(), {-76, 0}, {48, 48}, true);
+  picture->raycastTarget = false;
+  badge->picture = picture;
+  Text* name = Label(who, "Name", "", {24, 1}, {140, 40}, 22, Color::white(), false, TextAnchor::MiddleLeft);
+  name->style.outline = 2;
+  badge->playerName = name;
+  fm->shownWhileLoggedIn.push_back(who);
+}
+
+// The friends window's way to log in, there only while logged out.
+void BuildFriendsLogin(GameObject* window, FacebookManager* fm) {
+  GameObject* panel = window ? window->Find("Image") : nullptr;
+  GameObject* ok = panel ? panel->Find("Ok") : nullptr;
+  if (!ok) return;
+  const float y = ok->transform().localPosition.y;
+  ok->transform().localPosition = {100, y, 0};
+  ok->GetComponent<RectTransform>()->size = {180, 84};
+  Ref<GameObject> w = window;
+  Ref<FacebookManager> ref = fm;
+  Button* login = UiKit::TextButton(panel, "LogIn", "LogIn", Art::ButtonColor::Blue, {-100, y}, {180, 84}, [w, ref] {
+    if (auto* m = w ? w->GetComponent<AnimationManager>() : nullptr) m->CloseMenu();
+    if (ref) ref->CallFBLogin();
+  });
+  fm->shownWhileLoggedOut.push_back(login->gameObject());
 }
 
 constexpr int kAvatarOrder = 8;  // over the signs and the character
@@ -269,6 +302,7 @@ void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
   }
   BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm);
   BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm);
+  BuildFriendsLogin(canvasGlobal->Find("FacebookInfoMessage"), fm);
   // Logged out until the social login says otherwise.
   for (const Ref<GameObject>& part : fm->shownWhileLoggedIn) part->SetActive(false);
 }

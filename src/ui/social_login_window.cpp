@@ -1,43 +1,28 @@
 #include "ui/social_login_window.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 
 #include "art/sprites.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/ui.h"
+#include "localisation/localisation.h"
 #include "platform/picture.h"
 #include "progress/sound_base.h"
 #include "services/backend/facebook_manager.h"
 #include "ui/animation_manager.h"
 
 namespace bg {
-namespace {
-
-// What went wrong names the identity file by its full path, which has no space to wrap at: the
-// text is broken into lines here, the path on a line of its own, and the label draws a line too
-// wide for it smaller.
-std::string InLines(const std::string& text, size_t perLine) {
-  std::istringstream words(text);
-  std::string out, line, word;
-  while (words >> word) {
-    if (!line.empty() && line.size() + 1 + word.size() > perLine) {
-      out += line + '\n';
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  return out + line;
-}
-
-}  // namespace
 
 void SocialLoginWindow::OnEnable() {
   auto service = FacebookManager::Service();
   accounts_ = service->Accounts();
   page_ = 0;
-  if (message) message->text = accounts_.empty() ? InLines(service->Problem(), kMessageLine) : "";
+  // The player reads that there is no account; what is wrong with the accounts' file (and where
+  // it is) goes to the log, for whoever sets the device up.
+  if (accounts_.empty()) Debug::LogWarning("no account to log in with: " + service->Problem());
+  if (message) message->text = accounts_.empty() ? Localisation::GetString("NoAccountsHere") : "";
   Show();
 }
 

@@ -23,9 +23,7 @@ class SocialLoginWindow : public Component {
     Ref<UIImage> picture;
   };
   std::vector<Row> rows;
-  // Why there is no account to pick, in lines of at most this many characters (a label that does
-  // not wrap, but shrinks a line too wide for it).
-  static constexpr size_t kMessageLine = 30;
+  // That there is no account to pick, when there is none.
   Ref<Text> message;
   Ref<GameObject> previousPage, nextPage;
 

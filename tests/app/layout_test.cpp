@@ -9,6 +9,8 @@
 #include "app/common/layout.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "localisation/languages.h"
+#include "localisation/localisation.h"
 #include "support/log_lines.h"
 
 namespace bg {
@@ -23,16 +25,20 @@ TEST(Layout, EveryScreenIsLegibleInEveryLanguage) {
   for (const char* language : {"English", "German", "Russian", "Spanish"}) {
     for (const std::string& screen : LayoutScreens()) {
       SCOPED_TRACE(std::string(language) + " " + screen);
+      // The strings are read once a run: each game reads its language afresh.
+      Localisation::ResetForTests();
       GameSetup setup;
       setup.language = language;
       HeadlessGame game(setup);
       std::string error;
       ASSERT_TRUE(OpenLayoutScreen(game, screen, error)) << error;
+      ASSERT_STREQ(ToString(Localisation::CurrentLanguage()), language);
       const std::vector<LayoutElement> elements = CollectLayout(game.world());
       EXPECT_GT(elements.size(), 2u);
       for (const LayoutProblem& p : ProblemsOf(game)) ADD_FAILURE() << p.text << ": " << p.what << " " << p.other;
     }
   }
+  Localisation::ResetForTests();
 }
 
 // A text moved onto a neighbour, and one moved off the frame, are found; its own button is not.

@@ -27,6 +27,7 @@ FacebookManager* FacebookManager::THIS = nullptr;
 std::vector<std::shared_ptr<FriendData>> FacebookManager::Friends;
 std::map<std::string, std::string> FacebookManager::FriendNames;
 std::string FacebookManager::userID;
+std::string FacebookManager::userName;
 
 namespace {
 
@@ -163,6 +164,7 @@ void FacebookManager::LoggedIn(const SocialAccount& account) {
   Debug::Log("Logged in as " + account.name + " (" + account.userId + ")");
   NetworkManager::facebookUserID = account.userId;
   userID = account.userId;
+  userName = account.name.empty() ? account.userId : account.name;
   NetworkManager::UserID(account.userId);
   FriendNames.clear();
   SocialFriendIds().clear();

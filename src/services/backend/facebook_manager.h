@@ -31,6 +31,7 @@ class FacebookManager : public Component {
   static std::vector<std::shared_ptr<FriendData>> Friends;
   static std::map<std::string, std::string> FriendNames;
   static std::string userID;
+  static std::string userName;  // the logged-in player's name, as the login gave it
   bool loginForSharing = false;
   std::string lastResponse;
   std::string status = "Ready";

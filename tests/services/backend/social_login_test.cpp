@@ -1,6 +1,7 @@
 // Logging in as a player does: the map's login button, the window of the identity file's accounts,
 // the pictures of the player and the friends (from files, or downloaded and cut to their corner),
 // and the logout button.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui.h"
+#include "localisation/localisation.h"
 #include "platform/hash.h"
 #include "platform/player_prefs.h"
 #include "platform/social_login.h"
@@ -20,6 +22,7 @@
 #include "services/backend/game_data_manager.h"
 #include "services/backend/network_manager.h"
 #include "support/fake_http_server.h"
+#include "support/log_lines.h"
 #include "support/online_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/animation_manager.h"
@@ -84,6 +87,10 @@ TEST(SocialLogin, ThePlayerPicksAnAccountAndLogsOutAgain) {
   EXPECT_EQ(GameDataManager::FacebookId(), "105");
   EXPECT_FALSE(MapButton("FaceBook")->activeSelf());
   EXPECT_TRUE(MapButton("FaceBookLogout")->activeSelf());
+  // Who is logged in, beside the logout button.
+  ASSERT_TRUE(MapButton("Player"));
+  EXPECT_TRUE(MapButton("Player")->activeSelf());
+  EXPECT_EQ(MapButton("Player")->Find("Name")->GetComponent<Text>()->text, "Player 5");
   EXPECT_TRUE(FindPopup("CanvasGlobal", "MenuPlay")->Find("Leadboard/Strip")->activeSelf());
   EXPECT_FALSE(FindPopup("CanvasGlobal", "MenuPlay")->Find("Offlineleadboard")->activeSelf());
   EXPECT_GE(backend.requestCount(), 1u);
@@ -92,19 +99,25 @@ TEST(SocialLogin, ThePlayerPicksAnAccountAndLogsOutAgain) {
   game.RunFrames(3);  // the scene loads again
   EXPECT_FALSE(NetworkManager::THIS->IsLoggedIn());
   EXPECT_TRUE(MapButton("FaceBook")->activeSelf());
+  EXPECT_FALSE(MapButton("Player")->activeSelf());
   EXPECT_FALSE(FacebookManager::Service()->Session());
   EXPECT_EQ(GameDataManager::FacebookId(), "105") << "the next login with this id is a same-account login";
 }
 
+// The player reads that there is no account, in the game's words; the file and what is wrong with
+// it go to the log.
 TEST(SocialLogin, WithoutAnIdentityFileTheWindowSaysSo) {
   TempDir dir("bg-social");
   BackendInPlace settings("http://127.0.0.1:9/", 5, dir.Path("missing.xml"));
   HeadlessGame game(GameSetup{});
   std::string error;
   ASSERT_TRUE(game.OpenMap(error)) << error;
+  LogCapture log;
   FacebookManager::THIS->CallFBLogin();
   auto* picker = FindPopup("CanvasGlobal", "SocialLogin")->GetComponent<SocialLoginWindow>();
-  EXPECT_NE(picker->message->text.find("no identity file at"), std::string::npos) << picker->message->text;
+  EXPECT_EQ(picker->message->text, Localisation::GetString("NoAccountsHere"));
+  EXPECT_EQ(picker->message->text.find(dir.Path("")), std::string::npos) << picker->message->text;
+  EXPECT_THAT(log.lines(), ::testing::Contains(WarningLine("no identity file at " + dir.Path("missing.xml"))));
   for (const auto& row : picker->rows) EXPECT_FALSE(row.root->activeSelf());
   EXPECT_FALSE(FacebookManager::THIS->LogInAs("1001"));
   EXPECT_FALSE(NetworkManager::THIS->IsLoggedIn());
