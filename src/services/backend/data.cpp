@@ -1,5 +1,8 @@
 #include "services/backend/data.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <memory>
 
 #include "engine/game_object.h"
@@ -31,6 +34,43 @@ std::vector<uint8_t> SerializeData(const UserProgress& progress) { return nrbf::
 nrbf::Result<nrbf::AnyRecord> BytesToObject(std::span<const uint8_t> bytes) { return nrbf::ReadAnyRecord(bytes); }
 }  // namespace Serializer
 
+namespace {
+
+int32_t Kept(int32_t value, int32_t lowest, int32_t highest, const std::string& what) {
+  const int32_t kept = std::clamp(value, lowest, highest);
+  if (kept != value)
+    Debug::LogWarning("online save: " + what + " holds " + std::to_string(value) +
+                      ", outside what the game keeps; read as " + std::to_string(kept));
+  return kept;
+}
+
+}  // namespace
+
+UserSave Clamped(const UserSave& save, const std::string& whose) {
+  UserSave kept = save;
+  for (const IntField& f : kUserSaveFields)
+    kept.*f.field = Kept(save.*f.field, 0, INT32_MAX, whose + " " + std::string(f.name));
+  return kept;
+}
+
+UserProgress Clamped(const UserProgress& progress, const std::string& whose) {
+  // Rebuilt level by level only when something is out of range, so that a record in range keeps
+  // its bytes (and its hash).
+  bool inRange = progress.lastOpenLevel >= 1;
+  for (const LevelData& l : progress.levels)
+    inRange = inRange && l.number >= 1 && l.score >= 0 && l.stars >= 0 && l.stars <= 3;
+  if (inRange) return progress;
+  UserProgress kept;
+  int n = 0;
+  for (const LevelData& l : progress.levels) {
+    const std::string what = whose + " level " + std::to_string(++n);
+    kept.levels.Add(LevelData{Kept(l.number, 1, INT32_MAX, what + " number"),
+                              Kept(l.score, 0, INT32_MAX, what + " score"), Kept(l.stars, 0, 3, what + " stars")});
+  }
+  kept.lastOpenLevel = Kept(progress.lastOpenLevel, 1, INT32_MAX, whose + " lastOpenLevel");
+  return kept;
+}
+
 std::string ReadFriendsDocument(std::string_view text, std::map<std::string, UserProgress>& into) {
   XmlDocument doc = ParseXml(text);
   if (!doc) return "not XML: " + doc.error;
@@ -47,7 +87,8 @@ std::string ReadFriendsDocument(std::string_view text, std::map<std::string, Use
     if (!bytes) return at + "\"data\" is not Base64";
     auto progress = nrbf::ReadUserProgress(*bytes);
     if (!progress) return at + progress.error;
-    if (!into.emplace(id.value(), std::move(*progress)).second) return at + "the id is given twice";
+    if (into.count(id.value())) return at + "the id is given twice";
+    into.emplace(id.value(), Clamped(*progress, std::string("friend ") + id.value() + "'s progress"));
   }
   return "";
 }

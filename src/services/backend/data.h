@@ -61,11 +61,17 @@ std::vector<uint8_t> SerializeData(const UserProgress& progress);
 nrbf::Result<nrbf::AnyRecord> BytesToObject(std::span<const uint8_t> bytes);
 }  // namespace Serializer
 
+// A record from outside with its values brought into the ranges the game keeps (counts and scores
+// from 0, stars 0 to 3, level numbers from 1), as the game's own store is read; each value changed
+// is named in a warning, with `whose` record it was.
+UserSave Clamped(const UserSave& save, const std::string& whose);
+UserProgress Clamped(const UserProgress& progress, const std::string& whose);
+
 // Reads a friends document (root "Document", one child per friend with "userid" and the Base64
 // record in "data") into `into`, in document order. Stops at the first thing it cannot use (bad
 // XML, another root, a missing attribute, bad Base64, bytes that are not a progress record, an id
-// given twice); what was read before stays. Returns how far it got: an empty text when it read the
-// whole document, else why it stopped. A download runs it on the network thread, beside the
+// given twice); what was read before stays. Each friend's progress is clamped as above. Returns how far it got: an
+// empty text when it read the whole document, else why it stopped. A download runs it on the network thread, beside the
 // frames: it must log nothing and touch nothing but its arguments.
 std::string ReadFriendsDocument(std::string_view text, std::map<std::string, UserProgress>& into);
 

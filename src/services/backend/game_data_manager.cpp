@@ -258,7 +258,7 @@ void GameDataManager::AskWhichProgress() {
       Debug::Log("Get progress failed");
       return;
     }
-    onlineProgress = b->userProgress;
+    onlineProgress = GameBackend::Clamped(b->userProgress, "the online progress");
     ask();
   });
   backend->DownloadSave(key, [ask](LoadingError error) {
@@ -267,7 +267,7 @@ void GameDataManager::AskWhichProgress() {
       Debug::Log("Get save failed");
       return;
     }
-    onlineSave = b->userSave;
+    onlineSave = GameBackend::Clamped(b->userSave, "the online save");
     ask();
   });
 }
@@ -436,7 +436,8 @@ void GameDataManager::GetUserProgressCallback(LoadingError error) {
     if (error == LoadingError::unauthorized) MarkLoginRefused();
     return;
   }
-  const UserProgress progress = backend->userProgress;
+  const UserProgress& downloaded = backend->userProgress;
+  const UserProgress progress = GameBackend::Clamped(downloaded, "the online progress");
   DeleteLocalProgress();
   // The place in the list gives the level, whatever the entry's number says.
   int level = 0;
@@ -446,7 +447,8 @@ void GameDataManager::GetUserProgressCallback(LoadingError error) {
     PlayerPrefs::SetInt(ScoreKey(level), entry.score);
   }
   PlayerPrefs::Save();
-  SetUserProgressHash(FacebookId(), Data::GetProgressHash(progress));
+  // The hash of the copy as the backend holds it: this device is in step with that copy.
+  SetUserProgressHash(FacebookId(), Data::GetProgressHash(downloaded));
   ResetLevelMap();
   Debug::Log("Get progress success. Levels count: " + std::to_string(progress.levels.size()));
 }
@@ -458,7 +460,7 @@ void GameDataManager::MergeOnlineProgressCallback(LoadingError error) {
     if (error == LoadingError::unauthorized) MarkLoginRefused();
     return;
   }
-  const UserProgress online = backend->userProgress;
+  const UserProgress online = GameBackend::Clamped(backend->userProgress, "the online progress");
   const UserProgress device = CreatUserProgressObject();
   const UserProgress merged = GameBackend::MergeProgress(device, online);
   int level = 0;
@@ -470,7 +472,7 @@ void GameDataManager::MergeOnlineProgressCallback(LoadingError error) {
       PlayerPrefs::SetInt(ScoreKey(level), entry.score);
   }
   PlayerPrefs::Save();
-  SetUserProgressHash(key->facebookUserId, Data::GetProgressHash(online));
+  SetUserProgressHash(key->facebookUserId, Data::GetProgressHash(backend->userProgress));
   if (!GameBackend::SameLevels(device, merged)) {
     Debug::Log("Online progress brought in. Levels count: " + std::to_string(merged.levels.size()));
     ResetLevelMap();
@@ -486,12 +488,12 @@ void GameDataManager::DownloadSaveCallback(LoadingError error) {
     if (error == LoadingError::unauthorized) MarkLoginRefused();
     return;
   }
-  const UserSave save = backend->userSave;
+  const UserSave save = GameBackend::Clamped(backend->userSave, "the online save");
   DeleteLocalSave();
   for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
     PlayerPrefs::SetInt(ToString(static_cast<BoostType>(b)), save.*GameBackend::kUserSaveFields[b].field);
   SetGemBalance(save.gemsCount);
-  SetUserSaveHash(FacebookId(), Data::GetSaveHash(save));
+  SetUserSaveHash(FacebookId(), Data::GetSaveHash(backend->userSave));
   Debug::Log("Get save success");
 }
 
