@@ -241,14 +241,16 @@ void FriendsLeaderboard(benchmark::State& state, StorageKind kind) {
     board->latencyMs.assign(clients, {});
     board->errors.assign(clients, "");
   }
+  // The form is encoded once: what is measured is the server's side of the request.
   std::mt19937 random(static_cast<unsigned>(client) + 1);
-  std::vector<PostField> fields = {{"action", "GetFriendsProgress"}, {"gamebundle", kBundle}};
-  for (int f = 0; f < kFriends; ++f) fields.push_back({"friendsids[]", User(static_cast<int>(random() % kAccounts))});
+  std::string form = "action=GetFriendsProgress&gamebundle=" + std::string(kBundle);
+  for (int f = 0; f < kFriends; ++f) form += "&friendsids%5B%5D=" + User(static_cast<int>(random() % kAccounts));
+  const std::vector<std::string> headers = {"Content-Type: application/x-www-form-urlencoded"};
   HttpClient http;
   for (auto _ : state) {
     Leaderboard& b = *board;
     const auto start = std::chrono::steady_clock::now();
-    const PostAnswer answer = http.Post(b.server->url(), fields);
+    const PostAnswer answer = http.PostRaw(b.server->url(), form, headers);
     b.latencyMs[client].push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     // Every friend listed has a record: the document holds one element per distinct id.

@@ -14,17 +14,23 @@ std::array<uint8_t, 16> Md5(std::span<const uint8_t> bytes) {
   return digest;
 }
 
-std::string Base64Encode(std::span<const uint8_t> bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+void AppendBase64(std::string& out, std::span<const uint8_t> bytes) {
+  const size_t start = out.size();
+  out.resize(start + 4 * ((bytes.size() + 2) / 3));
   // EVP_EncodeBlock takes an int length; feed it in slices that stay far below that.
   constexpr size_t kSlice = 3 << 20;
   size_t written = 0;
   for (size_t at = 0; at < bytes.size(); at += kSlice) {
     const size_t n = std::min(kSlice, bytes.size() - at);
-    written +=
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written), bytes.data() + at, static_cast<int>(n));
+    written += EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + start + written), bytes.data() + at,
+                               static_cast<int>(n));
   }
-  out.resize(written);
+  out.resize(start + written);
+}
+
+std::string Base64Encode(std::span<const uint8_t> bytes) {
+  std::string out;
+  AppendBase64(out, bytes);
   return out;
 }
 

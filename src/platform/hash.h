@@ -14,6 +14,8 @@ std::array<uint8_t, 16> Md5(std::span<const uint8_t> bytes);
 
 // Standard alphabet with padding.
 std::string Base64Encode(std::span<const uint8_t> bytes);
+// The same text, appended to `out`.
+void AppendBase64(std::string& out, std::span<const uint8_t> bytes);
 
 // Standard alphabet with padding; spaces, tabs and line breaks anywhere are skipped, as the C# clients
 // do. Nothing for any other character, a wrong length or misplaced padding.

@@ -184,14 +184,12 @@ HttpAnswer Backend::GetFriendsProgress(const Form& form) const {
   }
   if (ids.empty()) return NoContent();
 
-  std::unordered_map<std::string, std::string> found;
-  for (UserRecord& r : storage_.GetRecords(ids, bundle, RecordKind::Progress)) {
-    found.emplace(std::move(r.userId), std::move(r.bytes));
-  }
+  const std::vector<UserRecord> records = storage_.GetRecords(ids, bundle, RecordKind::Progress);
+  std::unordered_map<std::string_view, std::string_view> found;
+  for (const UserRecord& r : records) found.emplace(r.userId, r.bytes);
   std::vector<FriendEntry> entries;
   for (const std::string& id : ids) {
-    if (auto it = found.find(id); it != found.end())
-      entries.push_back(FriendEntry{id, Base64Encode(Bytes(it->second))});
+    if (auto it = found.find(id); it != found.end()) entries.push_back(FriendEntry{id, it->second});
   }
   if (entries.empty()) return NoContent();
   return HttpAnswer{200, "text/xml; charset=utf-8", FriendsDocument(entries), {}};

@@ -1,9 +1,14 @@
 #include "server/friends_document.h"
 
+#include <cstdint>
+#include <span>
+
+#include "platform/hash.h"
+
 namespace bg::server {
 namespace {
 
-void AppendAttribute(std::string& out, const char* name, const std::string& value) {
+void AppendAttribute(std::string& out, const char* name, std::string_view value) {
   out += ' ';
   out += name;
   out += "=\"";
@@ -24,7 +29,7 @@ void AppendAttribute(std::string& out, const char* name, const std::string& valu
 // leaderboard request costs, and a tree built first and then written out costs it twice over.
 std::string FriendsDocument(const std::vector<FriendEntry>& friends) {
   size_t size = 64;
-  for (const FriendEntry& f : friends) size += 32 + f.userId.size() + f.base64.size();
+  for (const FriendEntry& f : friends) size += 32 + f.userId.size() + 4 * (f.bytes.size() + 2) / 3;
   std::string out;
   out.reserve(size);
   out += "<?xml version=\"1.0\" encoding=\"utf-8\"?><Document";
@@ -33,7 +38,10 @@ std::string FriendsDocument(const std::vector<FriendEntry>& friends) {
   for (const FriendEntry& f : friends) {
     out += "<Friend";
     AppendAttribute(out, "userid", f.userId);
-    AppendAttribute(out, "data", f.base64);
+    // Base64 needs no escaping.
+    out += " data=\"";
+    AppendBase64(out, std::span(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size()));
+    out += '"';
     out += "/>";
   }
   out += "</Document>";
