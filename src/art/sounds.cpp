@@ -113,6 +113,16 @@ Buffer Click() {
   return b;
 }
 
+// A padlock that holds: two dull knocks and the shackle's rattle.
+Buffer Locked() {
+  Buffer b = Sine(260, 180, 0.03f, 0.05f, {0.001f, 0.05f, 0, 0.04f});
+  Mix(b, Sine(240, 170, 0.03f, 0.05f, {0.001f, 0.05f, 0, 0.05f}), 0.09f, 0.9f);
+  Mix(b, FilteredNoise(0.05f, Filter::BandPass, 3200, 2400, 0.6f, {0.001f, 0.03f, 0, 0.02f}, 17), 0.01f, 0.35f);
+  Mix(b, FilteredNoise(0.05f, Filter::BandPass, 3000, 2200, 0.6f, {0.001f, 0.03f, 0, 0.02f}, 23), 0.1f, 0.3f);
+  Normalize(b, 0.6f);
+  return b;
+}
+
 Buffer WrongMatch() {
   ToneSpec s;
   s.wave = Wave::Triangle;
@@ -443,6 +453,7 @@ const std::vector<Entry>& Catalogue() {
     list("gameOver", 2, GameOver);
     one("click", Click);
     one("wrongMatch", WrongMatch);
+    one("locked", Locked);
     one("strippedExplosion", StrippedExplosion);
     one("destroyPackage", DestroyPackage);
     one("explosion", Explosion);

@@ -55,18 +55,24 @@ void MapCamera::Update() {
     if (!dragging_ && (finger - pressAt_).magnitude() > dragSlop) {
       dragging_ = true;
       lastAt_ = finger;  // the map starts following from here, without a jump
+      recentCount_ = 0;
     }
     if (dragging_) {
       const float ppu = camera->pixelsPerUnit();
       // The map moves with the finger, so the camera moves the other way.
-      step_ = (lastAt_ - finger) / ppu;
       Transform& t = camera->transform();
-      t.SetPosition(t.position() + Vector3(step_));
+      t.SetPosition(t.position() + Vector3((lastAt_ - finger) / ppu));
       lastAt_ = finger;
+      if (recentCount_ == kRecent) {
+        for (int i = 1; i < kRecent; ++i) recent_[i - 1] = recent_[i];
+        --recentCount_;
+      }
+      recent_[recentCount_++] = finger;
+      step_ = recentCount_ > 1 ? (recent_[0] - finger) / ppu / static_cast<float>(recentCount_ - 1) : Vector2{};
     }
     return;
   }
-  if (pressed_) Release();  // the finger left; the last step glides on
+  if (pressed_) Release();  // the finger left; the last steps glide on
   if (step_.magnitude() < kRestingStep) {
     step_ = {};
     return;

@@ -41,6 +41,12 @@ class MapCamera : public Component {
 
  private:
   void Release();
+  // The finger's last positions while dragging, one a frame: the glide takes their average step,
+  // so a frame that brought no movement (the mouse reports in bursts) does not stop the fling,
+  // while a finger held still for a moment before it lifts lets the map rest.
+  static constexpr int kRecent = 6;
+  Vector2 recent_[kRecent] = {};
+  int recentCount_ = 0;
   bool pressed_ = false;
   bool dragging_ = false;
   Vector2 pressAt_{}, lastAt_{};

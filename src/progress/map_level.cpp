@@ -4,9 +4,22 @@
 
 #include "engine/game_object.h"
 #include "engine/render.h"
+#include "engine/time.h"
 #include "progress/levels_map.h"
+#include "progress/sound_base.h"
 
 namespace bg {
+
+Routine ShakeLocked(Ref<GameObject> target) {
+  if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("locked");
+  // Degrees, one turn every 0.04 s, dying away.
+  static constexpr float kTurns[] = {9, -9, 7, -7, 4, -4, 0};
+  for (float degrees : kTurns) {
+    if (!target) co_return;
+    target->transform().localRotation = degrees;
+    co_await WaitForSeconds(0.04f);
+  }
+}
 
 void MapLevel::Awake() { restingScale_ = transform().localScale; }
 
@@ -49,6 +62,7 @@ void MapLevel::OnMouseExit() { ScaleTo(1); }
 void MapLevel::OnMouseUpAsButton() {
   if (!LevelsMap::GetIsClickEnabled()) return;
   transform().localScale = restingScale_;
+  if (IsLocked) StartCoroutine(ShakeLocked(Ref<GameObject>(gameObject())));
   LevelsMap::OnLevelSelected(Number);
 }
 

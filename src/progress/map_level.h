@@ -9,6 +9,7 @@
 #include "engine/image.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 #include "progress/map_pointer.h"
 
 namespace bg {
@@ -17,6 +18,9 @@ class GameObject;
 class SpriteRenderer;
 
 enum class StarsType : int { Separated = 0, Solid = 1 };
+
+// A locked stone or sign answers a tap: it shakes from side to side while its lock rattles.
+Routine ShakeLocked(Ref<GameObject> target);
 
 class MapLevel : public Component, public MapTouchable {
  public:

@@ -1,6 +1,7 @@
 // The level map of the game scene: the grove picture in the world, a stone for every level on its
 // road, a sign for every group of ten levels, the character, the camera that scrolls over it all,
 // and the bar with the lives and gems above it. Everything stands where the grove's layout puts it.
+#include <algorithm>
 #include <string>
 
 #include "art/sprites.h"
@@ -30,6 +31,7 @@ using UiKit::Label;
 
 constexpr float kStoneSize = 1.08f;
 constexpr float kCharacterScale = 0.85f;
+constexpr float kTopBarHeight = 112;  // the bar over the map, in screen pixels
 
 SpriteRenderer* Sprite(GameObject* parent, const std::string& name, SpritePtr sprite, Vector2 at, int order,
                        Vector2 size = {}) {
@@ -121,6 +123,10 @@ void BuildGroupSign(GameObject* signs, int group, Vector2 foot, float roadX) {
   t->style.outline = 0;
   SpriteRenderer* stump = Sprite(g, "Inactive", Art::GroupSignSprite(false), picture, 1);
   Sprite(stump->gameObject(), "Lock", Art::IconSprite(Art::Icon::Lock), {0, 0.88f}, 2, {0.42f, 0.42f});
+  // A locked group still says which levels it holds.
+  Text* lockedRange = WorldLabel(stump->gameObject(), "Label", "Range", range, {0, 0.42f}, {1.1f, 0.36f}, 0.26f, 2);
+  lockedRange->color = Color::FromRGB(0xF4E6D0);
+  lockedRange->style.outline = 0.04f;
 
   auto* hit = g->AddComponent<Collider2D>();
   hit->size = {1.5f, 1.8f};
@@ -143,7 +149,8 @@ void Pill(GameObject* parent, const std::string& name, Art::Icon icon, const std
 void BuildTopBar(GameObject* canvas) {
   World* w = World::Current();
   const float width = static_cast<float>(w->screenWidth);
-  GameObject* bar = Image(canvas, "TopBar", Art::CounterPillSprite(), {0, 426}, {width + 20, 112}, true)->gameObject();
+  GameObject* bar =
+      Image(canvas, "TopBar", Art::CounterPillSprite(), {0, 426}, {width + 20, kTopBarHeight}, true)->gameObject();
   bar->GetComponent<UIImage>()->color = Color(0.35f, 0.1f, 0.3f, 0.92f);
   UIImage* ribbon = Image(bar, "Ribbon", Art::RibbonSprite(), {0, 4}, {250, 70}, true);
   ribbon->raycastTarget = false;
@@ -199,7 +206,12 @@ void BuildMapScreen(GameObject* canvas, LevelManager* lm, MiniMap* miniMap) {
   GameObject* cameraRig = NewGameObject("MapCamera", map);
   auto* mapCamera = cameraRig->AddComponent<MapCamera>();
   mapCamera->camera = Camera::main() ? Camera::main() : World::Current()->FindObjectOfType<Camera>(true);
-  mapCamera->Bounds = {{-grove.width / 2, grove.bottom}, {grove.width / 2, grove.top}};
+  // The bar over the top of the screen covers the map's top edge: the view may go that much higher,
+  // so that the topmost stone can be brought out from under it.
+  const World& world = *World::Current();
+  const float orthographic = 6.0f + static_cast<float>(world.screenHeight / std::max(1, world.screenWidth));
+  const float barUnits = kTopBarHeight * 2 * orthographic / static_cast<float>(world.screenHeight);
+  mapCamera->Bounds = {{-grove.width / 2, grove.bottom}, {grove.width / 2, grove.top + barUnits}};
   auto* pointer = map->AddComponent<MapPointer>();
   pointer->camera = mapCamera->camera;
   pointer->mapCamera = mapCamera;

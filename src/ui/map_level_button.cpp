@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/world.h"
 #include "progress/levels_map.h"
+#include "progress/map_level.h"
 #include "progress/map_progress_manager.h"
 #include "progress/sound_base.h"
 #include "ui/animation_manager.h"
@@ -99,7 +100,11 @@ void MapLevelButton::RemoveAvatar(const GameObject* marker) {
 }
 
 void MapLevelButton::OpenMiniMap() {
-  if (!interactable || AnyPopupOpen()) return;
+  if (AnyPopupOpen()) return;
+  if (!interactable) {
+    if (Inactive) StartCoroutine(ShakeLocked(Inactive));
+    return;
+  }
   bg::MiniMap* popup = MiniMap ? MiniMap.get() : bg::MiniMap::Instance;
   if (!popup) return;
   if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");

@@ -1,6 +1,7 @@
 // The level map's rules on the game scene's own map of 40 levels in four groups: which levels
 // open by the stars stored, the repair of a gap in the stars, the group signs lighting up,
 // completing levels, choosing a level, and where the character goes.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -363,6 +364,44 @@ TEST(LevelsMap, TappingAnOpenStoneChoosesItsLevelAndADragScrollsWithoutChoosing)
   game.Tap(at);
   EXPECT_TRUE(PopupOpen("MenuPlay"));
   EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 3);
+}
+
+// A tap on a locked stone or a locked group's sign: it shakes with the lock's sound and opens
+// nothing; an open stone does not shake.
+TEST(LevelsMap, LockedStonesAndSignsShakeWhenTapped) {
+  MapGame g(Stars(1, 1));
+  HeadlessGame& game = g.game();
+  game.audio().TakeSounds();
+  struct Case {
+    const char* what;
+    GameObject* shaken;  // what turns
+    Vector3 at;          // where the finger taps
+    bool locked;
+  };
+  GameObject* stone3 = FindObject("LevelsMap/Levels/Level3");
+  GameObject* stone2 = FindObject("LevelsMap/Levels/Level2");
+  MapLevelButton* sign = GroupSign(1);
+  ASSERT_TRUE(stone3 && stone2 && sign && sign->Inactive);
+  const Case cases[] = {
+      {"locked stone", stone3, stone3->transform().position(), true},
+      {"locked sign", sign->Inactive.get(), SignTouchPoint(*sign), true},
+      {"open stone", stone2, stone2->transform().position(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScrollTo(c.at);
+    game.PressAt(c.at);
+    game.RunFrame();
+    game.ReleaseAt(c.at);
+    game.RunFrame();
+    game.RunFrame();
+    EXPECT_EQ(c.shaken->transform().localRotation != 0, c.locked);
+    const auto sounds = game.audio().TakeSounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "locked"), c.locked ? 1 : 0);
+    game.RunSeconds(0.5);
+    EXPECT_EQ(c.shaken->transform().localRotation, 0);
+    EXPECT_EQ(MiniMap::Instance && MiniMap::Instance->shown(), false);
+  }
 }
 
 }  // namespace

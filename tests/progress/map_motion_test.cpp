@@ -117,6 +117,33 @@ TEST(MapCamera, TheMapFollowsTheFingerThenGlidesOnSlowingEveryFrame) {
   EXPECT_EQ(rig.map->step(), Vector2());
 }
 
+// A mouse reports its moves in bursts: a frame with no move in the last ones does not stop the
+// fling, which goes on at the finger's average speed; a finger held still before it lifts leaves
+// the map at rest.
+TEST(MapCamera, AFlingKeepsTheFingersSpeedAndAFingerHeldStillLetsTheMapRest) {
+  CameraRig rig;
+  rig.map->SetPosition({0, 20});
+  rig.Press({270, 400});
+  for (int i = 1; i <= 6; ++i) {
+    rig.MoveTo({270, 400.0f + 48 * i});
+    rig.Frame();  // a frame without a move
+  }
+  rig.Release();
+  const float released = rig.at().y;
+  rig.Frame();
+  // The last six frames saw 96 pixels in five steps.
+  EXPECT_NEAR(released - rig.at().y, 96.0f / 5 / rig.ppu() * (1 - 10 * static_cast<float>(kFrame)), 1e-3);
+
+  rig.map->SetPosition({0, 20});
+  rig.Press({270, 400});
+  for (int i = 1; i <= 6; ++i) rig.MoveTo({270, 400.0f + 48 * i});
+  for (int i = 0; i < 8; ++i) rig.Frame();  // held still
+  rig.Release();
+  const float still = rig.at().y;
+  for (int i = 0; i < 10; ++i) rig.Frame();
+  EXPECT_NEAR(rig.at().y, still, 1e-5);
+}
+
 TEST(MapCamera, AGlideStopsAtTheEdgeAndANewTouchStopsAGlide) {
   CameraRig rig;
   rig.map->SetPosition({0, 8});
