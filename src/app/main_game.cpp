@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   setup.analytics = std::make_shared<AnalyticsFile>(
       (std::filesystem::path(DataFolderOf(setup.prefsPath)) / "analytics.jsonl").string());
   setup.network = o.network;
+  setup.ads = o.ads;
   StandInStore::failPurchases = o.purchasesFail;
   GameSession session(setup);
 

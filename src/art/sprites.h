@@ -137,6 +137,14 @@ constexpr int kExampleGames = 3;
 Image ExampleGameIcon(int game);
 Image ExampleBannerPicture();
 
+// ---- The house ad network: posters, banner backs and app icons of the studio's made-up games
+// (0 "Comet Garden", 1 "Tiny Tides"), and the badge behind a rewarded video's countdown.
+constexpr int kHouseAdGames = 2;
+SpritePtr HouseAdPosterSprite(int game);  // 480 x 700
+SpritePtr HouseAdBannerSprite(int game);  // nine-slice
+SpritePtr HouseAdIconSprite(int game);    // 128 x 128
+SpritePtr HouseAdCountdownSprite();       // 96 x 96
+
 // Every sprite above with a short label, in a stable order.
 std::vector<std::pair<std::string, SpritePtr>> AllSprites();
 // All sprites laid out on one labelled sheet on a dark backdrop, for looking at them.

@@ -72,6 +72,12 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("pointing hand", PointingHandSprite());
   add("veil", VeilSprite());
   for (int i = 0; i < kHelpPages; ++i) add("help " + std::to_string(i + 1), HelpPageSprite(i));
+  for (int g = 0; g < kHouseAdGames; ++g) {
+    add("house poster " + std::to_string(g), HouseAdPosterSprite(g));
+    add("house banner " + std::to_string(g), HouseAdBannerSprite(g));
+    add("house icon " + std::to_string(g), HouseAdIconSprite(g));
+  }
+  add("house countdown", HouseAdCountdownSprite());
   add("spot locked", MapSpotSprite(MapSpot::Locked));
   add("spot open", MapSpotSprite(MapSpot::Open));
   add("spot completed", MapSpotSprite(MapSpot::Completed));

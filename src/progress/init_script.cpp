@@ -14,6 +14,7 @@
 #include "progress/levels_map.h"
 #include "progress/lifes_add_counter.h"
 #include "progress/sound_base.h"
+#include "services/ads/manager_advertising.h"
 #include "services/backend/game_data_manager.h"
 #include "ui/animation_manager.h"
 #include "ui/reward_icon.h"
@@ -145,14 +146,14 @@ void InitScript::RequestInterstitial() {
     Unhook(*interstitial, this);
     shownInterstitial_ = std::move(interstitial);
   }
-  interstitial = AdLayer::Current().CreateInterstitial(admobUIDAndroid);
+  interstitial = AdNetwork::Current().CreateInterstitial(admobUIDAndroid);
   interstitial->OnAdLoaded.Subscribe([] { Debug::Log("HandleInterstitialLoaded event received."); }, this);
   interstitial->OnAdFailedToLoad.Subscribe(
       [](const std::string& message) {
         Debug::Log("HandleInterstitialFailedToLoad event received with message: " + message);
       },
       this);
-  interstitial->LoadAd();
+  interstitial->LoadAd(AdRequest{});
 }
 
 void InitScript::OnEnable() {
@@ -343,13 +344,27 @@ void InitScript::ShowAdByType(AdType adType) {
 
 void InitScript::ShowRewardedAds() {
   Ref<InitScript> self(this);
-  StartCoroutine(AdLayer::Current().ShowRewardedVideo(
-      [self] {
-        if (self) self->OnRewardedADSFinished();
-      },
-      [self] {
-        if (self) self->OnRewardedADSNotFinished();
-      }));
+  ManagerAdvertising* ads = ManagerAdvertising::instance;
+  if (!ads) {
+    Debug::LogError("no advertising manager to show a rewarded video through");
+    OnRewardedADSNotFinished();
+    return;
+  }
+  StartCoroutine(ads->ShowAdvertising(TypeAdvertising::RewardVideo, RewardCallback(), NoRewardCallback()));
+}
+
+KTBReward::Reward InitScript::RewardCallback() {
+  const Ref<InitScript> self(this);
+  return [self] {
+    if (self) self->OnRewardedADSFinished();
+  };
+}
+
+KTBReward::NoReward InitScript::NoRewardCallback() {
+  const Ref<InitScript> self(this);
+  return [self] {
+    if (self) self->OnRewardedADSNotFinished();
+  };
 }
 
 void InitScript::OnRewardedADSNotFinished() {

@@ -11,7 +11,8 @@
 #include "engine/image.h"
 #include "engine/object.h"
 #include "game/types.h"
-#include "services/ads/ad_layer.h"
+#include "services/ads/manager_advertising.h"
+#include "services/ads/mobile_ads.h"
 
 namespace bg {
 
@@ -108,6 +109,9 @@ class InitScript : public Component {
   // ---- rewarded videos: the caller sets currentReward first
   void ShowRewardedAds();
   void OnRewardedADSFinished();
+  // The two callbacks a video for this player's reward runs with.
+  KTBReward::Reward RewardCallback();
+  KTBReward::NoReward NoRewardCallback();
   // The video ended without its reward (closed early, or none to show).
   void OnRewardedADSNotFinished();
   // Grants currentReward (run by the frame after the video paid out).

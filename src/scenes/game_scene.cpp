@@ -37,6 +37,7 @@ std::vector<Color> PieceColors() {
 void BuildGameScene(const StartupSettings& settings) {
   Camera* camera = SceneKit::MakeCamera(7);
   SceneKit::MakeAudioPlayers();
+  SceneKit::MakeAdvertising();
 
   GameObject* level = NewGameObject("Level");
   // The level screen's backdrop, shown with the level screen and chosen by the level's number;

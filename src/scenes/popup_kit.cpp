@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "scenes/ui_kit.h"
+#include "services/ads/rewarded_video_button.h"
 #include "ui/animation_manager.h"
 #include "ui/pop_in.h"
 
@@ -174,6 +175,15 @@ GameObject* VideoButton(GameObject* parent, const std::string& name, const std::
   Text* t = UiKit::Label(b, "Text", captionKey, {size.y * 0.42f, 3}, {size.x - size.y * 1.25f, size.y - 16},
                          size.y * 0.36f, Color::white(), true);
   t->style.outline = 2;
+  // After a video has paid, the button rests for a few minutes under a cover that takes the press.
+  UIImage* cover = UiKit::Image(b, "NotActive", Art::ButtonSprite(Art::ButtonColor::Blue), {0, 0}, size, true);
+  cover->color = Color(0.35f, 0.35f, 0.45f, 0.85f);
+  UIImage* clock = UiKit::Image(cover->gameObject(), "Clock", Art::IconSprite(Art::Icon::Clock), {0, 3},
+                                {size.y * 0.6f, size.y * 0.6f});
+  clock->preserveAspect = true;
+  clock->raycastTarget = false;
+  cover->gameObject()->SetActive(false);
+  b->AddComponent<RewardedVideoButton>()->NotActive = cover->gameObject();
   return b;
 }
 

@@ -14,6 +14,7 @@
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
+#include "services/ads/admob_interstitial.h"
 #include "ui/animation_manager.h"
 #include "ui/counter.h"
 #include "ui/popup_texts.h"
@@ -191,6 +192,10 @@ void BuildMenuFailed(GameObject* layer) {
   CheckRow(panel, 2, score->gameObject(), 10);
   UiKit::TextButton(panel, "BackToMap", "BackToMap", Art::ButtonColor::Orange, {0, -130}, {290, 90},
                     On(w, [](AnimationManager& m) { m.CloseMenu(); }));
+  // A lost level is followed by an interstitial now and then: the first loss of a run, then every third.
+  auto* ad = w->AddComponent<AdMobWrapper::AdMobInterstitial>();
+  ad->frequency = AdMobWrapper::ShowFrequency::SpecifiedIntervals;
+  ad->interval = 3;
 }
 
 void BuildMenuComplete(GameObject* layer) {

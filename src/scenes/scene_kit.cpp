@@ -7,6 +7,9 @@
 #include "progress/sound_base.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
+#include "services/ads/admob_reward_video.h"
+#include "services/ads/admob_wrapper.h"
+#include "services/ads/manager_advertising.h"
 
 namespace bg::SceneKit {
 
@@ -40,6 +43,13 @@ void MakeAudioPlayers() {
   auto* sounds = NewGameObject("SoundBase")->AddComponent<SoundBase>();
   auto* music = NewGameObject("MusicBase")->AddComponent<MusicBase>();
   Scenes::RegisterSounds(sounds, music);
+}
+
+void MakeAdvertising() {
+  GameObject* g = NewGameObject("ManagerAdvertising");
+  g->AddComponent<AdMobWrapper::AdMobPreload>();
+  g->AddComponent<ManagerAdvertising>();
+  g->AddComponent<AdMobWrapper::AdMobRewardVideo>();
 }
 
 }  // namespace bg::SceneKit

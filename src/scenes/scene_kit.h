@@ -19,5 +19,8 @@ GameObject* MakeBackdrop(SpritePtr picture);
 // The sound and music players as objects of their own: the first scene that makes them keeps
 // them for the rest of the game, the copies later scenes make go at once.
 void MakeAudioPlayers();
+// The advertising manager with the ad settings' start-up and the rewarded video it keeps loaded:
+// the first scene that makes it keeps it, the copies later scenes make go at once.
+void MakeAdvertising();
 
 }  // namespace bg::SceneKit

@@ -28,7 +28,6 @@ struct StartupSettings {
   // The privacy notice of the ad network's partners, the consent screen's second link.
   std::string partnersPrivacyUrl = "https://policies.google.com/technologies/partner-sites";
   std::string storePageUrl = "https://play.google.com/store/apps/details?id=games.berrygrove";
-  std::string interstitialUnitId;
 };
 
 // Registers all scenes and templates with the world.

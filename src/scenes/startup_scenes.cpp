@@ -13,7 +13,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
-#include "services/ads/manager_advertising.h"
+#include "services/ads/admob_banner.h"
 #include "ui/animation_manager.h"
 #include "ui/consent.h"
 #include "ui/gui_events.h"
@@ -31,6 +31,7 @@ using UiKit::Label;
 
 constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
 constexpr int kLoadingScreenOrder = 200;  // over every layer of every scene
+constexpr int kVideoOfferOrder = 100;     // over the windows, under the loading screen
 
 Text* Title(GameObject* parent, Vector2 pos, float size) {
   Text* t = Label(parent, "Title", "GameTitle", pos, {500, size * 1.4f}, size, Color::white(), true);
@@ -104,6 +105,24 @@ AnimatorControllerPtr BreathingAnimations() {
 
 }  // namespace
 
+// The question before a video that pays a reward, over every window of the scene.
+void RegisterVideoOffer(World& world) {
+  world.RegisterPrefab("Prefabs/RewardedVideoOffer", [] {
+    GameObject* popup = MakeCanvas("RewardedVideoOffer", kVideoOfferOrder);
+    UiKit::Veil(popup);
+    GameObject* panel = UiKit::Panel(popup, "Image", {0, 0}, {440, 430}, "RewardedOfferTitle");
+    UIImage* glyph = Image(panel, "Icon", Art::IconButtonSprite(Art::UiIcon::Video), {0, 80}, {110, 110});
+    glyph->preserveAspect = true;
+    glyph->raycastTarget = false;
+    DarkText(panel, "Text", "RewardedOfferText", {0, -20}, {370, 80}, 24);
+    UiKit::TextButton(panel, "Button_Accept_RewardedVideo_Offer", "Watch", Art::ButtonColor::Green, {0, -110},
+                      {260, 84}, nullptr);
+    UiKit::TextButton(panel, "Button_Refuse_RewardedVideo_Offer", "NoThanks", Art::ButtonColor::Blue, {0, -190},
+                      {220, 60}, nullptr);
+    return popup;
+  });
+}
+
 void RegisterStartupPrefabs(World& world) {
   // It covers the change of scene, so it hides both scenes whole.
   world.RegisterPrefab("Prefabs/LoadingScreen", [] {
@@ -114,6 +133,7 @@ void RegisterStartupPrefabs(World& world) {
     LoadingContent(screen);
     return screen;
   });
+  RegisterVideoOffer(world);
 }
 
 void BuildConsentScene(const StartupSettings& settings) {
@@ -245,8 +265,11 @@ void BuildMainMenuScene(const StartupSettings& settings) {
   // Over the menu, under its prompts; the coin in the lower corner the buttons leave free.
   BuildCrosspromo(nullptr, 25, {420, -820});
 
-  auto* ads = NewGameObject("ManagerAdvertising")->AddComponent<ManagerAdvertising>();
-  ads->interstitialUnitId = settings.interstitialUnitId;
+  SceneKit::MakeAdvertising();
+  // A banner under the menu while it stands.
+  auto* banner = NewGameObject("Banner")->AddComponent<AdMobWrapper::AdMobBanner>();
+  banner->Size = AdMobWrapper::BannerSize::Banner;
+  banner->adPosition = AdPosition::Bottom;
 }
 
 }  // namespace bg::Scenes

@@ -19,7 +19,8 @@
 #include "progress/life_shop.h"
 #include "progress/shop_products.h"
 #include "progress/sound_base.h"
-#include "services/ads/ad_layer.h"
+#include "services/ads/admob_reward_video.h"
+#include "services/ads/manager_advertising.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
 #include "services/store/in_app_store.h"
@@ -391,7 +392,8 @@ Routine AnimationManager::NextLoading() {
   } else {
     Sound("click");
     co_await WaitForSeconds(kPause);
-    co_await AdLayer::Current().ShowInterstitial();
+    if (ManagerAdvertising* ads = ManagerAdvertising::instance)
+      co_await ads->ShowAdvertising(TypeAdvertising::Interstitial, KTBReward::Reward{}, KTBReward::NoReward{});
     Close(false);
   }
   if (MiniMap::Instance && !gameComplete) MiniMap::Instance->ShowMiniMap(page);
@@ -472,7 +474,7 @@ void AnimationManager::BuyBoost(BoostType boostType, int price, int count) {
 void AnimationManager::ShowAds() {
   InitScript* player = InitScript::Instance;
   if (!player) return;
-  if (!AdLayer::Current().RewardedVideoReady()) {
+  if (!AdMobWrapper::AdMobRewardVideo::IsLoaded()) {
     // Closing the window for a video that cannot come would leave the player with nothing: the
     // window stays, and a word says why nothing plays.
     if (facts_.kind == PopupKind::GemsShop || facts_.kind == PopupKind::LiveShop || facts_.kind == PopupKind::PreFailed)
@@ -485,9 +487,40 @@ void AnimationManager::ShowAds() {
     case PopupKind::PreFailed: player->currentReward = RewardedAdsType::GetGoOn; break;
     default: return;  // this window pays nothing for a video
   }
+  if (facts_.kind == PopupKind::PreFailed) {
+    OfferVideoForContinue(*player);
+    return;
+  }
   // Closed first: a video that cannot be shown reopens the failure offer at once.
   Close(false);
   player->ShowRewardedAds();
+}
+
+void AnimationManager::OfferVideoForContinue(InitScript& player) {
+  ManagerAdvertising* ads = ManagerAdvertising::instance;
+  if (!ads) {
+    Debug::LogError("no advertising manager to offer a video through");
+    return;
+  }
+  // The player is asked first, over the failure offer, which stays for a refusal and goes once
+  // the video is accepted (a video that pays nothing brings it back).
+  const Ref<AnimationManager> self(this);
+  const Ref<ManagerAdvertising> manager(ads);
+  const auto done = [self, manager] {
+    if (!manager) return;
+    manager->OnAcceptOfferToWatchVideo.UnsubscribeOwner(self.get());
+    manager->OnRefuseOfferToWatchVideo.UnsubscribeOwner(self.get());
+  };
+  ads->OnAcceptOfferToWatchVideo.UnsubscribeOwner(this);
+  ads->OnRefuseOfferToWatchVideo.UnsubscribeOwner(this);
+  ads->OnAcceptOfferToWatchVideo.Subscribe(
+      [self, done] {
+        done();
+        if (self) self->Close(false);
+      },
+      this);
+  ads->OnRefuseOfferToWatchVideo.Subscribe(done, this);
+  ads->ShowPopupRewardedVideo(player.RewardCallback(), player.NoRewardCallback());
 }
 
 void AnimationManager::ShowInfo() { ShowPopup("BoostInfo"); }

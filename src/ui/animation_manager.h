@@ -20,6 +20,7 @@ namespace bg {
 
 class Animator;
 class GameObject;
+class InitScript;
 
 class AnimationManager : public Component {
  public:
@@ -66,6 +67,8 @@ class AnimationManager : public Component {
   void WaitForGiveUp();
   // A video for this window's reward (gems, lives or a continue); the window closes.
   void ShowAds();
+  // The failure offer's video: the player is asked whether to watch it first.
+  void OfferVideoForContinue(InitScript& player);
   void ShowInfo();
   void Info();
   void ShowGameOver();

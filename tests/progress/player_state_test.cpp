@@ -16,7 +16,6 @@
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/lifes_add_counter.h"
-#include "services/ads/ad_layer.h"
 #include "services/backend/game_data_manager.h"
 #include "support/board_fixture.h"
 #include "support/fake_http_server.h"
@@ -246,7 +245,8 @@ TEST(PlayerState, AnInterstitialRuleFallsDueOnEveryNthEntryIntoItsState) {
   LogCapture log;
   auto game = StartGame(GameSetup{});
   InitScript* player = InitScript::Instance;
-  ASSERT_EQ(ads.adUnits.size(), 1u);
+  // The player state's own interstitial comes after the advertising slot's.
+  ASSERT_EQ(ads.adUnits.size(), 2u);
   EXPECT_EQ(ads.latest->requests, 1) << "requested at start";
   ads.latest->OnAdFailedToLoad.Invoke("no fill");
   EXPECT_TRUE(log.Contains("HandleInterstitialFailedToLoad event received with message: no fill"));
@@ -272,8 +272,8 @@ TEST(PlayerState, AnInterstitialRuleFallsDueOnEveryNthEntryIntoItsState) {
   EXPECT_EQ(due, (std::vector<int>{3, 6, 9}));
   EXPECT_EQ(shownAt, std::vector<int>{6});
   // A fresh interstitial for the same unit was requested right after the one shown.
-  ASSERT_EQ(ads.adUnits.size(), 2u);
-  EXPECT_EQ(ads.adUnits[1], ads.adUnits[0]);
+  ASSERT_EQ(ads.adUnits.size(), 3u);
+  EXPECT_EQ(ads.adUnits[2], ads.adUnits[1]);
   EXPECT_EQ(ads.latest->requests, 1);
   EXPECT_EQ(player->adsEvents[0].calls, 9);
   EXPECT_EQ(player->adsEvents[1].calls, 9);
@@ -318,7 +318,8 @@ TEST(PlayerState, AWatchedVideoPaysItsRewardOnTheNextFrame) {
     game->RunFrames(30);
     p.currentReward = c.reward;
     p.ShowRewardedAds();
-    game->RunFrame();  // the video ends and pays out
+    // The loading screen's second, then the video ends and pays out.
+    for (int i = 0; i < 120 && !p.rewardedADSFinisged; ++i) game->RunFrame();
     EXPECT_TRUE(p.rewardedADSFinisged);
     EXPECT_EQ(InitScript::Lifes, 2) << "nothing is granted inside the network's callback";
     game->RunFrame();
@@ -349,7 +350,7 @@ TEST(PlayerState, AWatchedVideoPaysItsRewardOnTheNextFrame) {
   p.SpendLife(1);
   p.currentReward = RewardedAdsType::GetLifes;
   p.ShowRewardedAds();
-  game->RunFrames(3);
+  game->RunSeconds(2.5);
   EXPECT_EQ(network.ads->videos, 1);
   EXPECT_EQ(InitScript::Lifes, 4);
   EXPECT_FALSE(Shown("Reward"));
@@ -367,7 +368,7 @@ TEST(PlayerState, AVideoWatchedOnTheContinueOfferContinuesTheLevel) {
   InitScript& p = *InitScript::Instance;
   p.currentReward = RewardedAdsType::GetGoOn;
   p.ShowRewardedAds();
-  f.game().RunFrames(2);
+  f.game().RunSeconds(1.2);
   EXPECT_EQ(lm->Limit, lm->ExtraFailedMoves);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
   EXPECT_FALSE(Shown("Reward")) << "a continue has no reward window";

@@ -1,22 +1,24 @@
 #pragma once
-// A stand-in ad network for tests: interstitials load when the test says so, rewarded videos end
-// as it says, and the interstitial between levels stays up for a set time.
+// A stand-in ad network for tests: interstitials load when the test says so, the rewarded video
+// is loaded at once and ends as the test says, banners only count.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/routine.h"
-#include "services/ads/ad_layer.h"
+#include "services/ads/house_ads.h"
+#include "services/ads/mobile_ads.h"
 
 namespace bg::testing {
 
-// An ad network whose interstitials load when the test says so and whose videos end as it says.
-class ScriptedAds : public AdLayer {
+class ScriptedAds : public AdNetwork {
  public:
   class Interstitial : public InterstitialAd {
    public:
     explicit Interstitial(ScriptedAds& network) : network_(network) {}
-    void LoadAd() override { ++requests; }
+    void LoadAd(const AdRequest& request) override {
+      ++requests;
+      lastRequest = request;
+    }
     bool IsLoaded() const override { return loaded; }
     void Show() override {
       if (!loaded) return;
@@ -25,46 +27,61 @@ class ScriptedAds : public AdLayer {
     }
     bool loaded = false;
     int requests = 0;
+    AdRequest lastRequest;
 
    private:
     ScriptedAds& network_;
   };
 
+  class Video : public RewardBasedVideoAd {
+   public:
+    explicit Video(ScriptedAds& network) : network_(network) {}
+    void LoadAd(const AdRequest&, const std::string&) override { loaded = network_.videoFills; }
+    bool IsLoaded() const override { return loaded; }
+    void Show() override {
+      if (!loaded) return;
+      loaded = false;
+      ++network_.videos;
+      // A network reports from its own side, at once: the reward first, then the close.
+      if (network_.watchedToTheEnd) OnAdRewarded.Invoke();
+      OnAdClosed.Invoke();
+    }
+    bool loaded = false;
+
+   private:
+    ScriptedAds& network_;
+  };
+
+  void Initialize(const std::string& id) override { appId = id; }
   std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override {
     adUnits.push_back(adUnitId);
     auto ad = std::make_unique<Interstitial>(*this);
     latest = ad.get();
     return ad;
   }
-  Routine ShowInterstitial() override {
-    ++interstitialFlows;
-    co_await WaitForSeconds(interstitialSeconds);  // the ad is on the screen until closed
-    ++interstitialFlowsEnded;
-  }
-  Routine ShowRewardedVideo(KTBReward::Reward award, KTBReward::NoReward noReward) override {
-    ++videos;
-    co_await NextFrame();  // the video plays
-    if (watchedToTheEnd) {
-      if (award) award();
-    } else if (noReward) {
-      noReward();
-    }
-  }
+  std::unique_ptr<BannerView> CreateBanner(const std::string&, AdSize, AdPosition) override { return nullptr; }
+  RewardBasedVideoAd& RewardVideo() override { return video_; }
 
   std::vector<std::string> adUnits;  // one per interstitial made
-  Interstitial* latest = nullptr;    // owned by the player state
+  Interstitial* latest = nullptr;    // owned by whoever asked for it
+  std::string appId;
   int shows = 0;
   int videos = 0;
+  bool videoFills = true;
   bool watchedToTheEnd = true;
-  double interstitialSeconds = 2;  // how long the interstitial between levels stays up
-  int interstitialFlows = 0, interstitialFlowsEnded = 0;
+
+ private:
+  Video video_{*this};
 };
 
-// Puts a scripted network in place for one test.
+// Puts a scripted network in place, with ads on, for the games one test starts.
 struct ScriptedAdsInPlace {
   std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
-  ScriptedAdsInPlace() { AdLayer::Use(ads); }
-  ~ScriptedAdsInPlace() { AdLayer::Use(nullptr); }
+  ScriptedAdsInPlace() { UseAdNetworkForEveryRun(ads); }
+  ~ScriptedAdsInPlace() {
+    UseAdNetworkForEveryRun(nullptr);
+    AdNetwork::Use(nullptr);
+  }
 };
 
 }  // namespace bg::testing

@@ -16,6 +16,8 @@
 #include "progress/boost_shop.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
+#include "services/ads/admob_interstitial.h"
+#include "services/ads/manager_advertising.h"
 #include "support/flow_game.h"
 #include "support/hud_helpers.h"
 #include "support/map_helpers.h"
@@ -216,6 +218,9 @@ TEST(NextLevel, OfflineTheLoadingPictureShowsForAMomentAndOnlineTheInterstitialI
     lm->gameStatus(GameState::Win);
     GameObject* done = Window(f.world(), "MenuComplete");
     GameObject* loading = Window(f.world(), "Loading");
+    auto* slot = static_cast<ScriptedAds::Interstitial*>(AdMobWrapper::AdMobInterstitial::InterstitialAds.at(0).get());
+    slot->loaded = true;
+    slot->OnAdLoaded.Invoke();
     f.game().RunSeconds(0.5);
     ASSERT_TRUE(f.game().TapElement(done->Find("Image/Next")));
     ASSERT_TRUE(f.game().TapElement(done->Find("Image/Next")));  // a second press starts nothing more
@@ -223,12 +228,14 @@ TEST(NextLevel, OfflineTheLoadingPictureShowsForAMomentAndOnlineTheInterstitialI
     f.game().RunSeconds(0.6);
     EXPECT_FALSE(Shown(loading));
     if (online) {
-      EXPECT_EQ(ads.ads->interstitialFlows, 1);
-      EXPECT_TRUE(Shown(done)) << "the window stays while the interstitial is up";
-      f.game().RunSeconds(ads.ads->interstitialSeconds);
-      EXPECT_EQ(ads.ads->interstitialFlowsEnded, 1);
+      EXPECT_TRUE(f.world().Find("ManagerAdvertising/LoadingScreen"));
+      f.game().RunSeconds(1);
+      EXPECT_EQ(ads.ads->shows, 1);
+      EXPECT_TRUE(Shown(done)) << "the window stays while the interstitial's sequence runs";
+      f.game().RunSeconds(1);
+      EXPECT_FALSE(f.world().Find("ManagerAdvertising/LoadingScreen"));
     } else {
-      EXPECT_EQ(ads.ads->interstitialFlows, 0);
+      EXPECT_EQ(ads.ads->shows, 0);
     }
     f.game().RunSeconds(0.4);
     EXPECT_FALSE(Shown(done));
@@ -332,6 +339,7 @@ TEST(VideoButtons, EachWindowsVideoPaysItsOwnReward) {
     bool watched;
     int gems, lives;
     bool offerAgain;
+    bool refused = false;
   } cases[] = {
       {"GemsShop", true, 21, 3, false},
       {"LiveShop", true, 20, 5, false},
@@ -339,6 +347,8 @@ TEST(VideoButtons, EachWindowsVideoPaysItsOwnReward) {
       {"PreFailed", true, 20, 3, false},
       // A continue no video paid for: the offer stands again rather than the level waiting on nothing.
       {"PreFailed", false, 20, 3, true},
+      // The player asked first says no: no video, and the continue offer is still there.
+      {"PreFailed", false, 20, 3, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.window) + (c.watched ? " watched" : " closed early"));
@@ -357,9 +367,21 @@ TEST(VideoButtons, EachWindowsVideoPaysItsOwnReward) {
     GameObject* window = Window(w, c.window);
     f.game().RunSeconds(0.6);
     ASSERT_TRUE(f.game().TapElement(offer ? window->Find("Video") : window->Find("Image/Video")));
-    f.game().RunSeconds(0.3);
+    if (offer) {
+      // The continue's video is asked about first, over the offer.
+      f.game().RunSeconds(0.3);
+      EXPECT_TRUE(Shown(window));
+      ASSERT_TRUE(ManagerAdvertising::instance->offerShown());
+      GameObject* answer =
+          FindObject(c.refused ? "Button_Refuse_RewardedVideo_Offer" : "Button_Accept_RewardedVideo_Offer");
+      ASSERT_TRUE(answer);
+      ASSERT_TRUE(f.game().TapElement(answer));
+      EXPECT_FALSE(ManagerAdvertising::instance->offerShown());
+    }
+    // The loading screen's second, the video, its outcome and the reward.
+    f.game().RunSeconds(1.3);
     EXPECT_EQ(Shown(window), c.offerAgain) << "the window goes while the video plays";
-    EXPECT_EQ(ads.ads->videos, 1);
+    EXPECT_EQ(ads.ads->videos, c.refused ? 0 : 1);
     EXPECT_EQ(InitScript::Gems, c.gems);
     EXPECT_EQ(InitScript::Lifes, c.lives);
     EXPECT_EQ(Shown(Window(w, "Reward")), c.watched && !offer);

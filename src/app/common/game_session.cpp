@@ -43,6 +43,7 @@ GameSession::GameSession(const GameSetup& setup) : random_(setup.seed) {
   // Every game starts as a new run of the program would: no login, the online save's statics fresh.
   GameDataManager::ClassStart();
   Crosspromo::Main::ClassStart();
+  StartAdsForRun(setup.ads);
   world_ = std::make_unique<World>();
   world_->screenWidth = setup.screenWidth;
   world_->screenHeight = setup.screenHeight;

@@ -10,6 +10,7 @@
 #include "engine/raster.h"
 #include "engine/world.h"
 #include "platform/random.h"
+#include "services/ads/house_ads.h"
 
 namespace bg {
 
@@ -29,6 +30,9 @@ struct GameSetup {
   std::optional<bool> network;
   int screenWidth = 540;
   int screenHeight = 960;
+  // How the house ad network answers, or `Off` for no ads (the tools and tests play without ads
+  // unless they ask for them).
+  AdsMode ads = AdsMode::Off;
   // Where the game's analytics events go while the session lives; none keeps what is in place.
   std::shared_ptr<AnalyticsService> analytics;
 };

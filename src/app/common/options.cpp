@@ -43,6 +43,7 @@ const char* GameUsage() {
          "  --frame-stats      when the game quits, print the frame count and how long frames took\n"
          "  --network on|off   act as if the device were online or offline\n"
          "  --purchases fail   the test store fails every gem purchase\n"
+         "  --ads fill|fail|never|off  the house ads fill every load, fail it, never answer, or no ads\n"
          "  --help             show this text\n";
 }
 
@@ -140,6 +141,12 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       if (!v) return r;
       if (*v != "fail") return r.error = "--purchases needs fail", r;
       o.purchasesFail = true;
+    } else if (a == "--ads") {
+      auto v = value(a);
+      if (!v) return r;
+      const std::optional<AdsMode> mode = ParseAdsMode(*v, true);
+      if (!mode) return r.error = "--ads needs fill, fail, never or off", r;
+      o.ads = *mode;
     } else {
       r.error = "unknown option '" + std::string(a) + "'";
       return r;

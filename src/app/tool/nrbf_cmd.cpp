@@ -24,6 +24,7 @@ using GameBackend::UserSave;
 int Usage() {
   std::fputs(
       "usage: berrygrove-tool nrbf encode save|progress|admob FILE.json\n"
+      "       berrygrove-tool nrbf encode admob FILE.json --resource OUT.bytes\n"
       "       berrygrove-tool nrbf decode FILE\n",
       stderr);
   return 2;
@@ -172,7 +173,7 @@ Json ToJson(const AdMobData& d) {
   return j;
 }
 
-int Encode(const std::string& kind, const char* path) {
+int Encode(const std::string& kind, const char* path, const char* resource) {
   const auto text = ReadFileText(path);
   if (!text) {
     std::fprintf(stderr, "berrygrove-tool: cannot read %s\n", path);
@@ -195,6 +196,16 @@ int Encode(const std::string& kind, const char* path) {
   } catch (const BadInput& e) {
     std::fprintf(stderr, "berrygrove-tool: %s: %s\n", path, e.why.c_str());
     return 1;
+  }
+  // The settings resource, written as the settings editor writes it: the record's bytes alone.
+  if (resource) {
+    std::FILE* f = std::fopen(resource, "wb");
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) f = nullptr;
+    if (!written || !f) {
+      std::fprintf(stderr, "berrygrove-tool: cannot write %s\n", resource);
+      return 1;
+    }
   }
   Json out;
   out["length"] = bytes.size();
@@ -229,8 +240,11 @@ int Nrbf(int argc, char** argv) {
   if (argc == 3 && std::string(argv[0]) == "encode") {
     const std::string kind = argv[1];
     if (kind != "save" && kind != "progress" && kind != "admob") return Usage();
-    return Encode(kind, argv[2]);
+    return Encode(kind, argv[2], nullptr);
   }
+  if (argc == 5 && std::string(argv[0]) == "encode" && std::string(argv[1]) == "admob" &&
+      std::string(argv[3]) == "--resource")
+    return Encode("admob", argv[2], argv[4]);
   if (argc == 2 && std::string(argv[0]) == "decode") return Decode(argv[1]);
   return Usage();
 }
