@@ -32,7 +32,7 @@ bench: build
 FUZZ_SECONDS ?= 180
 FUZZ_DIR ?= build-fuzz
 FUZZ_TARGETS ?= level_file_fuzz language_file_fuzz scenario_fuzz nrbf_reader_fuzz catalogue_fuzz http_request_fuzz \
-                crosslinks_feed_fuzz banner_feed_fuzz push_campaign_feed_fuzz
+                crosslinks_feed_fuzz banner_feed_fuzz push_campaign_feed_fuzz ad_settings_fuzz
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DBG_FUZZ=ON -DBG_BUILD_SDL=OFF -DBG_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)

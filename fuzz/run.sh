@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target built in BUILD_DIR for SECONDS on its seeds: the files the game ships
-# (levels, language files, the catalogue), the record format's test streams, the example cross-promotion
-# feeds and the scripts and requests of fuzz/seeds. New
-# inputs it finds go to BUILD_DIR/corpus/<target>, a crash or a hang to BUILD_DIR/artifacts.
+# (levels, language files, the catalogue, the ad settings), the record format's test streams, the example
+# cross-promotion feeds and the scripts and requests of fuzz/seeds. New inputs it finds go to
+# BUILD_DIR/corpus/<target>, a crash or a hang to BUILD_DIR/artifacts.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS TARGET...
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,10 +22,13 @@ for target in "$@"; do
     # The example feeds hold one feed of each kind; each reader starts from all three.
     crosslinks_feed_fuzz | banner_feed_fuzz | push_campaign_feed_fuzz)
       seeds=(examples/crosspromo/default) dict=fuzz/dict/crosspromo.dict max_len=16384 ;;
+    # The record format's streams and the shipped settings, which is one file: copied in below.
+    ad_settings_fuzz) seeds=(tests/platform/data/nrbf) dict="" max_len=4096 ;;
     *) echo "fuzz/run.sh: no seeds known for $target" >&2; exit 2 ;;
   esac
   mkdir -p "$build/corpus/$target"
   [ "$target" = catalogue_fuzz ] && cp resources/Catalogue.xml "$build/corpus/$target/"
+  [ "$target" = ad_settings_fuzz ] && cp resources/adMobSerializedData.bytes "$build/corpus/$target/"
   echo "== $target: ${seconds} s"
   # The first folder takes what the run finds; the seed folders are only read.
   if ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \

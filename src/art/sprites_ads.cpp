@@ -152,7 +152,6 @@ SpritePtr MakePoster(int game) {
       p.r *= k, p.g *= k, p.b *= k, p.a *= k;
     }
   c.DrawCanvas(clipped, 0, 0);
-  Gloss(c, cm, static_cast<float>(w), 0.12f);
   return Finish("house_poster_" + std::to_string(game), c);
 }
 

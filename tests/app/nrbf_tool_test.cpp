@@ -56,6 +56,24 @@ TEST(NrbfTool, EncodeGivesTheBytesAndHashOfTheCSharpClients) {
   }
 }
 
+TEST(NrbfTool, TheShippedAdSettingsAreWhatTheirJsonEncodesTo) {
+  TempDir dir("bg_nrbf_tool");
+  const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+  const std::string out = dir.Path("adMobSerializedData.bytes");
+  const auto r =
+      RunTool({"nrbf", "encode", "admob", (root / "scripts" / "ad-settings.json").string(), "--resource", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(HexOfFile(out), json::parse(r.out)["hex"]);
+  EXPECT_EQ(HexOfFile(out), HexOfFile(root / "resources" / "adMobSerializedData.bytes"))
+      << "the resource is written again from scripts/ad-settings.json";
+  const auto decoded = RunTool({"nrbf", "decode", out});
+  ASSERT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(json::parse(decoded.out)["TestMode"], true);
+  const auto unwritable = RunTool(
+      {"nrbf", "encode", "admob", (root / "scripts" / "ad-settings.json").string(), "--resource", dir.Path("")});
+  EXPECT_EQ(unwritable.status, 1);
+}
+
 TEST(NrbfTool, DecodeShowsTheRecordAStreamHolds) {
   for (const json& c : Cases()) {
     SCOPED_TRACE(c["id"].get<std::string>());

@@ -87,6 +87,9 @@ TEST(ScenarioParse, MalformedLinesAreNamedByNumber) {
       {"open map\nrestart now\n", "line 2: usage: restart [+SECONDS]"},
       {"open map\nnetwork maybe\n", "line 2: usage: network on|off"},
       {"open map\npurchases free\n", "line 2: usage: purchases succeed|fail"},
+      {"open map\nads off\n", "line 2: usage: ads fill|fail|never"},
+      {"open map\nads\n", "line 2: usage: ads fill|fail|never"},
+      {"open map\nad skip\n", "line 2: usage: ad close|watch"},
   };
   for (const auto& c : cases) {
     Scenario s;
@@ -143,6 +146,65 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   ASSERT_TRUE(ParseScenario("open start\ndump\n", s, error)) << error;
   EXPECT_TRUE(s.openStart);
   EXPECT_FALSE(s.openMap);
+  EXPECT_FALSE(s.ads) << "without an ads line the run has ads off";
+
+  // The first ads line says how the network answers from the start.
+  ASSERT_TRUE(ParseScenario("open map\nwait 1\nads never\nad close\nads fill\nad watch\n", s, error)) << error;
+  EXPECT_EQ(s.ads, "never");
+  ASSERT_EQ(s.steps.size(), 5u);
+  EXPECT_TRUE(s.steps[1].kind == ScenarioStep::Kind::Ads && s.steps[1].key == "never");
+  EXPECT_TRUE(s.steps[2].kind == ScenarioStep::Kind::Ad && s.steps[2].key == "close");
+  EXPECT_EQ(s.steps[4].key, "watch");
+}
+
+// The house ads in a script: the main menu's Play brings the interstitial, `ad close` puts it
+// away; the video of a shop pays when watched to its end; a network that fails leaves the video
+// button saying so; an `ad` line with no ad up stops the run.
+TEST(ScenarioAds, AdsFollowTheScriptsNetworkAndItsAdLines) {
+  TempDir dir("bg_scenario_ads");
+  const std::string script = dir.File("ads.txt",
+                                      "open start\n"
+                                      "ads fill\n"
+                                      "click CanvasGlobal/PP/Image/Accept\n"
+                                      "wait 5\n"
+                                      "dump\n"
+                                      "click Canvas/Play\n"
+                                      "wait 1.1\n"
+                                      "dump\n"
+                                      "ad close\n"
+                                      "wait 3\n"
+                                      "click MapCanvas/TopBar/GemsPill\n"
+                                      "wait 1\n"
+                                      "click CanvasGlobal/GemsShop/Image/Video\n"
+                                      "wait 1.1\n"
+                                      "dump\n"
+                                      "ad watch\n"
+                                      "wait 1\n"
+                                      "dump\n");
+  const auto r = RunTool({"scenario", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_EQ(d[0]["ads"]["banners"].size(), 1u) << "the main menu's banner";
+  EXPECT_EQ(d[0]["ads"]["banners"][0]["width"], 480);
+  EXPECT_EQ(d[1]["ads"]["showing"]["kind"], "interstitial");
+  EXPECT_EQ(d[1]["ads"]["showing"]["slot"], 0);
+  EXPECT_EQ(d[2]["ads"]["showing"]["kind"], "video");
+  EXPECT_EQ(d[2]["ads"]["sequences"], 1);
+  EXPECT_EQ(d[2]["gems"], 20);
+  EXPECT_EQ(d[3]["ads"]["showing"], nullptr);
+  EXPECT_EQ(d[3]["gems"], 21) << "the gem shop's video paid its gem";
+  EXPECT_EQ(d[3]["ads"]["banners"].size(), 0u) << "the menu's banner went with its scene";
+
+  const std::string failing = dir.File("fail.txt", "open map\nads fail\nwait 2\ndump\nad close\n");
+  const auto f = RunTool({"scenario", failing});
+  EXPECT_EQ(f.status, 2);
+  EXPECT_NE(f.err.find("line 5: no ad is showing"), std::string::npos) << f.err;
+  const auto fd = Dumps(f.out);
+  ASSERT_EQ(fd.size(), 1u);
+  EXPECT_EQ(fd[0]["ads"]["network"], "fail");
+  EXPECT_EQ(fd[0]["ads"]["videoLoaded"], false);
+  EXPECT_EQ(fd[0]["ads"]["interstitialLoaded"][0], false);
 }
 
 // The run starts its level as a player does: the play window's button spends a life.

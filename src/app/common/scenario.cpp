@@ -25,6 +25,7 @@
 #include "platform/http_client.h"
 #include "platform/links.h"
 #include "platform/reachability.h"
+#include "services/ads/house_ads.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/facebook_manager.h"
 #include "services/crosspromo/crosspromo.h"
@@ -281,6 +282,17 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       ScenarioStep st(ScenarioStep::Kind::Purchases, lineNo);
       st.on = w[1] == "fail";
       out.steps.push_back(st);
+    } else if (cmd == "ads") {
+      if (w.size() != 2 || !ParseAdsMode(w[1], false)) return fail("usage: ads fill|fail|never");
+      ScenarioStep st(ScenarioStep::Kind::Ads, lineNo);
+      st.key = w[1];
+      if (!out.ads) out.ads = w[1];
+      out.steps.push_back(st);
+    } else if (cmd == "ad") {
+      if (w.size() != 2 || (w[1] != "close" && w[1] != "watch")) return fail("usage: ad close|watch");
+      ScenarioStep st(ScenarioStep::Kind::Ad, lineNo);
+      st.key = w[1];
+      out.steps.push_back(st);
     } else if (cmd == "screenshot") {
       if (w.size() != 2) return fail("usage: screenshot FILE.png");
       ScenarioStep st(ScenarioStep::Kind::Screenshot, lineNo);
@@ -356,6 +368,7 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
   StandInStore::failPurchases = false;
   GameSetup setup;
   setup.seed = s.seed;
+  setup.ads = s.ads ? ParseAdsMode(*s.ads, false).value_or(AdsMode::Off) : AdsMode::Off;
   // Without a file of the player's, the run keeps its preferences in a file of its own, so that a
   // restart reads back what was flushed, and only that, as a phone would.
   setup.prefsPath = options.prefsPath.empty() ? (data / "prefs.db").string() : options.prefsPath;
@@ -494,6 +507,23 @@ int RunScenario(const Scenario& s, const ScenarioOptions& options, std::ostream&
         Device::SetReachabilityOverride(st.on);
         break;
       case ScenarioStep::Kind::Purchases: StandInStore::failPurchases = st.on; break;
+      case ScenarioStep::Kind::Ads: {
+        setup.ads = ParseAdsMode(st.key, false).value_or(AdsMode::Fill);  // a restart keeps it
+        if (auto* house = dynamic_cast<HouseAdNetwork*>(&AdNetwork::Current())) house->mode = setup.ads;
+        break;
+      }
+      case ScenarioStep::Kind::Ad: {
+        HouseAdView* ad = ShowingHouseAd();
+        if (!ad) {
+          error = where + "no ad is showing";
+          return 2;
+        }
+        if (st.key == "close")
+          ad->CloseNow();
+        else
+          ad->RunToEnd();
+        break;
+      }
       case ScenarioStep::Kind::Restart: {
         // Closed as a player closes it: the quit notification, then the scene torn down.
         game->world().ApplicationQuit();

@@ -25,7 +25,9 @@ struct ScenarioStep {
     Restart,
     Login,
     Network,
-    Purchases
+    Purchases,
+    Ads,
+    Ad
   };
   ScenarioStep(Kind k, int lineNumber) : kind(k), line(lineNumber) {}
   Kind kind;
@@ -34,7 +36,7 @@ struct ScenarioStep {
   std::vector<int> boardLines;                  // Board: the script line of each row
   int col = 0, row = 0, dc = 0, dr = 0;         // Swap, Tap
   double seconds = 0;                           // Wait; Clock, Restart: how far the clock moves on
-  std::string key;                              // Key; Login: the account's user id
+  std::string key;                              // Key; Login: the account's user id; Ads: the mode; Ad: close|watch
   bool on = false;                              // Network: online; Purchases: they fail
   std::string path;                             // Screenshot: the PNG file to write; Click: the object
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // Drag, in the frame's pixels
@@ -52,6 +54,9 @@ struct Scenario {
   int playAs = 1;                  // the level number the file is played as
   unsigned long long seed = 1;
   std::string crosspromoUrl;  // the cross-promotion server (empty: the option's, else none)
+  // How the house ad network answers from the start: the first `ads` line's mode; without one the
+  // run plays with ads off.
+  std::optional<std::string> ads;
   std::vector<ScenarioStep> steps;
 };
 

@@ -1,6 +1,7 @@
 #include "app/common/scenario_dump.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
 #include "progress/lifes_add_counter.h"
+#include "services/ads/admob_interstitial.h"
+#include "services/ads/admob_reward_video.h"
+#include "services/ads/admob_wrapper.h"
+#include "services/ads/house_ads.h"
+#include "services/ads/manager_advertising.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
 #include "services/backend/network_manager.h"
@@ -107,6 +113,47 @@ nlohmann::ordered_json Friends() {
   return list;
 }
 
+// What the ads are doing: the full-screen ad showing, what is loaded, the show counters, the
+// offer popup, the sequences under way and the banners on the screen.
+nlohmann::ordered_json Ads() {
+  using AdMobWrapper::AdMobInterstitial;
+  using nlohmann::ordered_json;
+  ordered_json j;
+  j["enabled"] = AdMobWrapper::AdMobWrapper::Enabled();
+  const auto* house = dynamic_cast<const HouseAdNetwork*>(&AdNetwork::Current());
+  j["network"] = house ? ToString(house->mode) : "other";
+  if (const HouseAdView* shown = ShowingHouseAd()) {
+    const bool video = shown->kind == HouseAdView::Kind::RewardedVideo;
+    ordered_json ad = {{"kind", video ? "video" : "interstitial"}};
+    ad["slot"] = video ? 0 : AdMobInterstitial::lastShownSlot;
+    if (video) ad["secondsLeft"] = std::ceil(shown->SecondsLeft());
+    ad["closeButton"] = shown->closeButton && shown->closeButton->activeSelf();
+    j["showing"] = ad;
+  } else {
+    j["showing"] = nullptr;
+  }
+  ordered_json loaded = ordered_json::array();
+  for (size_t i = 0; i < AdMobInterstitial::InterstitialAds.size(); ++i)
+    loaded.push_back(AdMobInterstitial::SlotLoaded(static_cast<int>(i)));
+  j["interstitialLoaded"] = loaded;
+  j["videoLoaded"] = AdMobWrapper::AdMobRewardVideo::IsLoaded();
+  j["showCounters"] = AdMobInterstitial::InterstitialShowCounter;
+  const ManagerAdvertising* manager = ManagerAdvertising::instance;
+  j["offer"] = !manager || !manager->_canvasRewardedVideoOffer ? "none" : manager->offerShown() ? "shown" : "hidden";
+  j["sequences"] = manager ? manager->sequencesRunning() : 0;
+  ordered_json banners = ordered_json::array();
+  if (World* w = World::Current())
+    for (const GameObject* g : w->FindGameObjectsWithTag("HouseBanner")) {
+      const GameObject* b = g->Find("Banner");
+      const RectTransform* r = b ? b->GetComponent<RectTransform>() : nullptr;
+      if (!r || !g->activeInHierarchy()) continue;
+      const Vector3 at = b->transform().localPosition;
+      banners.push_back({{"width", r->size.x}, {"height", r->size.y}, {"x", at.x}, {"y", at.y}});
+    }
+  j["banners"] = banners;
+  return j;
+}
+
 }  // namespace
 
 double ScenarioDumper::RunTime() const { return earlier_ + game_->world().time.unscaledTime - start_; }
@@ -173,6 +220,7 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
     events.push_back({{"event", e.name}, {"params", ParamsJson(e.params)}});
   j["analytics"] = events;
   j["crosspromo"] = CrosspromoDump();
+  j["ads"] = Ads();
   return j;
 }
 

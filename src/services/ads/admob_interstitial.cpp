@@ -43,6 +43,7 @@ void AdMobInterstitial::ShowInterstitial() {
   IncrementShowCount();
   InterstitialAd* ad = SlotAd(Slot());
   if (!ad || !ad->IsLoaded()) return;  // missed its turn; the attempt still counts
+  lastShownSlot = Slot();
   ad->Show();
   PrecacheInterstitialById(Slot());
 }
@@ -80,6 +81,7 @@ void AdMobInterstitial::ShowById(int Id) {
   if (!AdMobWrapper::Enabled()) return;
   InterstitialAd* ad = SlotAd(Id);
   if (!ad || !ad->IsLoaded()) return;
+  lastShownSlot = Id;
   ad->Show();
   PrecacheInterstitialById(Id);
 }

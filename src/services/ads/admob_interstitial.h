@@ -26,6 +26,7 @@ class AdMobInterstitial : public Component {
   // Ads replaced after their show, kept while they may still be on the screen to report their close.
   static inline std::vector<std::unique_ptr<InterstitialAd>> shownAds;
   static constexpr size_t kShownKept = 8;
+  static inline int lastShownSlot = -1;  // the slot of the interstitial shown last
   static inline bool _isAdClosed = false, _isAdOpening = false, _isAdFailedToLoad = false, _isAdLoaded = false,
                      _isAdLeavingApplication = false;
   static bool IsClosed() { return _isAdClosed; }

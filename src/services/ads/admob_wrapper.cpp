@@ -134,6 +134,7 @@ void AdMobWrapper::ClassStart() {
   AdMobInterstitial::InterstitialAds.clear();
   AdMobInterstitial::InterstitialShowCounter.clear();
   AdMobInterstitial::shownAds.clear();
+  AdMobInterstitial::lastShownSlot = -1;
   AdMobInterstitial::_isAdClosed = AdMobInterstitial::_isAdOpening = AdMobInterstitial::_isAdFailedToLoad =
       AdMobInterstitial::_isAdLoaded = AdMobInterstitial::_isAdLeavingApplication = false;
   AdMobRewardVideo::ClassStart();

@@ -123,11 +123,17 @@ HouseAdView* OpenFullScreen(HouseAdView::Kind kind, int game, std::shared_ptr<Ho
   w->DontDestroyOnLoad(root);
   root->AddComponent<Canvas>()->sortingOrder = kFullScreenOrder;
   // The ad takes the whole screen and every press on it.
-  Picture(root, "Backdrop", nullptr, {0, 0}, {W * 2, H * 2})->color = Color(0.02f, 0.01f, 0.04f, 0.96f);
-  const float posterW = std::min(W - 40, 480.0f), posterH = posterW * 700.0f / 480.0f;
-  UIImage* poster = Picture(root, "Poster", Art::HouseAdPosterSprite(game), {0, 10}, {posterW, posterH});
+  Picture(root, "Backdrop", nullptr, {0, 0}, {W * 2, H * 2})->color = Color(0.02f, 0.01f, 0.04f, 0.98f);
+  // A video leaves room above its poster for the countdown.
+  const bool video = kind == HouseAdView::Kind::RewardedVideo;
+  const float posterW = std::min(W - 40, video ? 430.0f : 480.0f), posterH = posterW * 700.0f / 480.0f;
+  UIImage* poster =
+      Picture(root, "Poster", Art::HouseAdPosterSprite(game), {0, video ? -20.0f : 10.0f}, {posterW, posterH});
   poster->preserveAspect = true;
   GameObject* p = poster->gameObject();
+  // The game's name reads on a dark band across the foot of the poster.
+  UIImage* band = Picture(p, "Band", Art::HouseAdBannerSprite(game), {0, -posterH / 2 + 74}, {posterW - 24, 128}, true);
+  band->color = Color(0.2f, 0.2f, 0.25f, 0.8f);
   Picture(p, "Icon", Art::HouseAdIconSprite(game), {-posterW / 2 + 70, -posterH / 2 + 74}, {96, 96});
   Words(p, "Title", kGameNames[game], {40, -posterH / 2 + 92}, {posterW - 180, 44}, 34, Color::white(),
         TextAnchor::MiddleLeft)
@@ -150,9 +156,10 @@ HouseAdView* OpenFullScreen(HouseAdView::Kind kind, int game, std::shared_ptr<Ho
   if (kind == HouseAdView::Kind::Interstitial) {
     close->gameObject()->SetActive(false);  // shows after the first seconds, as the network's do
   } else {
-    UIImage* badge = Picture(root, "Countdown", Art::HouseAdCountdownSprite(), {-W / 2 + 56, H / 2 - 96}, {72, 72});
+    UIImage* badge = Picture(root, "Countdown", Art::HouseAdCountdownSprite(), {-W / 2 + 180, H / 2 - 76}, {64, 64});
     view->countdown = Words(badge->gameObject(), "Seconds", "15", {0, 2}, {64, 40}, 30);
-    Words(root, "RewardIn", "Reward in", {-W / 2 + 56, H / 2 - 146}, {120, 24}, 16, Color(1, 1, 1, 0.85f));
+    Words(root, "RewardIn", "Reward in", {-W / 2 + 80, H / 2 - 76}, {130, 26}, 20, Color(1, 1, 1, 0.9f),
+          TextAnchor::MiddleLeft);
     UIImage* frame = Picture(root, "Bar", Art::ScoreBarFrameSprite(), {0, -H / 2 + 40}, {W - 80, 26}, true);
     UIImage* fill = Picture(frame->gameObject(), "Fill", Art::ScoreBarFillSprite(), {0, 0}, {W - 92, 16});
     fill->type = UIImage::Type::Filled;
@@ -318,6 +325,7 @@ class HouseBanner : public BannerView {
     }
     const int game = shared_->TakePoster();
     GameObject* root = NewGameObject("HouseBanner");
+    root->tag = "HouseBanner";
     root->AddComponent<Canvas>()->sortingOrder = kBannerOrder;
     UIImage* back = Picture(root, "Banner", Art::HouseAdBannerSprite(game), {x, y}, {bw, bh}, true);
     GameObject* b = back->gameObject();
