@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/ads/house_ads.h"
+#include "services/ads/manager_advertising.h"
 #include "services/ads/mobile_ads.h"
 
 namespace bg::testing {
@@ -69,6 +70,9 @@ class ScriptedAds : public AdNetwork {
   int videos = 0;
   bool videoFills = true;
   bool watchedToTheEnd = true;
+  // The longest the interstitial between levels keeps the player when none has loaded: the loading
+  // screen's second, the wait for an ad that does not come, and the second after it.
+  static constexpr double interstitialSeconds = 1 + ManagerAdvertising::kInterstitialTimeout + 1;
 
  private:
   Video video_{*this};

@@ -25,7 +25,7 @@ struct GameOptions {
   bool frameStats = false;                // print how long the frames took when the game quits
   std::optional<bool> network;            // nothing: the device's own network state
   bool purchasesFail = false;             // the stand-in store fails every purchase
-  AdsMode ads = AdsMode::Fill;             // the house ad network's answers, or no ads
+  AdsMode ads = AdsMode::Fill;            // the house ad network's answers, or no ads
   bool help = false;
 };
 
