@@ -79,7 +79,8 @@ void GameClients(benchmark::State& state, StorageKind kind, bool syncEveryCommit
       case 1: fields = Login("GetSaveHash", user, token); break;
       case 2: fields = Login("GetSave", user, token); break;
       case 3:
-        l.lastProgress[client] = ProgressBytes({{1, client, 3}, {2, round, round % 4}});
+        // Progress only grows, as a player's does: the backend keeps the best of every level.
+        l.lastProgress[client] = ProgressBytes({{1, client, 3}, {2, round, std::min(3, round / 4)}});
         fields = PushFields("PushProgress", user, token, l.lastProgress[client]);
         break;
       case 4: fields = Login("GetProgress", user, token); break;
