@@ -20,6 +20,7 @@
 #include "progress/shop_products.h"
 #include "progress/sound_base.h"
 #include "services/ads/admob_reward_video.h"
+#include "services/ads/house_ads.h"
 #include "services/ads/manager_advertising.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
@@ -93,7 +94,12 @@ bool AnyPopupOpen() {
 bool ShopOpen() {
   for (const char* name : {"BoostShop", "LiveShop", "GemsShop", "PurchaseConfirm"})
     if (PopupOpen(name)) return true;
-  return false;
+  // A video asked for in a shop or the failure offer, the question before it and any full-screen ad
+  // stand over the board as a shop does: their seconds are not the level's.
+  if (const ManagerAdvertising* ads = ManagerAdvertising::instance;
+      ads && (ads->sequencesRunning() > 0 || ads->offerShown()))
+    return true;
+  return ShowingHouseAd() != nullptr;
 }
 
 Animator* AnimationManager::animator() const { return gameObject()->GetComponentInChildren<Animator>(true); }

@@ -126,8 +126,9 @@ bool ShowPopup(const char* name);
 bool PopupOpen(const char* name);
 // Some window of "CanvasGlobal" is open: the map and the board under it take no touches.
 bool AnyPopupOpen();
-// A shop, or the store's question, stands open: the player is buying, and the level's clocks
-// (a timed level's seconds, the failure offer's countdown) wait for them.
+// A shop, the store's question, or an ad (the question before a video, its loading screen, the ad
+// itself) stands open: the player is busy there, and the level's clocks (a timed level's seconds,
+// the failure offer's countdown) wait for them.
 bool ShopOpen();
 
 }  // namespace bg

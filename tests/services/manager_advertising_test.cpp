@@ -35,7 +35,7 @@ void AdObjects() {
 
 struct AdRun {
   explicit AdRun(AdsMode mode = AdsMode::Fill, double loadDelay = 1) : game(Setup(mode)) {
-    dynamic_cast<HouseAdNetwork&>(AdNetwork::Current()).loadDelaySeconds = loadDelay;
+    if (auto* house = dynamic_cast<HouseAdNetwork*>(&AdNetwork::Current())) house->loadDelaySeconds = loadDelay;
     World& w = game.world();
     w.RegisterScene(10, "from", [] { AdObjects(); });
     w.RegisterScene(11, "to", [] { NewGameObject("Arrived"); });
@@ -143,6 +143,52 @@ TEST(RewardedVideo, AVideoThatNeverReportsEndsTheSequenceAfterTheTimeOutWithoutR
   EXPECT_EQ(outcome->noReward, 1);
   EXPECT_EQ(outcome->award, 0);
   EXPECT_FALSE(run.loading());
+}
+
+// A network that reports the reward when its video ends and the close only when the player puts
+// the video's last card away, frames later.
+class LateCloseAds : public AdNetwork {
+ public:
+  class Video : public RewardBasedVideoAd {
+   public:
+    void LoadAd(const AdRequest&, const std::string&) override { loaded = true; }
+    bool IsLoaded() const override { return loaded; }
+    void Show() override {
+      loaded = false;
+      OnAdRewarded.Invoke();
+    }
+    bool loaded = false;
+  };
+  void Initialize(const std::string&) override {}
+  std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string&) override {
+    return silent.CreateInterstitial("");
+  }
+  std::unique_ptr<BannerView> CreateBanner(const std::string&, AdSize, AdPosition) override { return nullptr; }
+  RewardBasedVideoAd& RewardVideo() override { return video; }
+  Video video;
+  HouseAdNetwork silent{AdsMode::Never};  // interstitials that never load
+};
+
+TEST(RewardedVideo, AVideoClosedFramesAfterItsRewardStillPays) {
+  auto network = std::make_shared<LateCloseAds>();
+  struct InPlace {
+    explicit InPlace(std::shared_ptr<AdNetwork> n) { UseAdNetworkForEveryRun(std::move(n)); }
+    ~InPlace() {
+      UseAdNetworkForEveryRun(nullptr);
+      AdNetwork::Use(nullptr);
+    }
+  } inPlace(network);
+  AdRun run;
+  auto outcome = std::make_shared<Outcome>();
+  run.manager().StartCoroutine(run.manager().ShowAdvertising(
+      TypeAdvertising::RewardVideo, [outcome] { ++outcome->award; }, [outcome] { ++outcome->noReward; }));
+  run.game.RunSeconds(1.1);
+  run.game.RunFrames(30);  // the player looks at the last card
+  EXPECT_EQ(outcome->award + outcome->noReward, 0);
+  network->video.OnAdClosed.Invoke();
+  run.Finish();
+  EXPECT_EQ(outcome->award, 1);
+  EXPECT_EQ(outcome->noReward, 0);
 }
 
 TEST(RewardedVideo, TheVideoPassesOnRewardBeforeCloseInTheSameFrame) {

@@ -393,6 +393,28 @@ TEST(VideoButtons, EachWindowsVideoPaysItsOwnReward) {
   }
 }
 
+TEST(VideoButtons, TheContinueOffersCountdownWaitsWhileThePlayerIsAskedAboutTheVideoAndWatchesIt) {
+  ScriptedAdsInPlace ads;
+  ads.ads->watchedToTheEnd = false;
+  BoardFixture f(PlainLevel());
+  f.lm()->Limit = 0;
+  f.lm()->CheckWinLose();
+  GameObject* offer = Window(f.world(), "PreFailed");
+  f.game().RunSeconds(0.6);
+  AnimationManager* am = offer->GetComponent<AnimationManager>();
+  ASSERT_TRUE(Held(offer));
+  const float left = am->giveUpLeft();
+  ASSERT_TRUE(f.game().TapElement(offer->Find("Video")));
+  f.game().RunSeconds(30);  // longer than the whole countdown
+  ASSERT_TRUE(ManagerAdvertising::instance->offerShown());
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::PreFailed) << "the level is not lost while the player decides";
+  EXPECT_NEAR(am->giveUpLeft(), left, 0.05f);
+  ASSERT_TRUE(f.game().TapElement(FindObject("Button_Accept_RewardedVideo_Offer")));
+  f.game().RunSeconds(1.3);  // the video, closed early: the offer stands again
+  EXPECT_TRUE(Shown(offer));
+  EXPECT_EQ(f.lm()->gameStatus(), GameState::PreFailed);
+}
+
 TEST(VideoButtons, WithNoVideoToShowTheWindowStaysAndSaysSo) {
   // No ad network is in place: no video can come.
   for (const char* name : {"GemsShop", "LiveShop", "PreFailed"}) {
