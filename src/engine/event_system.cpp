@@ -54,6 +54,7 @@ void EventSystem::Install(World& w) {
       if (b && b->interactable) {
         b->pressed_ = true;
         world.uiPressedButton = b;
+        if (world.buttonDown) world.buttonDown();
       }
     }
     if (world.input.releasedThisFrame) {
@@ -63,7 +64,11 @@ void EventSystem::Install(World& w) {
         b->pressed_ = false;
         Button* under = nullptr;
         HitTest(world, PointerOnScreen(world), &under);
-        if (under == b && b->interactable && b->isActiveAndEnabled()) b->onClick.Invoke();
+        if (under == b && b->interactable && b->isActiveAndEnabled()) {
+          world.inButtonClick = true;
+          b->onClick.Invoke();
+          world.inButtonClick = false;
+        }
       }
     }
   });

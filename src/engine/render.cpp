@@ -150,7 +150,7 @@ void BuildFrame(World& world, DrawList& out, FrameScratch& scratch) {
   OverlayCanvases(world, scratch.overlays);
   auto drawCanvas = [&](const Canvas& c) {
     scratch.ui.clear();
-    CollectCanvas(c, view, scratch.ui);
+    CollectCanvas(c, view, scratch.ui, true);
     for (auto& it : scratch.ui) DrawUIItem(out, it);
   };
   for (Canvas* c : scratch.overlays)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/drawn_transform.h"
@@ -11,7 +12,7 @@
 
 namespace bg {
 
-void CollectCanvas(const Canvas& canvas, const CameraView& view, std::vector<UIItem>& out) {
+void CollectCanvas(const Canvas& canvas, const CameraView& view, std::vector<UIItem>& out, bool showPresses) {
   const GameObject* root = canvas.gameObject();
   // Each element's transform is composed from its parent's on the way down, as DrawnTransformOf
   // would compose it from the root; a screen canvas places its elements relative to itself.
@@ -35,7 +36,10 @@ void CollectCanvas(const Canvas& canvas, const CameraView& view, std::vector<UII
     stack.pop_back();
     const GameObject* g = p.g;
     if (!g->activeSelf() || g->destroyed()) continue;
-    const DrawnTransform xf = ComposeDrawn(p.parent == kCanvasChild ? above : done[p.parent], g);
+    DrawnTransform xf = ComposeDrawn(p.parent == kCanvasChild ? above : done[p.parent], g);
+    if (showPresses)
+      if (const Button* b = g->GetComponent<Button>(); b && b->pressed() && b->interactable)
+        xf.scale = xf.scale * kPressedScale;
     UIItem it{g, {}, {}, 0, 1};
     it.tint = xf.tint * rootTint;
     Vector2 size{0, 0}, pivot{0.5f, 0.5f};

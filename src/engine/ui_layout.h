@@ -21,8 +21,12 @@ struct UIItem {
   float scale;  // screen pixels per canvas unit
 };
 
-// Walks a canvas in hierarchy order; parents come before children.
-void CollectCanvas(const Canvas& canvas, const CameraView& view, std::vector<UIItem>& out);
+// How much a button under the finger shrinks, with everything on it, while it is held down.
+constexpr float kPressedScale = 0.95f;
+
+// Walks a canvas in hierarchy order; parents come before children. With `showPresses` a button
+// held down is laid out squeezed (as it is drawn); without, where it rests (where it is pressed).
+void CollectCanvas(const Canvas& canvas, const CameraView& view, std::vector<UIItem>& out, bool showPresses = false);
 
 // The active screen canvases that are not inside another, in drawing order (into `out`, which
 // the caller keeps from frame to frame).

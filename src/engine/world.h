@@ -97,6 +97,10 @@ class World {
   std::vector<std::function<void()>> preUpdate;
   std::vector<std::function<void()>> render;
   Ref<Component> uiPressedButton;  // the event system's press in progress
+  // Called when a finger comes down on a button that takes presses (the game's click sound).
+  std::function<void()> buttonDown;
+  // True while a button's click runs: what it does answers the press that buttonDown heard.
+  bool inButtonClick = false;
 
   // Screen size in pixels of the logical frame (portrait 540 x 960 by default).
   int screenWidth = 540;

@@ -8,6 +8,9 @@
 namespace bg {
 
 SoundBase* SoundBase::Instance = nullptr;
+namespace {
+const char* const kClick = "click";
+}  // namespace
 MusicBase* MusicBase::Instance = nullptr;
 
 void SoundBase::Awake() {
@@ -16,8 +19,14 @@ void SoundBase::Awake() {
     return;
   }
   Instance = this;
-  gameObject()->world()->DontDestroyOnLoad(gameObject());
+  World* world = gameObject()->world();
+  world->DontDestroyOnLoad(gameObject());
   if (!GetComponent<AudioSource>()) gameObject()->AddComponent<AudioSource>();
+  // A button clicks the moment the finger comes down on it, as it squeezes, not once it is
+  // let go.
+  world->buttonDown = [] {
+    if (Instance) Instance->PlayIndex(kClick, 0);
+  };
 }
 
 void SoundBase::OnEnable() {
@@ -27,7 +36,9 @@ void SoundBase::OnEnable() {
 }
 
 void SoundBase::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  gameObject()->world()->buttonDown = nullptr;
 }
 
 void SoundBase::PlayOneShot(const std::string& clipName) { PlayIndex(clipName, 0); }
@@ -42,6 +53,8 @@ void SoundBase::PlayRandom(const std::string& listName) {
 }
 
 void SoundBase::PlayIndex(const std::string& listName, int index) {
+  // The press of the button whose click this is has clicked already.
+  if (listName == kClick && gameObject()->world()->inButtonClick) return;
   auto it = clips.find(listName);
   if (it == clips.end() || index < 0 || index >= static_cast<int>(it->second.size())) {
     Debug::LogWarning("no sound named " + listName + (index ? " #" + std::to_string(index) : ""));

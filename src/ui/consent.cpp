@@ -6,6 +6,7 @@
 #include "platform/links.h"
 #include "platform/player_prefs.h"
 #include "progress/sound_base.h"
+#include "ui/animation_manager.h"
 
 namespace bg {
 namespace {
@@ -22,12 +23,17 @@ void LoadGameAfterPP::Okay() {
   PlayerPrefs::SetInt("Accepted", 1);
   PlayerPrefs::Save();
   if (ppB) ppB->interactable = false;
-  loading_ = StartCoroutine(LoadAfterPause());
+  // The window goes at once, so that the second before the splash shows the player's answer taken;
+  // the wait runs on the scene's consent check, which stays.
+  Component* host = gameObject()->world()->FindObjectOfType<isPrivacyPolicyAccepted>();
+  loading_ = (host ? host : this)->StartCoroutine(LoadAfterPause());
+  if (AnimationManager* window = ppB ? ppB->gameObject()->GetComponentInParent<AnimationManager>() : nullptr)
+    window->CloseMenu();
 }
 
 Routine LoadGameAfterPP::LoadAfterPause() {
   co_await WaitForSeconds(1);
-  gameObject()->world()->LoadScene(kSceneAfterConsent);
+  if (World* world = World::Current()) world->LoadScene(kSceneAfterConsent);
 }
 
 void isPrivacyPolicyAccepted::Start() {

@@ -23,7 +23,8 @@ class LoadGameAfterPP : public Component {
   void Okay();
 
  private:
-  Routine LoadAfterPause();
+  // On the scene's consent check, which stays while the window goes.
+  static Routine LoadAfterPause();
   Coroutine loading_;
 };
 

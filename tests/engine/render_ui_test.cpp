@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation.h"
+#include "engine/camera.h"
 #include "engine/physics.h"
 #include "engine/raster.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "engine/ui_layout.h"
 #include "engine/world.h"
 
 namespace bg {
@@ -170,6 +172,57 @@ TEST(UiInput, ClickNeedsPressAndReleaseOnTheSameButtonAndRespectsWhatIsOnTop) {
   veil->SetActive(false);
   tap({100, 100}, {100, 100});
   EXPECT_EQ(clicks, 2);
+}
+
+// A button held down is drawn squeezed, with what is on it, and says so at once; where it is
+// pressed stays where it rests, so a finger near its edge still clicks it.
+TEST(UiInput, AButtonHeldDownIsDrawnSqueezedAndAnswersTheTouchAtOnce) {
+  World w;
+  w.screenWidth = 200;
+  w.screenHeight = 200;
+  EventSystem::Install(w);
+  GameObject* canvas = w.CreateGameObject("Canvas");
+  auto* c = canvas->AddComponent<Canvas>();
+  GameObject* b = w.CreateGameObject("Button", canvas);
+  b->AddComponent<RectTransform>()->size = {100, 40};
+  b->AddComponent<UIImage>();
+  auto* button = b->AddComponent<Button>();
+  GameObject* label = w.CreateGameObject("Label", b);
+  label->transform().localPosition = {20, 0, 0};
+  label->AddComponent<RectTransform>()->size = {40, 20};
+  int downs = 0, clicks = 0, clicksDuringClick = 0;
+  w.buttonDown = [&] { ++downs; };
+  button->onClick.Subscribe([&] {
+    ++clicks;
+    if (w.inButtonClick) ++clicksDuringClick;
+  });
+  auto drawn = [&](bool showPresses) {
+    std::vector<UIItem> items;
+    CollectCanvas(*c, ViewOf(w), items, showPresses);
+    return items;
+  };
+  w.input.Press({148, 100});  // two pixels inside the right edge
+  w.RunFrame(kFrame);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(clicks, 0);
+  const std::vector<UIItem> squeezed = drawn(true), resting = drawn(false);
+  ASSERT_EQ(squeezed.size(), 2u);
+  EXPECT_FLOAT_EQ(squeezed[0].rect.x1 - squeezed[0].rect.x0, 95);
+  EXPECT_FLOAT_EQ(squeezed[0].rect.y1 - squeezed[0].rect.y0, 38);
+  EXPECT_FLOAT_EQ((squeezed[1].rect.x0 + squeezed[1].rect.x1) / 2, 100 + 20 * kPressedScale);
+  EXPECT_FLOAT_EQ(resting[0].rect.x1 - resting[0].rect.x0, 100);
+  w.input.Release({148, 100});
+  w.RunFrame(kFrame);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicksDuringClick, 1);
+  EXPECT_FALSE(w.inButtonClick);
+  EXPECT_FLOAT_EQ(drawn(true)[0].rect.x1 - drawn(true)[0].rect.x0, 100);
+  // A button that takes no press neither squeezes nor answers.
+  button->interactable = false;
+  w.input.Press({100, 100});
+  w.RunFrame(kFrame);
+  EXPECT_EQ(downs, 1);
+  EXPECT_FLOAT_EQ(drawn(true)[0].rect.x1 - drawn(true)[0].rect.x0, 100);
 }
 
 TEST(Animation, TriggerPlaysClipAppliesOverlayAndFiresEventsOnce) {

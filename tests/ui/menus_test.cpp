@@ -4,6 +4,7 @@
 // game-over window, and the boosts chosen on the play window appearing on the first board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,29 @@ TEST(Windows, EveryButtonOfEveryWindowTakesAFingersPress) {
       EXPECT_EQ(pressed, 1) << "something else lies over the button";
     }
   }
+}
+
+// The click is heard as the finger comes down on a button, once, and what the button does follows
+// on the release without a second one.
+TEST(Windows, AButtonClicksOnceAsTheFingerComesDown) {
+  FlowGame f;
+  HeadlessGame& game = f.game();
+  GameObject* settings = FindUI(f.world(), "MapCanvas", "Settings");
+  ASSERT_TRUE(settings);
+  UIRect r{};
+  ASSERT_TRUE(ComputeUIRect(f.world(), settings, r));
+  const Vector2 at{(r.x0 + r.x1) / 2, static_cast<float>(f.world().screenHeight) - (r.y0 + r.y1) / 2};
+  game.audio().TakeSounds();
+  f.world().input.Press(at);
+  game.RunFrame();
+  auto sounds = game.audio().TakeSounds();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "click"), 1);
+  EXPECT_FALSE(Shown(Window(f.world(), "Settings")));
+  f.world().input.Release(at);
+  game.RunSeconds(0.5);
+  sounds = game.audio().TakeSounds();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "click"), 0);
+  EXPECT_TRUE(Shown(Window(f.world(), "Settings")));
 }
 
 TEST(BackKey, OnTheMapTheFirstPressPutsAwayTheGemShopAndTheSecondLeavesTheMap) {
