@@ -207,9 +207,13 @@ TextLines Font::Fit(std::string_view utf8, float boxW, const TextStyle& st) {
       const float least = st.size * 0.5f;
       out.size = std::max(least, st.size * boxW / widest);
       // Glyph advances are whole pixels at each pixel size, so text shrunk in proportion can still
-      // come out a few pixels too wide: then one pixel size smaller, and so on.
-      while (out.size > least && Widest(utf8, out.size, unit) > boxW)
-        out.size = std::max(least, static_cast<float>(PixelSize(out.size) - 1));
+      // come out a few pixels too wide: then one pixel size smaller, and so on, down to the smallest
+      // pixel size glyphs are drawn at (a window scaled away to nothing asks for less than that).
+      while (out.size > least && Widest(utf8, out.size, unit) > boxW) {
+        const float smaller = std::max(least, static_cast<float>(PixelSize(out.size) - 1));
+        if (PixelSize(smaller) >= PixelSize(out.size)) break;
+        out.size = smaller;
+      }
       tooWide = Widest(utf8, out.size, unit) > boxW;
     }
   }

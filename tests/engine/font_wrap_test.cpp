@@ -2,6 +2,7 @@
 // box can hold runs out of it, and a word is only ever broken between whole letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,6 +126,32 @@ TEST(FontWrap, WordsTooWideForTheBoxBreakBetweenLetters) {
     if (c.wrap || c.shrinkToFit) {
       for (const std::string& line : fit.lines)
         EXPECT_TRUE(font->Measure(line, fit.size) <= width || DecodeUtf8(line).size() == 1) << line;
+    }
+  }
+}
+
+// A window scaled down to nothing (an offer flying into the coin) still lays its labels out: at
+// the smallest pixel size the text cannot shrink further, whatever the style's half size says.
+TEST(FontWrap, ALabelInABoxOfAFewPixelsStopsAtTheSmallestSize) {
+  const auto font = Font::Default();
+  ASSERT_TRUE(font);
+  const std::string text = "Get it free";
+  const float box = 12.5f;
+  for (float size = 4; size <= 12; size += 0.25f) {
+    for (const bool wrap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (wrap ? ", wrapped" : ""));
+      TextStyle style;
+      style.size = size;
+      style.wrap = wrap;
+      style.shrinkToFit = true;
+      const TextLines fit = font->Fit(text, box, style);
+      ASSERT_FALSE(fit.lines.empty());
+      EXPECT_GE(fit.size, size * 0.5f);
+      bool fits = true;
+      for (const std::string& line : fit.lines) fits = fits && font->Measure(line, fit.size) <= box;
+      // Shrunk as far as it goes when it still does not fit: to half size or to the smallest pixels.
+      EXPECT_TRUE(fits || fit.size <= std::max(4.5f, size * 0.5f)) << fit.size;
+      EXPECT_TRUE(font->Layout(text, 0, 0, box, 3.25f, style));
     }
   }
 }

@@ -323,8 +323,12 @@ TEST_F(CrosspromoSceneTest, OnlyTheFirstQualifyingCampaignIsShownAndItFliesIntoT
   const Vector2 home =
       Main::CrosspromoCanvas->GetComponent<CrosspromoCanvas>()->ScreenToContent(Main::TandelCoinScreenPosition);
   // One step a frame, the first at once: the twentieth stands at 95% of the way, five percent big.
+  // Each frame is drawn, as the window draws it, down to labels a few pixels wide.
   push->CloseWindow();
-  game_->RunFrames(PushPanel::kClosingFrames - 1);
+  for (int k = 1; k < PushPanel::kClosingFrames; ++k) {
+    game_->RunFrame();
+    game_->Frame();
+  }
   ASSERT_TRUE(offer);
   EXPECT_NEAR(offer->transform().localPosition.x, home.x * 0.95f, 1);
   EXPECT_NEAR(offer->transform().localPosition.y, home.y * 0.95f, 1);
