@@ -240,14 +240,22 @@ Mask Canvas::Alpha() const {
   return m;
 }
 
-Image Canvas::ToImage(bool dither) const {
+Image Canvas::ToImage(bool dither) const { return ToImage(0, 0, w_, h_, dither); }
+
+Image Canvas::ToImage(int x0, int y0, int w, int h, bool dither) const {
   static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  Image img(w_, h_);
-  for (int y = 0; y < h_; ++y) {
-    const Px* row = &px_[static_cast<size_t>(y) * w_];
-    Rgba8* out = &img.pixels[static_cast<size_t>(y) * w_];
-    for (int x = 0; x < w_; ++x) {
-      const Px& p = row[x];
+  Image img(w, h);
+  for (int y = 0; y < h; ++y) {
+    Rgba8* out = &img.pixels[static_cast<size_t>(y) * w];
+    const int sy = y0 + y;
+    for (int x = 0; x < w; ++x) {
+      const int sx = x0 + x;
+      // What lies outside the canvas is clear, as on a fresh canvas it would be copied onto.
+      if (sx < 0 || sy < 0 || sx >= w_ || sy >= h_) {
+        out[x] = {0, 0, 0, 0};
+        continue;
+      }
+      const Px& p = px(sx, sy);
       const float a = std::min(std::max(p.a, 0.0f), 1.0f);
       const int ia = static_cast<int>(a * 255 + 0.5f);
       if (ia == 0) {

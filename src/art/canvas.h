@@ -61,6 +61,9 @@ class Canvas {
 
   // Straight-alpha RGBA8; `dither` spreads gradient rounding so large soft fills do not band.
   Image ToImage(bool dither = true) const;
+  // The same for the w x h part whose top-left pixel is (x, y), as if it had been copied onto a
+  // canvas of its own first (the dither pattern starts at its corner), without that copy.
+  Image ToImage(int x, int y, int w, int h, bool dither = true) const;
 
  private:
   int w_, h_;

@@ -269,10 +269,12 @@ SpritePtr Cached(const std::string& key, const std::function<SpritePtr()>& make)
   return cache.emplace(key, Sprite::Lazy(key, make)).first->second;
 }
 
-SpritePtr Finish(const std::string& name, const Canvas& c, Vector2 pivot) {
+SpritePtr Finish(const std::string& name, const Canvas& c, Vector2 pivot) { return Finish(name, c.ToImage(), pivot); }
+
+SpritePtr Finish(const std::string& name, Image img, Vector2 pivot) {
   auto s = std::make_shared<Sprite>();
   s->name = name;
-  s->SetImage(std::make_shared<const Image>(c.ToImage()));
+  s->SetImage(std::make_shared<const Image>(std::move(img)));
   s->pixelsPerUnit = kPixelsPerUnit;
   s->pivot = pivot;
   return s;

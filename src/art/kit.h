@@ -78,6 +78,7 @@ Path GlyphPlus(Vector2 centre, float half, float stroke);
 SpritePtr Cached(const std::string& key, const std::function<SpritePtr()>& make);
 // World sprites share one scale (see sprites.h).
 SpritePtr Finish(const std::string& name, const Canvas& c, Vector2 pivot = {0.5f, 0.5f});
+SpritePtr Finish(const std::string& name, Image img, Vector2 pivot = {0.5f, 0.5f});
 SpritePtr FinishSliced(const std::string& name, const Canvas& c, int left, int top, int right, int bottom);
 
 // A tiny built-in pixel font for labels on the contact sheet (A-Z, 0-9, a few marks).

@@ -162,13 +162,17 @@ std::vector<int16_t> Render(const Song& song) {
     }
   }
 
-  // A shared room for the tuned parts, run round the loop; bass and drums stay drier.
-  Buffer tuned(n, 0.0f);
-  for (size_t i = 0; i < n; ++i) tuned[i] = lead[i] + harmony[i];
-  Reverb(tuned, song.lively ? 0.6f : 0.72f, song.lively ? 0.22f : 0.3f, true);
+  // A shared room for the tuned parts, run round the loop; bass and drums stay drier. The parts
+  // are summed into the lead's buffer and let go as soon as they are in: a tune is long, and each
+  // part of it is as large as the tune twice over.
+  Buffer& mix = lead;
+  for (size_t i = 0; i < n; ++i) mix[i] = lead[i] + harmony[i];
+  Buffer().swap(harmony);
+  Reverb(mix, song.lively ? 0.6f : 0.72f, song.lively ? 0.22f : 0.3f, true);
   FilterInPlace(bass, Filter::LowPass, 1800);
-  Buffer mix(n, 0.0f);
-  for (size_t i = 0; i < n; ++i) mix[i] = tuned[i] + bass[i] + 0.8f * drums[i];
+  for (size_t i = 0; i < n; ++i) mix[i] = mix[i] + bass[i] + 0.8f * drums[i];
+  Buffer().swap(bass);
+  Buffer().swap(drums);
   Normalize(mix, 0.8f);
   // The loop point itself stays quiet for a moment at both ends, so a player that restarts the
   // clip instead of looping it seamlessly does not click either.

@@ -476,7 +476,9 @@ std::vector<Vector2> RoadPixels(const TileFrame& f, float scale) {
   return out;
 }
 
-void PaintGround(Canvas& c, const TileFrame& f) {
+// The tile's first layer: the picture is the ground enlarged, so it is made as that and not
+// drawn onto a second full-size canvas.
+Canvas PaintGround(const TileFrame& f) {
   // Soft, so painted at half size.
   const int w = f.w / 2, h = f.h / 2;
   Canvas g(w, h);
@@ -496,7 +498,7 @@ void PaintGround(Canvas& c, const TileFrame& f) {
     const Mask worn = Blur(Rasterize(StrokePolyline(road, kRoadWidth * kPpu * 1.4f), w, h), 9);
     g.Fill(worn, Paint(Rgb(0xE8F0A0)), 0.22f, Blend::Screen);
   }
-  c.DrawCanvas(g.Resized(f.w, f.h), 0, 0);
+  return g.Resized(f.w, f.h);
 }
 
 void PaintRoad(Canvas& c, const TileFrame& f) {
@@ -548,13 +550,10 @@ SpritePtr MakeGroveTile(int tile) {
   // beyond the tile's edges just as the next tile does: the tiles meet without a seam.
   constexpr int kMargin = 32;
   TileFrame f{map.bottom + (tile + 1) * map.tileHeight + kMargin / kPpu, w, h + 2 * kMargin};
-  Canvas painted(f.w, f.h);
-  PaintGround(painted, f);
+  Canvas painted = PaintGround(f);
   PaintRoad(painted, f);
   PaintDecorations(painted, f);
-  Canvas c(w, h);
-  c.DrawCanvas(painted, 0, -kMargin);
-  return Finish("grove_tile_" + std::to_string(tile), c);
+  return Finish("grove_tile_" + std::to_string(tile), painted.ToImage(0, kMargin, w, h));
 }
 
 // ---------------------------------------------------------------------------------------------
