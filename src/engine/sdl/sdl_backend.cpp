@@ -4,8 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -55,8 +58,10 @@ class MixerAudio : public AudioSystem {
     pending_.volume = volume;
     if (open) Mix_Volume(kMusicChannel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME * 0.6f));
   }
-  void Opened() {
+  AudioClipPtr PendingTune() const { return pending_.clip; }
+  void Opened(int channels) {
     open = true;
+    channels_ = channels;
     if (pending_.clip) PlayMusic(pending_.clip, pending_.loop, pending_.volume);
     pending_.clip.reset();
   }
@@ -67,11 +72,19 @@ class MixerAudio : public AudioSystem {
     if (it != chunks_.end()) return it->second;
     const auto& s = clip->samples();
     if (s.empty()) return nullptr;
-    // The mixer runs in stereo at 44.1 kHz; clips are mono, so each sample goes to both sides.
-    auto& buf = buffers_[clip.get()];
-    buf.resize(s.size() * 2);
-    for (size_t i = 0; i < s.size(); ++i) buf[2 * i] = buf[2 * i + 1] = s[i];
-    Mix_Chunk* ch = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(buf.data()), static_cast<Uint32>(buf.size() * 2));
+    // The mixer is opened in mono, the clips' own format, so it plays their samples where they
+    // are: a tune is kept once. Only a mixer that came up in stereo needs each sample twice.
+    const int16_t* data = s.data();
+    size_t count = s.size();
+    if (channels_ == 2) {
+      auto& buf = buffers_[clip.get()];
+      buf.resize(s.size() * 2);
+      for (size_t i = 0; i < s.size(); ++i) buf[2 * i] = buf[2 * i + 1] = s[i];
+      data = buf.data();
+      count = buf.size();
+    }
+    Mix_Chunk* ch = Mix_QuickLoad_RAW(const_cast<Uint8*>(reinterpret_cast<const Uint8*>(data)),
+                                      static_cast<Uint32>(count * sizeof(int16_t)));
     keep_.push_back(clip);
     chunks_[clip.get()] = ch;
     return ch;
@@ -79,6 +92,7 @@ class MixerAudio : public AudioSystem {
   std::map<const AudioClip*, Mix_Chunk*> chunks_;
   std::map<const AudioClip*, std::vector<int16_t>> buffers_;
   std::vector<AudioClipPtr> keep_;
+  int channels_ = 1;
   struct Pending {
     AudioClipPtr clip;
     bool loop = false;
@@ -112,7 +126,30 @@ struct SdlBackend::Impl {
   int w = 0, h = 0;
   MixerAudio audio;
   Uint64 lastTicks = 0;
+  // The sound device is opened on a thread of its own (it can take a good part of a second) and
+  // taken into use by the frame loop once it is there.
+  enum AudioState { kNotAsked, kOpening, kOpenedThere, kFailedThere, kDone };
+  std::atomic<int> audioState{kNotAsked};
+  std::string audioError;  // written by the opener before it says kFailedThere
+  int audioChannels = 0;
+  std::thread audioOpener;
+  void TakeAudio() {
+    const int state = audioState.load(std::memory_order_acquire);
+    if (state != kOpenedThere && state != kFailedThere) return;
+    if (audioOpener.joinable()) audioOpener.join();
+    audioState.store(kDone);
+    if (state == kOpenedThere) {
+      Mix_AllocateChannels(24);
+      Mix_ReserveChannels(1);  // channel 0 carries the music
+      audio.Opened(audioChannels);
+    } else {
+      Debug::LogWarning("no sound: " + audioError);
+    }
+  }
   ~Impl() {
+    if (audioOpener.joinable()) audioOpener.join();
+    // Opened but never taken into use: nobody else closes it.
+    if (audioState.load() == kOpenedThere) Mix_CloseAudio();
     if (frame) SDL_FreeSurface(frame);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
@@ -169,14 +206,28 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int lw, int lh, const char* title
 void SdlBackend::OpenAudio() {
   Impl& m = *impl_;
   m.audioTried = true;
-  if (m.audio.open) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
-    Mix_AllocateChannels(24);
-    Mix_ReserveChannels(1);  // channel 0 carries the music
-    m.audio.Opened();
-  } else {
-    Debug::LogWarning(std::string("no sound: ") + SDL_GetError());
-  }
+  int expected = Impl::kNotAsked;
+  if (!m.audioState.compare_exchange_strong(expected, Impl::kOpening)) return;
+  // The tune waiting for the device is made there too: a tune takes longer to synthesise than a
+  // frame lasts. Nothing else asks for its samples before the device is taken into use.
+  AudioClipPtr tune = m.audio.PendingTune();
+  m.audioOpener = std::thread([&m, tune] {
+    // Mono 16-bit at 44.1 kHz whatever the device takes: SDL converts for the device, and the
+    // clips can be played as they are.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 1, 1024, nullptr, 0) == 0) {
+      int frequency = 0, channels = 0;
+      Uint16 format = 0;
+      Mix_QuerySpec(&frequency, &format, &channels);
+      m.audioChannels = channels;
+      if (tune) tune->samples();
+      m.audioState.store(Impl::kOpenedThere, std::memory_order_release);
+    } else {
+      m.audioError = SDL_GetError();
+      m.audioState.store(Impl::kFailedThere, std::memory_order_release);
+    }
+    // SDL keeps what it wrote for this thread (its error text) until told the thread is done.
+    SDL_TLSCleanup();
+  });
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -184,6 +235,7 @@ SdlBackend::~SdlBackend() = default;
 AudioSystem& SdlBackend::audio() { return impl_->audio; }
 
 bool SdlBackend::PumpEvents(World& world) {
+  impl_->TakeAudio();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -13,8 +13,9 @@ class SdlBackend : public Backend {
   static std::unique_ptr<SdlBackend> Create(int logicalWidth, int logicalHeight, const char* title);
   ~SdlBackend() override;
 
-  // Sound opens after the first frame is shown (or when this is called), so the first frame need
-  // not wait for the audio device; music asked for before then starts once it is open.
+  // Sound opens after the first frame is shown (or when this is called), on a thread of its own,
+  // so no frame waits for the audio device; a frame after it is open takes it into use. Music
+  // asked for before then starts once it is; sound effects before then are not heard.
   void OpenAudio();
 
   bool PumpEvents(World& world) override;
