@@ -77,19 +77,67 @@ TintFactors FactorsOf(Color tint) {
 
 }  // namespace
 
+namespace {
+// Premultiplied copies of the pictures drawn, and resamplings of them, each made once. Both are
+// keyed by the picture itself, which the copies keep alive, so a key stays the picture it was.
+struct PictureCopies {
+  struct Entry {
+    std::shared_ptr<const Image> img;
+    MipChain chain;
+    size_t bytes = 0;
+    uint64_t lastFrame = 0;
+  };
+  std::map<const Image*, Entry> mips;
+  size_t mipBytes = 0;
+  uint64_t frame = 0;
+  uint64_t lastSweep = 0;
+};
+PictureCopies& Copies() {
+  static PictureCopies c;
+  return c;
+}
+void ForgetResampled(const Image* img);
+}  // namespace
+
 const MipChain& MipsOf(const std::shared_ptr<const Image>& img) {
-  // Keyed by the image itself; art is made once and lives for the program, so entries stay valid.
-  static std::map<const Image*, std::pair<std::shared_ptr<const Image>, MipChain>> cache;
-  auto it = cache.find(img.get());
-  if (it != cache.end()) return it->second.second;
+  PictureCopies& c = Copies();
+  auto it = c.mips.find(img.get());
+  if (it != c.mips.end()) {
+    it->second.lastFrame = c.frame;
+    return it->second.chain;
+  }
   MipChain chain;
   chain.levels.push_back(Premultiply(*img));
   while (chain.levels.back().width > 8 && chain.levels.back().height > 8 && chain.levels.size() < 6)
     chain.levels.push_back(Halve(chain.levels.back()));
-  auto& e = cache[img.get()];
-  e.first = img;
-  e.second = std::move(chain);
-  return e.second;
+  auto& e = c.mips[img.get()];
+  e.img = img;
+  e.chain = std::move(chain);
+  for (const PremulImage& l : e.chain.levels) e.bytes += l.px.size() * sizeof(uint32_t);
+  e.lastFrame = c.frame;
+  c.mipBytes += e.bytes;
+  return e.chain;
+}
+
+void NewDrawingFrame() {
+  PictureCopies& c = Copies();
+  ++c.frame;
+  // The pictures of a screen left behind (the splash, the menu's backdrop) would otherwise stay
+  // copied for the rest of the game. Once the copies are many, those not drawn for a few seconds
+  // go; one drawn again is copied again, to the same pixels.
+  constexpr size_t kKeptBytes = 16u << 20;
+  constexpr uint64_t kIdleFrames = 180;
+  if (c.mipBytes <= kKeptBytes || c.frame - c.lastSweep < 60) return;
+  c.lastSweep = c.frame;
+  for (auto it = c.mips.begin(); it != c.mips.end();) {
+    if (c.frame - it->second.lastFrame > kIdleFrames) {
+      c.mipBytes -= it->second.bytes;
+      ForgetResampled(it->first);
+      it = c.mips.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 namespace {
@@ -129,17 +177,46 @@ struct SizedKeyHash {
 
 }  // namespace
 
-const PremulImage& Resampled(const std::shared_ptr<const Image>& img, int w, int h) {
+namespace {
+std::unordered_map<SizedKey, PremulImage, SizedKeyHash>& ResampledCache() {
   static std::unordered_map<SizedKey, PremulImage, SizedKeyHash> cache;
+  return cache;
+}
+size_t& ResampledBytes() {
   static size_t bytes = 0;
+  return bytes;
+}
+void ForgetResampled(const Image* img) {
+  auto& cache = ResampledCache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->first.img == img) {
+      ResampledBytes() -= it->second.px.size() * sizeof(uint32_t);
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
+
+constexpr size_t kResampledBytes = 12u << 20;
+
+const PremulImage& Resampled(const std::shared_ptr<const Image>& img, int w, int h) {
+  auto& cache = ResampledCache();
+  size_t& bytes = ResampledBytes();
+  const MipChain& chain = MipsOf(img);
+  // At its own size the picture is its premultiplied copy already: sampling each pixel at its
+  // centre gives back exactly that pixel, so no second copy is made (full-screen pictures are).
+  if (w == chain.levels[0].width && h == chain.levels[0].height) return chain.levels[0];
   SizedKey key{img.get(), w, h};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  if (bytes > (64u << 20)) {  // keep the cache bounded; it refills with what is on screen
+  // Kept bounded, as windows scaling in and out leave a copy at every size they passed; it
+  // refills with what is on the screen.
+  if (bytes > kResampledBytes) {
     cache.clear();
     bytes = 0;
   }
-  const MipChain& chain = MipsOf(img);
   const float scale = std::min(static_cast<float>(w) / img->width, static_cast<float>(h) / img->height);
   size_t level = 0;
   float f = 1;

@@ -25,6 +25,9 @@ struct MipChain {
   std::vector<PremulImage> levels;
 };
 const MipChain& MipsOf(const std::shared_ptr<const Image>& img);
+// Called once before each frame is drawn: lets go of the copies of pictures no longer drawn.
+// What a frame drew from stays valid until the next call.
+void NewDrawingFrame();
 
 // Screen-space affine map: screen = origin + u * axisU + v * axisV for source pixel (u, v).
 struct Quad {

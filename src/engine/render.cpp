@@ -204,6 +204,7 @@ int SortingLayerIndex(const std::string& name) {
 void RenderWorld(World& world, Framebuffer& fb) {
   static thread_local FrameScratch scratch;
   static thread_local DrawList list(fb);
+  NewDrawingFrame();
   list.Reset(fb);
   BuildFrame(world, list, scratch);
   list.Draw(fb);
@@ -225,6 +226,7 @@ const std::vector<ClipRect>& FrameRenderer::Render(World& world, Framebuffer& fb
     target_ = &fb;
     impl_->tiles.Invalidate();
   }
+  NewDrawingFrame();
   impl_->list.Reset(fb);
   BuildFrame(world, impl_->list, impl_->scratch);
   const std::vector<ClipRect>& changed = impl_->tiles.Changed(impl_->list, fb.width, fb.height);

@@ -144,5 +144,29 @@ TEST(RasterPaths, FillsAndGlyphMasksGiveTheReferencePixels) {
     }
 }
 
+// The copies of pictures no longer drawn are let go once there are many; a picture drawn again
+// after that, at its own size and resampled, must come out as it did before.
+TEST(RasterPaths, APictureCopiedAgainAfterItsCopyWentDrawsTheSamePixels) {
+  const std::shared_ptr<const Image> kept = Picture(48, 40, false);
+  const Quad oneToOne = Turned({70, 50}, 1, 1, 0, *kept), grown = Turned({70, 50}, 1.7f, 1.7f, 0, *kept);
+  auto draw = [&](const Quad& q) {
+    Framebuffer fb = Noise(3);
+    fb.Draw(kept, q, {1, 1, 1, 1}, 0, 0, static_cast<float>(kept->width), static_cast<float>(kept->height));
+    return fb.px;
+  };
+  NewDrawingFrame();
+  const auto before = draw(oneToOne), beforeGrown = draw(grown);
+  // Large pictures on a screen for one frame each, then a long while of frames without `kept`.
+  for (int i = 0; i < 6; ++i) {
+    NewDrawingFrame();
+    Framebuffer big(kW, kH);
+    const std::shared_ptr<const Image> large = Picture(1024, 1024, true);
+    big.Draw(large, Turned({70, 50}, 0.1f, 0.1f, 0, *large), {1, 1, 1, 1}, 0, 0, 1024, 1024);
+  }
+  for (int i = 0; i < 400; ++i) NewDrawingFrame();
+  EXPECT_EQ(draw(oneToOne), before);
+  EXPECT_EQ(draw(grown), beforeGrown);
+}
+
 }  // namespace
 }  // namespace bg
