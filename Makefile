@@ -24,8 +24,12 @@ test: build
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DBG_SANITIZE=ON -DBG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 
+# With BENCH_BASE=DIR (the build folder of an older version, built the same way) every benchmark
+# runs in both and the figures stand side by side.
+BENCH_BASE ?=
 bench: build
-	for b in $(BUILD)/bench_*; do $$b; done
+	if [ -n "$(BENCH_BASE)" ]; then ./bench/compare.sh "$(BENCH_BASE)" "$(BUILD)"; \
+	else for b in $(BUILD)/bench_*; do $$b; done; fi
 
 # Every reader of outside input under libFuzzer (clang, ASan and UBSan), each target for
 # FUZZ_SECONDS on its seeds (see fuzz/run.sh); in its own build folder, not part of `make test`.

@@ -121,7 +121,8 @@ void BM_BigBoardMove(benchmark::State& state) {
   }
   state.counters["game_s/move"] = gameSeconds / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BigBoardMove)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A fixed number of moves, so that two builds play the same ones.
+BENCHMARK(BM_BigBoardMove)->UseRealTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

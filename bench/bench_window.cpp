@@ -4,6 +4,8 @@
 // the screen. The window opens its sound after the first frame, as the game does.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include "engine/render.h"
 #include "engine/sdl/sdl_backend.h"
 #include "game/level/level_manager.h"
+#include "platform/player_prefs.h"
+#include "ui/animation_manager.h"
 
 namespace {
 
@@ -37,7 +41,10 @@ struct WindowGame {
   const std::vector<bg::ClipRect>* changed = nullptr;
   double drawSeconds = 0;
 
-  bool Open() {
+  // What the window shows once open.
+  enum class Screen { Level, Startup, Menu, Map, Shop };
+
+  bool Open(Screen screen = Screen::Level) {
     Environment();
     session = std::make_unique<bg::GameSession>(bg::GameSetup{});
     window = bg::SdlBackend::Create(540, 960, "Berry Grove bench");
@@ -49,9 +56,17 @@ struct WindowGame {
       changed = &renderer.Render(session->world(), fb);
       drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     });
+    if (screen == Screen::Startup || screen == Screen::Menu) {
+      // The policy was accepted at an earlier start, so the consent screen passes on to the
+      // splash and the splash to the main menu.
+      if (screen == Screen::Menu) bg::PlayerPrefs::SetInt("Accepted", 1);
+      session->StartAtConsent();
+      return true;
+    }
     session->StartGameScene();
     w.RunFrame(bg::HeadlessBackend::kFrameTime);
-    session->OpenLevelDirect(1);
+    if (screen == Screen::Level) session->OpenLevelDirect(1);
+    if (screen == Screen::Shop) bg::ShowPopup("LiveShop");
     return true;
   }
   // One frame as the game's loop makes it (without the wait for the next frame's time).
@@ -99,6 +114,62 @@ void WindowFrames(benchmark::State& state, bool paused) {
   for (auto _ : state) g.Frame(stats);
   Report(state, stats);
 }
+
+// The largest the game gets, in resident memory, on the way to one screen and on it for a few
+// seconds, the sound device open and its tune playing: each screen in a process of its own, as
+// the figure is the process's peak. Registered first, so no window is open yet when they fork.
+void BM_WindowPeakMemory(benchmark::State& state) {
+  const auto screen = static_cast<WindowGame::Screen>(state.range(0));
+  double peak = 0;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      double mb = -1;
+      {
+        WindowGame g;
+        if (g.Open(screen)) {
+          bg::FrameStats stats;
+          const auto t0 = std::chrono::steady_clock::now();
+          // Five seconds of game time, and at least two of real time for the device to open.
+          for (int i = 0; i < 300 || std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2); ++i) {
+            g.Frame(stats);
+            if (i >= 300) usleep(10000);
+          }
+          mb = PeakRssMb();
+        }
+      }
+      const ssize_t wrote = write(fds[1], &mb, sizeof mb);
+      _exit(wrote == sizeof mb ? 0 : 1);
+    }
+    close(fds[1]);
+    double mb = -1;
+    const ssize_t got = read(fds[0], &mb, sizeof mb);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != sizeof mb || mb < 0) {
+      state.SkipWithError("no window can be opened");
+      return;
+    }
+    peak = std::max(peak, mb);
+  }
+  state.counters["peak_rss_MB"] = peak;
+}
+BENCHMARK(BM_WindowPeakMemory)
+    ->ArgName("screen")
+    ->Arg(static_cast<int>(WindowGame::Screen::Startup))
+    ->Arg(static_cast<int>(WindowGame::Screen::Menu))
+    ->Arg(static_cast<int>(WindowGame::Screen::Map))
+    ->Arg(static_cast<int>(WindowGame::Screen::Level))
+    ->Arg(static_cast<int>(WindowGame::Screen::Shop))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WindowFrameLevelAtRest(benchmark::State& state) { WindowFrames(state, false); }
 BENCHMARK(BM_WindowFrameLevelAtRest)->Iterations(600)->Unit(benchmark::kMillisecond);
