@@ -54,16 +54,6 @@ int GemPackOf(const GameObject* pack) {
   return i >= 0 && i < 6 ? i : -1;
 }
 
-bool GoalMet(const LevelManager& lm) {
-  switch (lm.target) {
-    case Target::BLOCKS: return lm.TargetBlocks() < 1;
-    case Target::INGREDIENT:
-    case Target::COLLECT: return lm.ingrCountTarget[0] < 1 && lm.ingrCountTarget[1] < 1;
-    case Target::SCORE: return LevelManager::Score >= lm.star1;
-  }
-  return false;
-}
-
 }  // namespace
 
 GameObject* FindPopup(const char* layer, const char* name) {
@@ -197,8 +187,9 @@ void AnimationManager::OnFinished() {
       break;
     case PopupKind::MenuFailed:
       if (lm) {
-        TargetCheck(LevelManager::Score >= lm->star1, 2);
-        TargetCheck(GoalMet(*lm), 1);
+        const GoalProgress goal = lm->goalProgress();
+        TargetCheck(GoalPartDone(goal, GoalPart::Score), 2);
+        TargetCheck(GoalMet(goal), 1);
         if (lm->target == Target::SCORE) {
           SetShown(root, "Image/TargetCheck2", false);
           SetShown(root, "Image/TargetUnCheck2", false);

@@ -3,6 +3,7 @@
 // all brought in, the jelly cleared or the one-star score reached.
 #include "engine/component.h"
 #include "engine/object.h"
+#include "game/core/goals.h"
 
 namespace bg {
 
@@ -10,7 +11,7 @@ class GameObject;
 
 class GoalTick : public Component {
  public:
-  enum class Goal { Slot1, Slot2, Jelly, Score };
+  using Goal = GoalPart;
   Goal goal = Goal::Slot1;
   Ref<GameObject> tick;
 

@@ -108,10 +108,6 @@ class Item : public Component {
   void SwitchDirection(Vector3 delta);
   Routine Switching();
 
-  // ---- match helpers
-  Item* GetLeftItem() const;
-  Item* GetTopItem() const;
-
   // ---- special pieces and destruction
   void SetStrippedExtra(Vector3 dir);
   void ChangeType();

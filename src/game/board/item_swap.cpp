@@ -8,7 +8,7 @@
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
-#include "game/board/swap_rules.h"
+#include "game/core/swap_rules.h"
 #include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
 #include "progress/sound_base.h"
@@ -184,7 +184,7 @@ Routine Item::Switching() {
     a->square = to;
 
     const Vector3 drag = startPos - targetPos;
-    const SwapOutcome out = KeptSwapOutcome(pieces, drag);
+    const SwapOutcome out = KeptSwapOutcome(pieces, {drag.x, drag.y});
     lm->lastDraggedItem = out.partnerLeads ? b : a;
     lm->lastSwitchedItem = out.partnerLeads ? a : b;
     Mark(*a, out.draggedMark, out.draggedTakesDrag, drag);

@@ -57,11 +57,8 @@ class Square : public Component {
   void GenThriveBlock() {}
   void DestroyBlock();
 
-  // Match scans.
-  RunTable& FindMoreMatches(int spr_COLOR, RunTable& countedSquares, FindSeparating separating,
-                            RunTable* countedSquaresGlobal = nullptr);
-  std::vector<Item*> FindMatchesAround(FindSeparating separating = FindSeparating::NONE, int matches = 3,
-                                       RunTable* countedSquaresGlobal = nullptr);
+  // The line of at least `matches` pieces through this cell (the run scan of the level's rules).
+  std::vector<Item*> FindMatchesAround(FindSeparating separating = FindSeparating::NONE, int matches = 3) const;
 
   void Start() override;
 };

@@ -2,6 +2,7 @@
 // star bar, the flight of collected pieces to their goal counter, the goal panels, the countdown
 // of timed levels and CheckWinLose.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/animation.h"
@@ -154,10 +155,8 @@ void LevelManager::UpdateBar() {
 }
 
 void LevelManager::CheckStars() {
-  if (Score >= star1 && stars < 1) stars = 1;
-  if (Score >= star2 && stars < 2) stars = 2;
-  if (Score >= star3 && stars < 3) stars = 3;
-  const int thresholds[3] = {star1, star2, star3};
+  const std::array<int, 3> thresholds = {star1, star2, star3};
+  stars = StarsFor(Score, thresholds, stars);
   GameObject* marks[3] = {star1Anim.get(), star2Anim.get(), star3Anim.get()};
   for (int k = 0; k < 3; ++k) {
     if (Score < thresholds[k] || !marks[k]) continue;
@@ -317,20 +316,25 @@ Routine LevelManager::TimeTick() {
   }
 }
 
+GoalProgress LevelManager::goalProgress() const {
+  GoalProgress g;
+  g.target = target;
+  g.limit = Limit;
+  g.score = Score;
+  g.star1 = star1;
+  g.blocksLeft = TargetBlocks();
+  g.slotsLeft = ingrCountTarget;
+  return g;
+}
+
 void LevelManager::CheckWinLose() {
-  bool goalMet = false;
-  switch (target) {
-    case Target::BLOCKS: goalMet = TargetBlocks() < 1; break;
-    case Target::COLLECT:
-    case Target::INGREDIENT: goalMet = ingrCountTarget[0] < 1 && ingrCountTarget[1] < 1; break;
-    case Target::SCORE: goalMet = Limit <= 0; break;
-  }
+  const LevelEnd end = DecideEnd(goalProgress());
   if (Limit > 0) {
-    if (goalMet && Score >= star1) gameStatus(GameState::PreWinAnimations);
+    if (end == LevelEnd::Won) gameStatus(GameState::PreWinAnimations);
     return;
   }
   Limit = 0;
-  gameStatus(!goalMet || Score < star1 ? GameState::PreFailed : GameState::PreWinAnimations);
+  gameStatus(end == LevelEnd::Won ? GameState::PreWinAnimations : GameState::PreFailed);
 }
 
 }  // namespace bg

@@ -33,6 +33,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/board/square.h"
+#include "game/core/goals.h"
 #include "game/level/board_geometry.h"
 #include "game/level/boost_state.h"
 #include "game/level/game_flow_state.h"
@@ -127,6 +128,8 @@ class LevelManager : public Component,
   void InitTargets();
   Routine TimeTick();
   void CheckWinLose();
+  // The goal as it stands, for the rules that judge it.
+  GoalProgress goalProgress() const;
 
   // ==== resolution cycle (level_resolution.cpp, its phases in level_settling.cpp)
   Routine FallingDown();

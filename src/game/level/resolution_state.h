@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "game/board/combine.h"
 #include "game/board/square.h"
+#include "game/core/matching.h"
 
 namespace bg {
 
@@ -29,9 +30,8 @@ class ResolutionState {
   // Pieces removed at the start of the next pass whatever their matches (ingredients at the
   // bottom, pieces queued by special-piece effects).
   std::vector<Ref<Item>> destroyAnyway;
-  bool onlyFalling = false;  // a refill is being recoloured: only its new pieces count in a scan
-  // The pieces the run scans of the present GetMatches have seen (entered by the scans).
-  RunTable countedSquares;
+  bool onlyFalling = false;                 // a refill is being recoloured: only its new pieces count in a scan
+  MatchSearch matchSearch;                  // the board-wide scan of GetMatches, its storage kept between searches
   std::vector<Ref<GameObject>> gratzWords;  // praise words (set by the scene)
 
   // ---- reported by the board mechanics
@@ -51,7 +51,6 @@ class ResolutionState {
   // is kept from scan to scan.
   std::vector<std::vector<Item*>>& StartMatchScan() {
     newCombines_.clear();
-    countedSquares.clear();
     return newCombines_;
   }
 

@@ -45,7 +45,7 @@ class MatchCombineTest : public ::testing::Test {
     f.lm()->lastSwitchedItem.reset();
   }
   std::vector<std::vector<Item*>> Build() { return f.lm()->combineManager()->GetCombine(); }
-  const std::vector<Combine*>& Combines() const { return f.lm()->combineManager()->combines; }
+  const std::vector<Combine*>& Combines() const { return f.lm()->combineManager()->combines(); }
 
   static std::vector<Cell> CellsOf(const std::vector<Item*>& group) {
     std::vector<Cell> out;

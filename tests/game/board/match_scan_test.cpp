@@ -160,7 +160,8 @@ TEST_F(MatchScanTest, GetMatchesFindsEveryLineAndCountsEveryPiece) {
   EXPECT_EQ(lm->newCombines().size(), groups.size());
   for (Item* it : Pieces()) {
     if (it->currentType == ItemsTypes::BOMB) continue;
-    EXPECT_TRUE(lm->countedSquares.Contains(it)) << it->square->col << "," << it->square->row;
+    EXPECT_TRUE(lm->matchSearch.Seen(it->square->row * lm->maxCols + it->square->col))
+        << it->square->col << "," << it->square->row;
   }
 
   // A second search starts afresh.

@@ -1,4 +1,4 @@
-#include "game/board/swap_rules.h"
+#include "game/core/swap_rules.h"
 
 #include <cmath>
 
@@ -48,7 +48,7 @@ SwapCombination SwapCombinationOf(ItemsTypes dragged, ItemsTypes partner) {
   return SwapCombination::None;
 }
 
-SwapOutcome KeptSwapOutcome(const SwapPieces& p, Vector3 drag) {
+SwapOutcome KeptSwapOutcome(const SwapPieces& p, DragVector drag) {
   SwapOutcome out;
   const int t = p.draggedRun, s = p.partnerRun;
   const bool draggedLeads = DraggedLineLeads(p);

@@ -1,4 +1,4 @@
-#include "game/types.h"
+#include "game/core/types.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // The decisions of a swap, away from the board: its score, whether it is kept, which of the two
 // pieces turns special and leads the resolution, and which combination it sets off.
-#include "game/board/swap_rules.h"
+#include "game/core/swap_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +78,11 @@ TEST(SwapRules, WhichSwapsAreKept) {
 }
 
 TEST(SwapRules, LinesOfFourAndFiveMarkTheirPieces) {
-  const Vector3 sideways{-0.7f, 0.05f, 0}, upDown{0.05f, 0.7f, 0};
+  const DragVector sideways{-0.7f, 0.05f}, upDown{0.05f, 0.7f};
   struct Case {
     const char* name;
     int draggedRun, partnerRun;
-    Vector3 drag;
+    DragVector drag;
     bool partnerLeads;
     ItemsTypes draggedMark, partnerMark;
     bool draggedTakesDrag, partnerTakesDrag;
@@ -115,7 +115,7 @@ TEST(SwapRules, LinesOfFourAndFiveMarkTheirPieces) {
 
 TEST(SwapRules, SpecialPiecesRaiseTheScoreButOnlyARunOfFiveMakesABomb) {
   // Two stripes with the dragged one in a line of 4 score 5: still a stripe, not a bomb.
-  const SwapOutcome out = KeptSwapOutcome(Pieces(V, H, 4, 0), Vector3(0, 1, 0));
+  const SwapOutcome out = KeptSwapOutcome(Pieces(V, H, 4, 0), DragVector{0, 1});
   EXPECT_EQ(out.draggedMark, V);
   EXPECT_EQ(out.partnerMark, N);
   EXPECT_FALSE(out.partnerLeads);
@@ -143,7 +143,7 @@ TEST(SwapRules, EachPairOfKindsSetsOffAtMostOneCombination) {
       SCOPED_TRACE(std::string(ToString(kinds[d])) + " dragged onto " + ToString(kinds[p]));
       EXPECT_EQ(SwapCombinationOf(kinds[d], kinds[p]), table[d][p]);
       // The kept swap carries the same combination, and only two colour bombs settle on their own.
-      const SwapOutcome out = KeptSwapOutcome(Pieces(kinds[d], kinds[p]), Vector3(1, 0, 0));
+      const SwapOutcome out = KeptSwapOutcome(Pieces(kinds[d], kinds[p]), DragVector{1, 0});
       EXPECT_EQ(out.combination, table[d][p]);
       EXPECT_EQ(out.startsSettling, table[d][p] != C::TwoColourBombs);
     }

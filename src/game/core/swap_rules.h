@@ -3,8 +3,7 @@
 // makes: its score, whether it is kept, which piece turns special and leads the resolution, and
 // which special-piece combination it sets off. The exchange itself (measuring the runs, moving the
 // pieces, spending the move) lives with the piece; these rules touch neither the board nor time.
-#include "engine/math.h"
-#include "game/types.h"
+#include "game/core/types.h"
 
 namespace bg {
 
@@ -18,6 +17,12 @@ struct SwapPieces {
 };
 
 // The special-piece combination a kept swap sets off. At most one applies to a pair of kinds.
+// Where a drag went, in the board's plane (x right, y up).
+struct DragVector {
+  float x = 0;
+  float y = 0;
+};
+
 enum class SwapCombination {
   None,
   ColourBombOnPartner,  // the dragged piece is a colour bomb and acts on the partner
@@ -64,6 +69,6 @@ SwapCombination SwapCombinationOf(ItemsTypes dragged, ItemsTypes partner);
 
 // The outcome of a kept swap. `drag` points from the target cell to where the dragged piece
 // started: mainly sideways gives horizontal stripes, otherwise vertical ones.
-SwapOutcome KeptSwapOutcome(const SwapPieces& p, Vector3 drag);
+SwapOutcome KeptSwapOutcome(const SwapPieces& p, DragVector drag);
 
 }  // namespace bg
