@@ -43,6 +43,10 @@ class HttpRequestReader {
   bool keepAlive() const { return keepAlive_; }
   bool expectsContinue() const { return expectContinue_; }
   bool hasBody() const { return chunked_ || declaredLength_ > 0; }
+  // The Content-Length, when the body has one (not chunked).
+  std::optional<size_t> declaredLength() const {
+    return chunked_ ? std::nullopt : std::optional<size_t>(static_cast<size_t>(declaredLength_));
+  }
   size_t bodyBytes() const { return request_.body.size(); }
 
   HttpRequest& request() { return request_; }

@@ -168,7 +168,6 @@ struct HttpServer::Impl {
     Worker(Impl& server, int listenFd, bool flushesLog) : s_(server), listenFd_(listenFd), flushesLog_(flushesLog) {
       epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
       if (epoll_ < 0) throw std::runtime_error(std::string("epoll: ") + std::strerror(errno));
-      cap_ = std::max(1u, (s_.settings.maxConnections + s_.settings.threads - 1) / std::max(1u, s_.settings.threads));
       Watch(listenFd_, &listenTag_, EPOLLIN, EPOLL_CTL_ADD);
       Watch(s_.wakeFd, &wakeTag_, EPOLLIN, EPOLL_CTL_ADD);
     }
@@ -231,7 +230,8 @@ struct HttpServer::Impl {
           resumeAccept_ = Clock::now() + kAcceptPause;
           return;
         }
-        if (connections_.size() >= cap_ && !MakeRoom()) {
+        // The limit is the server's, counted over all threads; room is made among this thread's own.
+        if (s_.openConnections >= std::max(1u, s_.settings.maxConnections) && !MakeRoom()) {
           ServerLogRepeated("http: connection limit reached",
                             "http: connection limit reached and no connection to close; a new one was refused");
           ::close(fd);
@@ -302,6 +302,12 @@ struct HttpServer::Impl {
         if (!hadHead && r.headDone()) {
           c.bodyClock = true;
           c.bodyStart = Clock::now();
+          // A body of known length takes its room at once: charged whole before a byte of it is
+          // read (or refused then), and never grown and copied on the way.
+          if (const auto length = r.declaredLength(); length && r.stage() == HttpRequestReader::Stage::Body) {
+            r.request().body.reserve(*length);
+            if (!Charge(c)) return;
+          }
           if (r.expectsContinue() && r.stage() == HttpRequestReader::Stage::Body && data.empty()) {
             static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             if (::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL) != sizeof kContinue - 1) return Close(c);
@@ -470,7 +476,6 @@ struct HttpServer::Impl {
     int listenFd_;
     bool flushesLog_;
     int epoll_ = -1;
-    size_t cap_ = 1;
     char listenTag_ = 0, wakeTag_ = 0;
     bool acceptPaused_ = false;
     Clock::time_point resumeAccept_;

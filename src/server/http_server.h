@@ -12,7 +12,7 @@
 //   waiting on "Expect: 100-continue" never sends it), a chunked body is answered 413 as soon as
 //   it passes the limit;
 // - all unfinished bodies together hold at most `maxHeldBodyBytes`; a body that would pass that
-//   is answered 503;
+//   is answered 503 (one of declared length takes its room whole once its head is in);
 // - at most `maxConnections` are open; when a new one comes beyond that, the connection that has
 //   waited longest for its request to be whole (or idled longest) is closed to make room, so slow
 //   clients cannot keep a player out;
