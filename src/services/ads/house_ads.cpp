@@ -433,9 +433,14 @@ void HouseAdView::OnDestroy() {
 HouseAdView* ShowingHouseAd() {
   World* w = World::Current();
   if (!w) return nullptr;
-  for (HouseAdView* v : w->FindObjectsOfType<HouseAdView>())
-    if (v->isActiveAndEnabled() && !v->finished()) return v;
-  return nullptr;
+  // Asked every frame: the world's index of these views is walked, not every object's components.
+  HouseAdView* showing = nullptr;
+  w->ForEachObjectOfType<HouseAdView>([&showing](HouseAdView* v) {
+    if (!v->isActiveAndEnabled() || v->finished()) return true;
+    showing = v;
+    return false;
+  });
+  return showing;
 }
 
 // ---- the network in place
