@@ -187,27 +187,35 @@ void BuildBoostBar(GameObject* hud, LevelManager* lm) {
     lm->InGameBoosts.emplace_back(BoostButton(tray, ToString(slot.type), slot.type, {slot.x, 4}, 88));
 }
 
+// A floating number on the world-space score layer: it pops up, rises and fades within `life`.
+GameObject* ScoreNumber(const char* name, double life, Color outline) {
+  GameObject* g = NewGameObject(name);
+  // World units: the number sits among the pieces on the world-space score layer.
+  g->AddComponent<RectTransform>()->size = {3.0f, 1.0f};
+  auto* t = g->AddComponent<Text>();
+  t->style.size = 0.72f;
+  t->style.outline = 0.07f;
+  t->style.outlineColor = outline;
+  t->style.shrinkToFit = false;
+  auto* anim = g->AddComponent<Animator>();
+  auto c = std::make_shared<AnimatorController>();
+  const float end = static_cast<float>(life);
+  c->entry = ClipBuilder()
+                 .Offset({{0, {0, 0, 0}}, {end, {0, 0.55f, 0}}})
+                 .Scale({{0, {0.55f, 0.55f}}, {0.1f, {1.15f, 1.15f}}, {0.18f, {1, 1}}})
+                 .Tint({{0, {1, 1, 1, 1}}, {end * 0.66f, {1, 1, 1, 1}}, {end, {1, 1, 1, 0.2f}}})
+                 .Build();
+  anim->controller = c;
+  return g;
+}
+
 void RegisterPopupScore(World& world) {
-  world.RegisterPrefab("Prefabs/PopupScore", [] {
-    GameObject* g = NewGameObject("PopupScore");
-    // World units: the number sits among the pieces on the world-space score layer.
-    g->AddComponent<RectTransform>()->size = {3.0f, 1.0f};
-    auto* t = g->AddComponent<Text>();
-    t->style.size = 0.72f;
-    t->style.outline = 0.07f;
-    t->style.outlineColor = Color(0.25f, 0.05f, 0.2f, 1);
-    t->style.shrinkToFit = false;
-    auto* anim = g->AddComponent<Animator>();
-    static const AnimatorControllerPtr rise = [] {
-      auto c = std::make_shared<AnimatorController>();
-      c->entry = ClipBuilder()
-                     .Offset({{0, {0, 0, 0}}, {0.3f, {0, 0.55f, 0}}})
-                     .Scale({{0, {0.55f, 0.55f}}, {0.1f, {1.15f, 1.15f}}, {0.18f, {1, 1}}})
-                     .Tint({{0, {1, 1, 1, 1}}, {0.2f, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.2f}}})
-                     .Build();
-      return c;
-    }();
-    anim->controller = rise;
+  world.RegisterPrefab("Prefabs/PopupScore",
+                       [] { return ScoreNumber("PopupScore", 0.3, Color(0.25f, 0.05f, 0.2f, 1)); });
+  // A move's total: gold, and long enough to be read.
+  world.RegisterPrefab("Prefabs/MoveScore", [] {
+    GameObject* g = ScoreNumber("MoveScore", 0.9, Color(0.45f, 0.15f, 0.0f, 1));
+    g->GetComponent<Text>()->color = Color(1, 0.86f, 0.3f, 1);
     return g;
   });
 }

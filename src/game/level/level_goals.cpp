@@ -3,6 +3,7 @@
 // of timed levels and CheckWinLose.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/animation.h"
@@ -24,6 +25,14 @@ namespace {
 
 constexpr float kPopupScoreScale = 1 / 1.5f;
 constexpr double kPopupScoreLife = 0.3;
+// A move's total: half again as large as the pieces' numbers at their full size, kept a moment longer.
+constexpr float kMoveScoreScale = 1.5f;
+constexpr double kMoveScoreLife = 0.9;
+// The floating number's glyphs at scale 1, in world units: a digit's advance and the line's height.
+constexpr float kScoreDigitWidth = 0.58f;
+constexpr float kScoreLineHeight = 0.62f;
+// Tries upward before a number is left where it overlaps another.
+constexpr int kScorePlaceTries = 8;
 constexpr float kIngr1X = -105.2f;
 constexpr float kIngr2X = 33.5f;
 constexpr float kFlightEnd = 0.5f;
@@ -143,7 +152,40 @@ void LevelManager::PopupScore(int value, Vector3 pos, int color) {
   if (GameObject* layer = world->Find("CanvasScore")) pop->SetParent(layer, true);
   Vector3& s = pop->transform().localScale;
   s = {s.x * kPopupScoreScale, s.y * kPopupScoreScale, s.z};
+  PlaceScoreLabel(pop, pos, std::to_string(value).size(), kPopupScoreScale);
   world->Destroy(pop, kPopupScoreLife);
+}
+
+void LevelManager::ShowMoveScore(int total, Vector3 pos) {
+  if (!showPopupScores || total <= 0) return;
+  World* world = gameObject()->world();
+  GameObject* pop = world->Instantiate(moveScore, pos);
+  if (!pop) return;
+  if (auto* t = pop->GetComponentInChildren<Text>(true)) t->text = std::to_string(total);
+  if (GameObject* layer = world->Find("CanvasScore")) pop->SetParent(layer, true);
+  Vector3& s = pop->transform().localScale;
+  s = {s.x * kMoveScoreScale, s.y * kMoveScoreScale, s.z};
+  PlaceScoreLabel(pop, pos, std::to_string(total).size(), kMoveScoreScale);
+  world->Destroy(pop, kMoveScoreLife);
+}
+
+Vector3 LevelManager::PlaceScoreLabel(GameObject* label, Vector3 at, size_t digits, float scale) {
+  std::erase_if(scoreLabels_, [](const ScoreLabel& l) { return !l.label || l.label->destroyed(); });
+  const Vector2 half{kScoreDigitWidth * scale * static_cast<float>(digits) / 2, kScoreLineHeight * scale / 2};
+  Vector2 p = at.xy();
+  // Numbers of neighbouring pieces would run together ("100" beside "10" reads "10010"): each
+  // goes up a line until it is clear of the ones still shown.
+  for (int tries = 0; tries < kScorePlaceTries; ++tries) {
+    const bool clear = std::none_of(scoreLabels_.begin(), scoreLabels_.end(), [&](const ScoreLabel& o) {
+      return std::fabs(o.at.x - p.x) < o.half.x + half.x && std::fabs(o.at.y - p.y) < o.half.y + half.y;
+    });
+    if (clear) break;
+    p.y += half.y * 2;
+  }
+  Transform& t = label->transform();
+  t.SetPosition({p.x, p.y, t.position().z});
+  scoreLabels_.push_back({Ref<GameObject>(label), p, half});
+  return {p.x, p.y, at.z};
 }
 
 void LevelManager::UpdateBar() {

@@ -121,6 +121,8 @@ class LevelManager : public Component,
 
   // ==== score, goals, limits (level_goals.cpp)
   void PopupScore(int value, Vector3 pos, int color);
+  // What a whole move scored, once, larger, where the move was made (shown as its settling ends).
+  void ShowMoveScore(int total, Vector3 pos);
   void UpdateBar();
   void CheckStars();
   void CheckCollectedTarget(GameObject* _item);
@@ -181,6 +183,15 @@ class LevelManager : public Component,
   void OnBoardResized() override;
 
  private:
+  // The floating numbers still shown, so that a new one is put where it overlaps none of them.
+  struct ScoreLabel {
+    Ref<GameObject> label;
+    Vector2 at;
+    Vector2 half;  // half its width and height, in world units
+  };
+  std::vector<ScoreLabel> scoreLabels_;
+  // Puts a floating number of `digits` digits at `scale` near `at`, clear of those shown.
+  Vector3 PlaceScoreLabel(GameObject* label, Vector3 at, size_t digits, float scale);
   bool dragBlocked = false;
   Coroutine timeTick_;
   int timeTickRun_ = 0;  // which countdown is the live one

@@ -32,6 +32,9 @@ void Settling::EachPieceBottomUp(Visit visit) {
 }
 
 void Settling::Begin() {
+  scoreAtStart_ = LevelManager::Score;
+  fromMove_ = static_cast<bool>(lm_.lastDraggedItem);
+  if (fromMove_) moveAt_ = lm_.lastDraggedItem->transform().position();
   lm_.PauseHints();
   for (Item* it : lm_.GetItems()) {
     if (!it || !it->anim) continue;
@@ -139,6 +142,7 @@ void Settling::AfterStill() {
   lm_.thrivingBlockDestroyed = false;
 
   const bool playing = lm_.gameStatus() == GameState::Playing;
+  if (playing && fromMove_) lm_.ShowMoveScore(LevelManager::Score - scoreAtStart_, moveAt_);
   if (playing && !lm_.ingredientFly()) lm_.CheckWinLose();
   PraiseLongChain();
 

@@ -3,6 +3,7 @@
 // (level_resolution.cpp) runs the passes: destroy what matched, let the pieces fall, refill,
 // slide; and, once the board is still, what follows.
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/routine.h"
 
 namespace bg {
@@ -53,6 +54,9 @@ class Settling {
   int idlePasses_ = 0;                    // passes in a row that found a line and changed nothing
   bool destroyedAny_ = false;             // in this pass
   bool fellAny_ = false;                  // in this pass
+  int scoreAtStart_ = 0;                  // the score when the move began
+  bool fromMove_ = false;                 // a player's swap started it
+  Vector3 moveAt_{};                      // where the swap was made
 };
 
 }  // namespace bg

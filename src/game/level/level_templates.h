@@ -25,6 +25,7 @@ class LevelTemplates {
   std::string undesroyableBlockPrefab = "Prefabs/UndestroyableBlock";
   std::string thrivingBlockPrefab = "Prefabs/ThrivingBlock";
   std::string popupScore = "Prefabs/PopupScore";
+  std::string moveScore = "Prefabs/MoveScore";  // a move's total
   std::string stripesEffect = "Prefabs/Effects/Stripes";
 
   // ---- pictures

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
+#include "engine/font.h"
 #include "engine/ui.h"
+#include "engine/ui_layout.h"
+#include "game/board/board_art.h"
 #include "support/board_fixture.h"
 #include "support/hud_helpers.h"
 #include "ui/progress_bar.h"
@@ -122,6 +126,56 @@ TEST(ScoreStars, FloatingNumberShowsTheGainInThePieceColourAndGoesAway) {
   lm->PopupScore(10, at, 0);
   EXPECT_EQ(LevelManager::Score, before + 10);
   EXPECT_TRUE(FloatingNumbers(w).empty());
+}
+
+// Where the floating numbers' glyphs are drawn this frame, in screen pixels.
+std::vector<ClipRect> DrawnNumbers(World& w) {
+  std::vector<ClipRect> out;
+  GameObject* layer = w.Find("CanvasScore");
+  const Canvas* canvas = layer ? layer->GetComponent<Canvas>() : nullptr;
+  if (!canvas) return out;
+  std::vector<UIItem> items;
+  CollectCanvas(*canvas, ViewOf(w), items);
+  for (const UIItem& it : items) {
+    const Text* t = it.obj->GetComponent<Text>();
+    if (!t || t->text.empty()) continue;
+    TextStyle st = t->style;
+    st.size *= it.scale;
+    st.outline *= it.scale;
+    if (const TextLayout* l = Font::Default()->Layout(t->text, it.rect.x0, it.rect.y0, it.rect.x1, it.rect.y1, st))
+      out.push_back(l->bounds);
+  }
+  return out;
+}
+
+// Neighbouring pieces' numbers ("100" beside "10") are laid out clear of each other, and a move's
+// total comes once, larger, where the move was made.
+TEST(ScoreStars, FloatingNumbersStayClearOfEachOtherAndAMoveShowsItsTotal) {
+  BoardFixture f(PlainLevel(7, 7, 5));
+  LevelManager* lm = f.lm();
+  World& w = f.world();
+  for (GameObject* g : FloatingNumbers(w)) w.DestroyImmediate(g);
+  const Vector3 step = f.CellCenter(1, 0) - f.CellCenter(0, 0);
+  const int values[] = {100, 10, 100, 10, 1000, 10};
+  for (int k = 0; k < 6; ++k) lm->PopupScore(values[k], f.CellCenter(1, 3) + step * (k % 3 == 2 ? 0.0f : k * 0.5f), 0);
+  f.game().RunFrame();
+  const std::vector<ClipRect> drawn = DrawnNumbers(w);
+  ASSERT_EQ(drawn.size(), 6u);
+  for (size_t a = 0; a < drawn.size(); ++a)
+    for (size_t b = a + 1; b < drawn.size(); ++b)
+      EXPECT_TRUE(drawn[a].Intersect(drawn[b]).empty()) << "numbers " << a << " and " << b << " overlap";
+  f.game().RunSeconds(1);
+
+  f.SetBoard(Art({"x x x x x x x", "x x x x x x x", "0 0 x 0 x x x", "x x x x x x x", "x x x x x x x", "x x x x x x x",
+                  "x x x x x x x"}));
+  const int before = LevelManager::Score;
+  f.Swap(3, 2, -1, 0);
+  ASSERT_TRUE(f.game().Settle());
+  const std::vector<GameObject*> totals = ChildrenNamed(w, "CanvasScore", "MoveScore");
+  ASSERT_EQ(totals.size(), 1u);
+  EXPECT_EQ(totals[0]->GetComponent<Text>()->text, std::to_string(LevelManager::Score - before));
+  EXPECT_GT(totals[0]->transform().localScale.x, 1.0f);  // larger than a piece's number
+  EXPECT_NEAR(totals[0]->transform().position().x, f.CellCenter(2, 2).x, 0.01f);
 }
 
 }  // namespace
