@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
+#include "game/core/blasts.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
@@ -25,9 +26,7 @@ constexpr int kTimeBonusSeconds = 5;
 constexpr double kDestroyAnimationTimeout = 2.0;
 
 bool IsStriped(ItemsTypes t) { return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED; }
-bool SurvivesBlasts(const Item* it) {
-  return it->currentType == ItemsTypes::BOMB || it->currentType == ItemsTypes::INGREDIENT;
-}
+bool SurvivesBlasts(const Item* it) { return bg::SurvivesBlasts(it->currentType); }
 
 void Play(const char* sound) {
   if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(sound);

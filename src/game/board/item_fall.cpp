@@ -9,7 +9,9 @@
 #include "engine/time.h"
 #include "engine/world.h"
 #include "game/board/item.h"
+#include "game/board/live_board.h"
 #include "game/board/square.h"
+#include "game/core/settle.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
@@ -158,25 +160,14 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
   Square* sq = square.get();
   const int colors = ColorsInPlay(lm, *this);
 
-  // Colours the neighbours already show are avoided, so a new piece rarely completes a line.
-  bool excluded[kOrdinaryColors] = {};
-  auto exclude = [&](const Square* n) {
-    if (!n || !n->item) return;
-    const int c = n->item->COLOR;
-    if (c >= 0 && c < kOrdinaryColors) excluded[c] = true;
-  };
+  GameRandom random;
+  int a = 0;
   if (sq && lm) {
-    if (sq->col >= 2)
-      if (Square* left = sq->GetNeighborLeft(); left && left->CanGoInto()) exclude(left);
-    if (sq->col < lm->maxCols - 1)
-      if (Square* right = sq->GetNeighborRight(); right && right->CanGoOut()) exclude(right);
-    if (Square* below = sq->GetNeighborBottom(); below && below->CanGoOut()) exclude(below);
+    const LiveBoard board(*lm);
+    a = RefillColour(&board, sq->col, sq->row, colors, exceptColor, random);
+  } else {
+    a = RefillColour<LiveBoard>(nullptr, 0, 0, colors, exceptColor, random);
   }
-  int candidates[kOrdinaryColors];
-  int count = 0;
-  for (int i = 0; i < colors; ++i)
-    if (i != exceptColor && !excluded[i]) candidates[count++] = i;
-  const int a = count > 0 ? candidates[Random::Range(0, count)] : Random::Range(0, colors);
   if (lm) lm->lastRandColor = a;
   if (sprRenderer && a < static_cast<int>(items.size())) sprRenderer->sprite = items[a];
 

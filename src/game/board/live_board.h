@@ -25,6 +25,12 @@ class LiveBoard {
     const Square* sq = it ? it->square.get() : nullptr;
     return sq ? sq->row * cols() + sq->col : -1;
   }
+  bool TypeAt(int col, int row, SquareTypes& out) const {
+    const Square* sq = lm_.GetSquare(col, row, false);
+    if (!sq) return false;
+    out = sq->type;
+    return true;
+  }
   bool Look(int col, int row, PieceState& out) const {
     const Square* sq = lm_.GetSquare(col, row, false);
     const Item* it = sq ? sq->item.get() : nullptr;

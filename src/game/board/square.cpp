@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "game/board/item.h"
+#include "game/core/settle.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
@@ -64,10 +65,7 @@ void RunTable::clear() {
   hashed_ = false;
 }
 
-bool Square::CanGoInto() const {
-  return type == SquareTypes::EMPTY || type == SquareTypes::BLOCK || type == SquareTypes::WIREBLOCK ||
-         type == SquareTypes::DOUBLEBLOCK;
-}
+bool Square::CanGoInto() const { return bg::CanGoInto(type); }
 
 Square* Square::GetNeighborLeft(bool safe) const { return LevelManager::THIS->GetSquare(col - 1, row, safe); }
 Square* Square::GetNeighborRight(bool safe) const { return LevelManager::THIS->GetSquare(col + 1, row, safe); }

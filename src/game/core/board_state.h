@@ -59,6 +59,14 @@ class BoardState {
     return true;
   }
 
+  // The kind of cell (col, row); false off the grid.
+  bool TypeAt(int col, int row, SquareTypes& out) const {
+    const CellState* c = At(col, row);
+    if (!c) return false;
+    out = c->type;
+    return true;
+  }
+
   void Place(int col, int row, PieceState piece);
   void Remove(int col, int row);
 

@@ -53,6 +53,8 @@ class BoardGeometry {
   std::vector<Item*> GetItemsAround(const Square* square) const;
   std::vector<Item*> GetItems() const;
   std::vector<Square*> GetBottomRow() const;
+  // The pieces of the cells a blast takes, null for an empty cell.
+  std::vector<Item*> ItemsIn(const std::vector<int>& cells) const;
 
  protected:
   // Every position of the level's grid, without cells.

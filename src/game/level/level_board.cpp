@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "game/board/item.h"
+#include "game/core/blasts.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_settling.h"
 
@@ -347,22 +348,27 @@ void BoardGeometry::PlaceSquare(int col, int row, Square* square) {
   squaresArray_[static_cast<size_t>(row) * level_.maxCols + col] = square;
 }
 
-std::vector<Item*> BoardGeometry::GetRow(int row) const {
+std::vector<Item*> BoardGeometry::ItemsIn(const std::vector<int>& cells) const {
   std::vector<Item*> out;
-  for (int col = 0; col < level_.maxCols; ++col) {
-    Square* s = GetSquare(col, row, true);
+  out.reserve(cells.size());
+  for (int cell : cells) {
+    const size_t idx = static_cast<size_t>(cell);
+    Square* s = idx < squaresArray_.size() ? squaresArray_[idx].get() : nullptr;
     out.push_back(s ? s->item.get() : nullptr);
   }
   return out;
 }
 
+std::vector<Item*> BoardGeometry::GetRow(int row) const {
+  std::vector<int> cells;
+  RowCells(level_.maxCols, level_.maxRows, row, cells);
+  return ItemsIn(cells);
+}
+
 std::vector<Item*> BoardGeometry::GetColumn(int col) const {
-  std::vector<Item*> out;
-  for (int row = 0; row < level_.maxRows; ++row) {
-    Square* s = GetSquare(col, row, true);
-    out.push_back(s ? s->item.get() : nullptr);
-  }
-  return out;
+  std::vector<int> cells;
+  ColumnCells(level_.maxCols, level_.maxRows, col, cells);
+  return ItemsIn(cells);
 }
 
 std::vector<Square*> BoardGeometry::GetRowSquaresObstacles(int row) const {
@@ -380,14 +386,10 @@ std::vector<Square*> BoardGeometry::GetColumnSquaresObstacles(int col) const {
 }
 
 std::vector<Item*> BoardGeometry::GetItemsAround(const Square* square) const {
-  std::vector<Item*> out;
-  if (!square) return out;
-  for (int r = square->row - 1; r <= square->row + 1; ++r)
-    for (int c = square->col - 1; c <= square->col + 1; ++c) {
-      Square* s = GetSquare(c, r, true);
-      out.push_back(s ? s->item.get() : nullptr);
-    }
-  return out;
+  if (!square) return {};
+  std::vector<int> cells;
+  CellsAround(level_.maxCols, level_.maxRows, square->col, square->row, cells);
+  return ItemsIn(cells);
 }
 
 std::vector<Item*> BoardGeometry::GetItems() const {
