@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: deps configure build play test asan bench fuzz durability monkey format format-check tidy clean
+.PHONY: deps configure build play test asan bench fuzz durability monkey web web-test format format-check tidy clean
 
 deps:
 	./scripts/install-deps.sh
@@ -58,6 +58,17 @@ MONKEY_STEPS ?= 5000
 monkey: build
 	$(BUILD)/berrygrove-tool monkey --seed $(MONKEY_SEED) --runs $(MONKEY_RUNS) --steps $(MONKEY_STEPS)
 
+# The game as a web page in WEB_DIR (index.html, its script, the wasm and the resources), built with
+# Debian's emscripten from Debian's source packages of its libraries; serve it with
+# `build/berrygrove-server serve --web build-web`.
+WEB_DIR ?= build-web
+web: deps
+	JOBS=$(JOBS) ./scripts/build-web.sh $(WEB_DIR)
+
+# The web page played in headless Chromium against the server (tests/web/browser_test.js).
+web-test: web build
+	./tests/web/run.sh $(BUILD) $(WEB_DIR)
+
 # Formats src, tests, bench and fuzz in place with .clang-format.
 format: deps
 	./scripts/format.sh
@@ -72,4 +83,4 @@ tidy: configure
 	JOBS=$(JOBS) ./scripts/tidy.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan $(FUZZ_DIR)
+	rm -rf $(BUILD) build-asan $(FUZZ_DIR) $(WEB_DIR) $(WEB_DIR)-work

@@ -13,6 +13,7 @@
 #include "server/ids.h"
 #include "server/server_log.h"
 #include "server/tokens.h"
+#include "server/web_files.h"
 
 namespace bg::server {
 
@@ -21,6 +22,7 @@ const char* const kUsage =
     "  berrygrove-server serve [--listen ADDRESS:PORT] [--data DIR | --database URL]\n"
     "                          [--threads N] [--max-body BYTES] [--max-connections N] [--sync full|normal]\n"
     "                          [--private-friends] [--feeds DIR] [--cache-mib N] [--connections N]\n"
+    "                          [--web DIR]\n"
     "  berrygrove-server user add ID [--name NAME] [--friends ID,ID,...] [--data DIR | --database URL]\n"
     "  berrygrove-server reports [--since ISO-DATE] [--json] [--data DIR | --database URL]\n"
     "\n"
@@ -29,7 +31,9 @@ const char* const kUsage =
     "$XDG_DATA_HOME/berrygrove-server), or in PostgreSQL with --database postgresql://...\n"
     "user add creates an account and prints its token, which is shown only this once.\n"
     "With --feeds, serve also answers the games' cross-promotion feeds from DIR and keeps their usage\n"
-    "reports, which reports counts per game and report type.\n";
+    "reports, which reports counts per game and report type.\n"
+    "With --web, serve also serves the game's web page (make web builds it into build-web) at the\n"
+    "same address: GET answers files of DIR, the backend takes the posts.\n";
 
 namespace {
 
@@ -125,7 +129,7 @@ ParsedCommand Fail(std::string error) { return ParsedCommand{std::nullopt, std::
 ParsedCommand ParseServe(const std::vector<std::string>& args) {
   Options options(args, 1,
                   {"--listen", "--data", "--database", "--threads", "--max-body", "--max-connections", "--sync",
-                   "--cache-mib", "--connections", "--feeds"},
+                   "--cache-mib", "--connections", "--feeds", "--web"},
                   {"--private-friends"});
   ServeCommand serve;
   // A request thread waits while the commit holding its push is synced; the pushes that come in
@@ -148,6 +152,10 @@ ParsedCommand ParseServe(const std::vector<std::string>& args) {
   if (const auto feeds = options.Take("--feeds")) {
     if (feeds->empty()) options.Fail("--feeds needs a folder");
     serve.feedsDir = *feeds;
+  }
+  if (const auto web = options.Take("--web")) {
+    if (web->empty()) options.Fail("--web needs a folder");
+    serve.webDir = *web;
   }
   if (const auto sync = options.Take("--sync")) {
     if (*sync != "full" && *sync != "normal") options.Fail("--sync is full or normal");
@@ -253,7 +261,15 @@ int RunServe(const ServeCommand& serve) {
       settings.fallbackHost = serve.http.address.ToString();
       feeds = std::make_unique<FeedService>(settings, *reports);
     }
-    HttpServer http(serve.http, [&backend, &feeds](const HttpRequest& request) {
+    std::unique_ptr<WebFiles> web;
+    if (!serve.webDir.empty()) web = std::make_unique<WebFiles>(serve.webDir);
+    HttpServer http(serve.http, [&backend, &feeds, &web](const HttpRequest& request) {
+      // The page's files answer every GET the feeds do not; the backend takes the posts.
+      if (web && (request.method == "GET" || request.method == "HEAD")) {
+        if (feeds)
+          if (auto answer = feeds->Answer(request)) return std::move(*answer);
+        return *web->Answer(request);
+      }
       return AnswerRequest(feeds.get(), backend, request);
     });
     if (!serve.http.address.IsLoopback()) {

@@ -25,6 +25,7 @@ struct ServeCommand {
   BackendSettings backend;
   StorageSettings storage;
   std::string feedsDir;  // the cross-promotion feeds and reports are served only with a folder
+  std::string webDir;    // the game's web page, served beside the backend only with a folder
 };
 
 struct AddUserCommand {

@@ -16,7 +16,9 @@ struct HttpRequest {
   // the backend ignores them, the cross-promotion feeds are chosen by them.
   std::string path;
   std::vector<std::pair<std::string, std::string>> query;
-  std::string host;  // the Host header as the client sent it
+  std::string host;          // the Host header as the client sent it
+  bool acceptsGzip = false;  // Accept-Encoding names gzip (without q=0)
+  std::string ifNoneMatch;   // the If-None-Match header as sent
 };
 
 struct HttpAnswer {

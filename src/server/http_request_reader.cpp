@@ -10,6 +10,25 @@ namespace bg::server {
 namespace {
 
 // The comma-separated elements of a header value, trimmed, empty ones left out.
+std::vector<std::string_view> Elements(std::string_view value);
+
+// Whether an Accept-Encoding value takes gzip: named, and not with a weight of zero.
+bool AcceptsGzip(std::string_view value) {
+  for (std::string_view coding : Elements(value)) {
+    const size_t semi = coding.find(';');
+    std::string_view token = coding.substr(0, semi);
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+    if (!EqualsNoCase(token, "gzip") && token != "*") continue;
+    std::string weight;
+    if (semi != std::string_view::npos)
+      for (char c : coding.substr(semi + 1))
+        if (c != ' ' && c != '\t') weight += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool zero = weight.rfind("q=0", 0) == 0 && weight.find_first_not_of("0.", 2) == std::string::npos;
+    if (!zero) return true;
+  }
+  return false;
+}
+
 std::vector<std::string_view> Elements(std::string_view value) {
   std::vector<std::string_view> out;
   while (!value.empty()) {
@@ -193,6 +212,10 @@ bool HttpRequestReader::ParseHead() {
     } else if (EqualsNoCase(name, "Host") && !sawHost) {
       sawHost = true;
       request_.host = std::string(value);
+    } else if (EqualsNoCase(name, "Accept-Encoding")) {
+      if (AcceptsGzip(value)) request_.acceptsGzip = true;
+    } else if (EqualsNoCase(name, "If-None-Match")) {
+      request_.ifNoneMatch = std::string(value);
     }
   }
   if (sawLength && sawCoding) return Refuse(400, "Content-Length beside Transfer-Encoding");

@@ -79,8 +79,11 @@ std::string Head(const HttpAnswer& answer, bool keepAlive) {
     out += "\r\n";
   }
   if (!answer.contentType.empty()) out += "Content-Type: " + answer.contentType + "\r\n";
-  // Saves and tokens are one player's: no cache on the way may keep them.
-  out += "Cache-Control: no-store\r\n";
+  // Saves and tokens are one player's: no cache on the way may keep them (unless the answer says
+  // otherwise, as the web page's files do).
+  const bool ownCacheRule = std::any_of(answer.headers.begin(), answer.headers.end(),
+                                        [](const auto& h) { return h.first == "Cache-Control"; });
+  if (!ownCacheRule) out += "Cache-Control: no-store\r\n";
   for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
   if (!keepAlive) out += "Connection: close\r\n";
   out += "\r\n";
