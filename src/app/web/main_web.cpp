@@ -2,7 +2,9 @@
 //
 // The page's address may carry a few of the game's options as query parameters
 // (`?seed=7&level=3&language=German&network=off&backend=URL&crosspromo=URL`); they are read as
-// the command line would read them, so a bad value is refused the same way.
+// the command line would read them, so a bad value is refused the same way. `frames=N` runs N
+// frames of the headless build's fixed length and then holds the picture, so that a page and
+// `berrygrove --headless --seconds N/60` can be compared frame for frame.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -62,6 +64,8 @@ EM_JS(int, bg_open_tab, (const char* url), {
   }
 });
 
+EM_JS(void, bg_frames_done, (), { Module.bgFramesDone = true; });
+
 EM_JS(void, bg_page_started, (), {
   if (Module.bgStarted) Module.bgStarted();
 });
@@ -88,9 +92,13 @@ std::string Decode(std::string_view s) {
   return out;
 }
 
+long gFixedFrames = 0;
+
 // The query's options as a command line; only the options that make sense in a page are taken.
 std::vector<std::string> QueryArguments(const std::string& query) {
   static const char* kAllowed[] = {"seed", "level", "language", "network", "backend", "crosspromo", "purchases"};
+  // Not an option of the game's own: the frames of a comparison (see the top of this file).
+  static const char* kPageOnly = "frames";
   std::vector<std::string> args{"berrygrove"};
   size_t at = query.empty() || query[0] != '?' ? 0 : 1;
   while (at < query.size()) {
@@ -100,6 +108,12 @@ std::vector<std::string> QueryArguments(const std::string& query) {
     at = end + 1;
     const size_t eq = pair.find('=');
     const std::string key = Decode(pair.substr(0, eq));
+    if (key == kPageOnly) {
+      const std::string value = eq == std::string::npos ? "" : Decode(pair.substr(eq + 1));
+      if (!value.empty() && value.size() < 8 && value.find_first_not_of("0123456789") == std::string::npos)
+        gFixedFrames = std::stol(value);
+      continue;
+    }
     for (const char* allowed : kAllowed) {
       if (key != allowed) continue;
       args.push_back("--" + key);
@@ -120,6 +134,7 @@ struct WebGame {
   bool drawn = false;
   double drawSeconds = 0;
   bool quitHandled = false;
+  long fixedFrames = 0;  // with frames=N: the frames still to run at the fixed length
 };
 
 WebGame* gGame = nullptr;
@@ -132,7 +147,8 @@ double Since(std::chrono::steady_clock::time_point t) {
 void Frame() {
   WebGame& g = *gGame;
   World& world = g.session->world();
-  const double delta = g.backend->NextFrameDelta();
+  const bool fixed = g.fixedFrames > 0;
+  const double delta = fixed ? HeadlessBackend::kFrameTime : g.backend->NextFrameDelta();
   const auto t0 = std::chrono::steady_clock::now();
   g.drawSeconds = 0;
   g.backend->PumpEvents(world);
@@ -146,6 +162,11 @@ void Frame() {
     g.stats.FirstFrameShown(std::chrono::steady_clock::now());
   }
   g.stats.Add(work - g.drawSeconds, g.drawSeconds, presentSeconds);
+  if (fixed && --g.fixedFrames == 0) {
+    emscripten_cancel_main_loop();
+    bg_frames_done();
+    return;
+  }
   if (world.quitRequested && !g.quitHandled) {
     // A page cannot close itself: the game's exit stores what it stores and the page stays.
     g.quitHandled = true;
@@ -238,6 +259,7 @@ int main() {
 
   gGame = new WebGame();
   gGame->options = parsed.options;
+  gGame->fixedFrames = gFixedFrames;
   WebStorage::Mount(kStorageFolder, StartGame);
   return 0;
 }
