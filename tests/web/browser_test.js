@@ -99,7 +99,6 @@ async function waitState(b, test, ms, what) {
 }
 
 const kPlaying = 2;
-const kWin = 7;
 
 async function playerFlow() {
   const query = '?seed=7&network=off&language=English';
@@ -119,31 +118,25 @@ async function playerFlow() {
     await check('Play opens the map', async () => {
       await waitState(b, (s) => s.scene === 'game' && s.state === 0, 10000, 'map');
     });
-    await sleep(2500);
-    const stone = JSON.parse(await b.evaluate("Module.ccall('bg_web_probe_point', 'string', ['string'], ['LevelsMap/Levels/Level1'])"));
-    if (!stone) throw new Error('no stone of level 1 on the map');
-    await tap(b, stone.x, stone.y);
-    await sleep(1500);
-    await tap(b, 270, 716);  // the play window's Play
+    // The hint's moves win level 1 nine times in ten; a lost level is played again from the map,
+    // as a player would, after a reload of the page (which passes the consent by).
     await check('level 1 is played with drags to a win and its stars are stored', async () => {
-      await waitState(b, (s) => s.ready, 15000, 'the first move');
-      await b.evaluate("Module.ccall('bg_web_reset_frame_stats', null, [], [])");
-      for (let moves = 0; moves < 80; ++moves) {
-        const s = await waitState(b, (x) => x.ready || x.state !== kPlaying, 30000, 'the board settling');
-        if (s.state !== kPlaying) break;
-        const move = JSON.parse(await b.evaluate("Module.ccall('bg_web_probe_move', 'string', [], [])"));
-        if (!move) {
-          await sleep(100);
-          continue;
+      let result;
+      for (let attempt = 1; attempt <= 4; ++attempt) {
+        if (attempt > 1) {
+          await navigate(b, query);
+          await waitState(b, (s) => s.scene === 'mainmenu', 10000, 'main menu');
+          await sleep(1500);
+          await tap(b, 270, 520);
+          await waitState(b, (s) => s.scene === 'game' && s.state === 0, 10000, 'map');
         }
-        await drag(b, move.from, move.to);
-        await sleep(300);
+        result = await playLevel1(b);
+        measured.attempts = attempt;
+        if (result.storedStars1 > 0) break;
       }
-      measured.playStats = await b.evaluate("Module.ccall('bg_web_frame_stats', 'string', [], [])");
-      const won = await waitState(b, (s) => s.storedStars1 > 0 || s.state === 4, 60000, 'the result');
-      if (won.storedStars1 < 1) throw new Error(`the level was not won: ${JSON.stringify(won)}`);
-      measured.stars = won.storedStars1;
-      // A tap ends the bonus; the stars are stored by then.
+      if (result.storedStars1 < 1) throw new Error(`the level was not won: ${JSON.stringify(result)}`);
+      measured.stars = result.storedStars1;
+      // The stars are in the browser's storage once no write is under way.
       await b.waitFor("Module.ccall('bg_web_storage_pending', 'number', [], []) == 0", 10000, 'the stored data');
       await sleep(500);
       await b.waitFor("Module.ccall('bg_web_storage_pending', 'number', [], []) == 0", 10000, 'the stored data');
@@ -167,6 +160,32 @@ async function playerFlow() {
   } finally {
     await b.close();
   }
+}
+
+// From the map: the stone of level 1, the play window's Play, then the hint's moves as drags
+// until the level ends. The state at the end.
+async function playLevel1(b) {
+  await sleep(2500);
+  const stone = JSON.parse(await b.evaluate("Module.ccall('bg_web_probe_point', 'string', ['string'], ['LevelsMap/Levels/Level1'])"));
+  if (!stone) throw new Error('no stone of level 1 on the map');
+  await tap(b, stone.x, stone.y);
+  await sleep(1500);
+  await tap(b, 270, 716);  // the play window's Play
+  await waitState(b, (s) => s.ready, 15000, 'the first move');
+  await b.evaluate("Module.ccall('bg_web_reset_frame_stats', null, [], [])");
+  for (let moves = 0; moves < 80; ++moves) {
+    const s = await waitState(b, (x) => x.ready || x.state !== kPlaying, 30000, 'the board settling');
+    if (s.state !== kPlaying) break;
+    const move = JSON.parse(await b.evaluate("Module.ccall('bg_web_probe_move', 'string', [], [])"));
+    if (!move) {
+      await sleep(100);
+      continue;
+    }
+    await drag(b, move.from, move.to);
+    await sleep(300);
+  }
+  measured.playStats = await b.evaluate("Module.ccall('bg_web_frame_stats', 'string', [], [])");
+  return waitState(b, (s) => s.storedStars1 > 0 || s.state === 4, 60000, 'the result');
 }
 
 async function measureAtRest(b) {
