@@ -38,7 +38,25 @@ void LevelsMap::OnEnable() {
     MapCamera->scrolling = ScrollingEnabled;
     MapCamera->SetPosition({0, MapCamera->position().y});
   }
-  if (IsGenerated) Reset();
+  if (!IsGenerated) return;
+  // Back from a level that opened the next one: the character walks the road to it (from the next
+  // frame: the character comes into the scene after the map).
+  const int before = CharacterLevel ? CharacterLevel->Number : 0;
+  UpdateMapLevels();
+  const int latest = GetLastestReachedLevel();
+  if (TranslationType == bg::TranslationType::Walk && WaypointsMover && before > 0 && latest > before) {
+    for (const Ref<MapLevelButton>& b : mapButtons)
+      if (b) b->RefreshButton();
+    SetCameraToCharacter();
+    StartCoroutine(WalkTo(latest));
+    return;
+  }
+  Reset();
+}
+
+Routine LevelsMap::WalkTo(int level) {
+  co_await NextFrame();
+  GoToLevel(level);
 }
 
 void LevelsMap::OnDestroy() {

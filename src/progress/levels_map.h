@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 #include "progress/map_level.h"
 #include "progress/map_progress_manager.h"
 
@@ -86,6 +87,8 @@ class LevelsMap : public Component {
 
   void Awake() override;
   void OnEnable() override;
+  // The character's walk to a level just opened.
+  Routine WalkTo(int level);
   void OnDestroy() override;
 
  private:

@@ -404,5 +404,29 @@ TEST(LevelsMap, LockedStonesAndSignsShakeWhenTapped) {
   }
 }
 
+// Back on the map after a level that opened the next, the character walks the road to it.
+TEST(LevelsMap, TheCharacterWalksToTheLevelJustOpened) {
+  MapGame g(Stars(1, 1));
+  HeadlessGame& game = g.game();
+  game.RunSeconds(0.5);
+  ASSERT_TRUE(g.map().CharacterLevel);
+  EXPECT_EQ(g.map().CharacterLevel->Number, 2);
+  GameObject* character = g.map().WaypointsMover->gameObject();
+  const Vector3 start = character->transform().position();
+  GameObject* mapObject = g.map().gameObject();
+  mapObject->SetActive(false);
+  PlayerPrefs::SetInt(InitScript::GetLevelKey(2), 1);  // level 2 won meanwhile
+  mapObject->SetActive(true);
+  game.RunFrames(3);
+  const Vector3 early = character->transform().position();
+  EXPECT_NE(early, start) << "under way";
+  EXPECT_EQ(g.map().CharacterLevel->Number, 2) << "not there at once";
+  game.RunSeconds(10);
+  EXPECT_EQ(g.map().CharacterLevel->Number, 3);
+  EXPECT_LT(
+      (character->transform().position() - FindObject("LevelsMap/Levels/Level3")->transform().position()).magnitude(),
+      2.0f);
+}
+
 }  // namespace
 }  // namespace bg::testing
