@@ -8,6 +8,7 @@
 #include "progress/init_script.h"
 #include "services/backend/data.h"
 #include "services/backend/network_manager.h"
+#include "support/fake_http_server.h"
 
 namespace bg::testing {
 namespace {
@@ -267,22 +268,98 @@ TEST_F(LoginTable, ARefusedTokenChangesNothingAndEndsTheLoginWithAWord) {
   game->RunFrames(3);
   EXPECT_FALSE(NetworkManager::THIS->IsLoggedIn());
   EXPECT_TRUE(Shown("LoginRefused"));
-  EXPECT_EQ(PlayerPrefs::GetString("FacebookId"), "1001") << "a logout keeps the id";
+  EXPECT_EQ(PlayerPrefs::GetString("FacebookId", ""), "") << "a refused login keeps no id";
 
   ASSERT_TRUE(Choose(*game, "LoginRefused", "Image/Ok"));
   game->RunFrames(30);
 
-  // The same account again: both hash requests are refused, and that ends it again.
+  // The same account again: still a first login on this device, refused again, and that ends it again.
   log_.Clear();
   LogIn(*game, "1001");
-  // The first refusal ends the login, whichever hash it answers.
-  EXPECT_TRUE(log_.Contains("GetProgressHash Error: unauthorized") || log_.Contains("GetSaveHash Error: unauthorized"));
+  EXPECT_TRUE(log_.Contains("First login with FB"));
+  EXPECT_TRUE(log_.Contains("Error download save hashes"));
   EXPECT_FALSE(log_.Contains("Raise data conflict"));
   EXPECT_FALSE(Stored("1001", server::RecordKind::Save));
   game->RunFrames(3);
   EXPECT_FALSE(NetworkManager::THIS->IsLoggedIn());
   EXPECT_EQ(DeviceProgress(), ProgressOf({{1, 500, 0}}));
   EXPECT_EQ(InitScript::Gems, 9);
+}
+
+// A login the backend refuses must leave no trace that the next login reads as an account of its
+// own: that made the next good login "another account", which started the device over.
+TEST_F(LoginTable, ARefusedLoginLeavesTheDeviceAsItWasForTheNextLogin) {
+  Accounts({{"2001", "Ann"}, {"2999", "Mallory", {}, "", true}, {"3003", "Cleo"}});
+  const std::map<std::string, int> played = {
+      {"Score1", 500}, {"Level.001.StarsCount", 2}, {"Score2", 300}, {"Level.002.StarsCount", 1}, {"Gems", 3}};
+  const auto progressPlayed = ProgressOf({{1, 500, 2}, {2, 300, 1}});
+  auto refuse = [&](HeadlessGame& game, const std::string& before) {
+    const auto progress = DeviceProgress();
+    LogIn(game, "2999");
+    game.RunFrames(3);
+    ASSERT_FALSE(NetworkManager::THIS->IsLoggedIn());
+    ASSERT_TRUE(Choose(game, "LoginRefused", "Image/Ok"));
+    game.RunFrames(30);
+    EXPECT_EQ(PlayerPrefs::GetString("FacebookId", ""), before);
+    for (const std::string& k : PlayerPrefs::Store()->Keys()) EXPECT_EQ(k.find("2999"), std::string::npos) << k;
+    EXPECT_NE(PlayerPrefs::GetString("UserID", ""), "2999");
+    EXPECT_EQ(DeviceProgress(), progress);
+    EXPECT_EQ(InitScript::Gems, 3);
+  };
+
+  // A device that never logged in: the good login after the refused one is its first.
+  Prepare("phone", played);
+  auto game = Start("phone");
+  refuse(*game, "");
+  log_.Clear();
+  LogIn(*game, "2001");
+  EXPECT_TRUE(log_.Contains("First login with FB"));
+  EXPECT_FALSE(log_.Contains("Change account login"));
+  EXPECT_EQ(DeviceProgress(), progressPlayed);
+  EXPECT_EQ(InitScript::Gems, 3);
+  EXPECT_EQ(StoredProgress("2001"), progressPlayed);
+  EXPECT_EQ(StoredSave("2001")->gemsCount, 3);
+  EXPECT_EQ(PlayerPrefs::GetString("FacebookId"), "2001");
+
+  // A device in step with its account: the same account after a refused one is the same account,
+  // and what was won meanwhile goes up without a question.
+  FacebookManager::THIS->CallFBLogout();
+  game->RunFrames(2);
+  PlayerPrefs::SetInt("Score3", 90);
+  PlayerPrefs::Save();
+  refuse(*game, "2001");
+  log_.Clear();
+  LogIn(*game, "2001");
+  EXPECT_TRUE(log_.Contains("Another login with same account. Save progress to server"));
+  EXPECT_FALSE(Shown("ConflictDataMessage"));
+  EXPECT_EQ(StoredProgress("2001"), ProgressOf({{1, 500, 2}, {2, 300, 1}, {3, 90, 0}}));
+
+  // A login the backend fails keeps no id either: the login after it decides afresh.
+  FacebookManager::THIS->CallFBLogout();
+  game->RunFrames(2);
+  test::FakeHttpServer failing([](const test::FakeRequest&) { return test::FakeReply::Status(500); });
+  const std::string backendUrl = Data::Instance()->url;
+  Data::Instance()->url = failing.url();
+  log_.Clear();
+  LogIn(*game, "3003");
+  EXPECT_TRUE(log_.Contains("Error download save hashes"));
+  EXPECT_EQ(PlayerPrefs::GetString("FacebookId"), "2001");
+  EXPECT_EQ(InitScript::Gems, 3);
+  FacebookManager::THIS->CallFBLogout();
+  game->RunFrames(2);
+  Data::Instance()->url = backendUrl;
+
+  // Another account while the device holds a level its last account never got: the device keeps
+  // it and the new account gets it, as on a first login.
+  PlayerPrefs::SetInt("Score4", 40);
+  PlayerPrefs::Save();
+  log_.Clear();
+  LogIn(*game, "3003");
+  EXPECT_FALSE(log_.Contains("Change account login"));
+  EXPECT_TRUE(log_.Contains("User not exist. Save current progress to server"));
+  EXPECT_EQ(InitScript::Gems, 3);
+  EXPECT_EQ(StoredProgress("3003"), ProgressOf({{1, 500, 2}, {2, 300, 1}, {3, 90, 0}, {4, 40, 0}}));
+  EXPECT_EQ(PlayerPrefs::GetString("FacebookId"), "3003");
 }
 
 TEST_F(LoginTable, TheHashKeptAfterAnUploadIsThatOfTheBytesSent) {

@@ -144,23 +144,43 @@ void GameDataManager::LoginWithFB(const std::string& facebookId, const std::stri
   ResetRetries();
   const std::string stored = FacebookId();
   Data* backend = Backend();
+  // An answer that comes after this login has ended (a logout, or another login) decides nothing:
+  // it could otherwise start over a device that has moved on.
+  auto forThisLogin = [facebookId](void (*decide)(LoadingError)) {
+    return [facebookId, decide](LoadingError error) {
+      if (key && key->facebookUserId == facebookId) decide(error);
+    };
+  };
   if (stored == facebookId) {
     Debug::Log("Another login with same account");
     progressHashFromServer.clear();
     saveHashFromServer.clear();
     if (backend) {
-      backend->DownloadProgressHash(key, &GetProgressHashCallback);
-      backend->DownloadSaveHash(key, &GetSaveHashCallback);
+      backend->DownloadProgressHash(key, forThisLogin(&GetProgressHashCallback));
+      backend->DownloadSaveHash(key, forThisLogin(&GetSaveHashCallback));
     }
-  } else if (!stored.empty()) {
+  } else if (!stored.empty() && InStepWith(stored)) {
     Debug::Log("Change account login");
-    if (backend) backend->DownloadSaveHash(key, &ChangeAccountCallback);
+    if (backend) backend->DownloadSaveHash(key, forThisLogin(&ChangeAccountCallback));
   } else {
+    // Also another account's login while this device holds play the last account's online copy
+    // lacks (won logged out, or uploads that never went through): starting over or taking the
+    // new account's copy would lose it, so it is judged as a first login, which keeps it or asks.
     Debug::Log("First login with FB");
-    if (backend) backend->DownloadSaveHash(key, &FirstLoginFBCallback);
+    if (backend) backend->DownloadSaveHash(key, forThisLogin(&FirstLoginFBCallback));
   }
-  // Stored before any answer arrives, so that every answer works with the new account.
-  FacebookId(facebookId);
+  // The id is kept only once the backend has taken the login (AcceptLogin): a login it refused or
+  // never answered must not make the next good one look like another account, which would start
+  // the device over.
+}
+
+bool GameDataManager::InStepWith(const std::string& id) {
+  return GetUserProgressHash(id) == Data::GetProgressHash(CreatUserProgressObject()) &&
+         GetUserSaveHash(id) == Data::GetSaveHash(CreateUserSaveObject());
+}
+
+void GameDataManager::AcceptLogin() {
+  if (key && FacebookId() != key->facebookUserId) FacebookId(key->facebookUserId);
 }
 
 void GameDataManager::GetProgressHashCallback(LoadingError error) {
@@ -201,6 +221,7 @@ void GameDataManager::CheckDataSync() {
 }
 
 void GameDataManager::ChangeAccountCallback(LoadingError error) {
+  if (error == LoadingError::none || error == LoadingError::noUserExist) AcceptLogin();
   if (error == LoadingError::noUserExist) {
     BeginGameFromStart();
   } else if (error != LoadingError::none) {
@@ -214,6 +235,7 @@ void GameDataManager::ChangeAccountCallback(LoadingError error) {
 }
 
 void GameDataManager::FirstLoginFBCallback(LoadingError error) {
+  if (error == LoadingError::none || error == LoadingError::noUserExist) AcceptLogin();
   if (error == LoadingError::noUserExist) {
     Debug::Log("User not exist. Save current progress to server");
     SaveUserProgress();
@@ -641,7 +663,8 @@ void GameDataManager::GetLeadboardCallback(LoadingError error) {
       if (f->FacebookID == id) return f;
     return nullptr;
   };
-  const std::string me = FacebookId();
+  // The login's own id, also while its first answer (which keeps it on the device) is on its way.
+  const std::string me = key ? key->facebookUserId : FacebookId();
   const int myBest = PlayerPrefs::GetInt(ScoreKey(level), 0);
   for (const auto& [id, progress] : downloaded) {
     auto row = std::make_shared<LeadboardPlayerData>();

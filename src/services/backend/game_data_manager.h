@@ -55,6 +55,10 @@ class GameDataManager {
 
   // The login decision (same account, another account, or the first login on this device).
   static void LoginWithFB(const std::string& facebookId, const std::string& accessToken);
+  // The device holds exactly the copies it last exchanged with that account.
+  static bool InStepWith(const std::string& id);
+  // The backend took the current login: its id becomes the last login of this device.
+  static void AcceptLogin();
   // The same-account decision, once both backend hashes are in.
   static void CheckDataSync();
 

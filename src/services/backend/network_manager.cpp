@@ -64,6 +64,9 @@ void NetworkManager::Update() {
   if (GameDataManager::LoginRefused() && FacebookManager::THIS && CalmMoment()) {
     Debug::Log("online save: logging out, the backend refused the login");
     tellLoginRefused = true;
+    // Nothing of the refused account stays on the device: the user id goes back to the last login
+    // the backend took.
+    UserID(GameDataManager::FacebookId());
     FacebookManager::THIS->CallFBLogout();
   }
 }
