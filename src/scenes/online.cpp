@@ -162,10 +162,11 @@ void RegisterLeadboardRow(World& world) {
   });
 }
 
-// Under a window's panel: the friends' strip while logged in, the player's own best score without.
+// Under a window's panel: the friends' strip while logged in, and without a login the player's own
+// best score, where the window does not name it already (the play window does, in its panel).
 // Right under the panel, not at the foot of the screen, where the map's login button and the
 // level's boost bar are.
-void BuildLeadboard(GameObject* window, FacebookManager* fm) {
+void BuildLeadboard(GameObject* window, FacebookManager* fm, bool ownBestWithoutLogin) {
   if (!window) return;
   const GameObject* panel = window->Find("Image");
   const RectTransform* box = panel ? panel->GetComponent<RectTransform>() : nullptr;
@@ -184,6 +185,7 @@ void BuildLeadboard(GameObject* window, FacebookManager* fm) {
   auto* board = strip->gameObject()->AddComponent<LeadboardManager>();
   board->restPosition = {0, -40, 0};
   fm->shownWhileLoggedIn.push_back(strip->gameObject());
+  if (!ownBestWithoutLogin) return;
 
   GameObject* offline = UiKit::Element(window, "Offlineleadboard", {0, under}, {300, 48});
   offline->AddComponent<Offlineleadboard>();
@@ -300,8 +302,8 @@ void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
     BuildLoginButtons(map->Find("MapCanvas"), fm);
     BuildMapAvatars(map);
   }
-  BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm);
-  BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm);
+  BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm, false);
+  BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm, true);
   BuildFriendsLogin(canvasGlobal->Find("FacebookInfoMessage"), fm);
   // Logged out until the social login says otherwise.
   for (const Ref<GameObject>& part : fm->shownWhileLoggedIn) part->SetActive(false);

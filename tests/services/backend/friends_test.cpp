@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui.h"
+#include "localisation/localisation.h"
 #include "platform/player_prefs.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
@@ -156,18 +157,36 @@ TEST_F(Friends, OnlyTheFiveBestAreShown) {
   for (size_t k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(strip.playerIconsList[k]->transform().localPosition.x, xs[k]);
 }
 
-TEST_F(Friends, WithoutALoginThePlayWindowShowsThePlayersOwnBestScore) {
-  GameObject* offline = FindPopup("CanvasGlobal", "MenuPlay")->Find("Offlineleadboard");
-  ASSERT_NE(offline, nullptr);
+// The texts on screen in a window that read the player's best score.
+int BestScoresShown(const char* window) {
+  const std::string caption = Localisation::GetString("BestScore");
+  int shown = 0;
+  for (const Text* t : FindPopup("CanvasGlobal", window)->GetComponentsInChildren<Text>())
+    if (t->enabled() && t->text.rfind(caption, 0) == 0) ++shown;
+  return shown;
+}
+
+TEST_F(Friends, WithoutALoginTheBestScoreShowsOnceUnderTheCompletionWindowAndInThePlayWindow) {
+  // The play window names the best score in its panel: the strip under it is the friends' alone.
+  PlayerPrefs::SetInt("OpenLevel", 3);
+  ShowPopup("MenuPlay");
+  game_.RunFrame();
+  EXPECT_EQ(BestScoresShown("MenuPlay"), 1);
   EXPECT_FALSE(FindPopup("CanvasGlobal", "MenuPlay")->Find("Leadboard/Strip")->activeSelf());
+  FindPopup("CanvasGlobal", "MenuPlay")->SetActive(false);
+
+  // The completion window names only the score just made: the player's own best stands under it.
+  GameObject* offline = FindPopup("CanvasGlobal", "MenuComplete")->Find("Offlineleadboard");
+  ASSERT_NE(offline, nullptr);
+  EXPECT_FALSE(FindPopup("CanvasGlobal", "MenuComplete")->Find("Leadboard/Strip")->activeSelf());
   Text* label = offline->Find("Slot/Score")->GetComponent<Text>();
   for (const auto& [stored, shown] : std::vector<std::pair<int, std::string>>{{0, "0"}, {4321, "4321"}}) {
-    PlayerPrefs::SetInt("OpenLevel", 3);
     if (stored) PlayerPrefs::SetInt("Score3", stored);
-    ShowPopup("MenuPlay");
+    ShowPopup("MenuComplete");
     game_.RunFrame();
     EXPECT_EQ(label->text, shown);
-    FindPopup("CanvasGlobal", "MenuPlay")->SetActive(false);
+    EXPECT_EQ(BestScoresShown("MenuComplete"), 1);
+    FindPopup("CanvasGlobal", "MenuComplete")->SetActive(false);
     EXPECT_EQ(label->text, "");
   }
 }

@@ -92,7 +92,7 @@ TEST(SocialLogin, ThePlayerPicksAnAccountAndLogsOutAgain) {
   EXPECT_TRUE(MapButton("Player")->activeSelf());
   EXPECT_EQ(MapButton("Player")->Find("Name")->GetComponent<Text>()->text, "Player 5");
   EXPECT_TRUE(FindPopup("CanvasGlobal", "MenuPlay")->Find("Leadboard/Strip")->activeSelf());
-  EXPECT_FALSE(FindPopup("CanvasGlobal", "MenuPlay")->Find("Offlineleadboard")->activeSelf());
+  EXPECT_FALSE(FindPopup("CanvasGlobal", "MenuComplete")->Find("Offlineleadboard")->activeSelf());
   EXPECT_GE(backend.requestCount(), 1u);
 
   ASSERT_TRUE(game.Click(*MapButton("FaceBookLogout")));
