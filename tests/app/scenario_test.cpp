@@ -157,30 +157,35 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   EXPECT_EQ(s.steps[4].key, "watch");
 }
 
+// A first start through the consent and the splash to the main menu (dumped), then its Play
+// (dumped a moment later, when an interstitial would be up).
+constexpr const char* kStartThenPlay =
+    "click CanvasGlobal/PP/Image/Accept\n"
+    "wait 5\n"
+    "dump\n"
+    "click Canvas/Play\n"
+    "wait 1.1\n"
+    "dump\n";
+
 // The house ads in a script: the main menu's Play brings the interstitial, `ad close` puts it
 // away; the video of a shop pays when watched to its end; a network that fails leaves the video
 // button saying so; an `ad` line with no ad up stops the run.
 TEST(ScenarioAds, AdsFollowTheScriptsNetworkAndItsAdLines) {
   TempDir dir("bg_scenario_ads");
-  const std::string script = dir.File("ads.txt",
-                                      "open start\n"
-                                      "ads fill\n"
-                                      "click CanvasGlobal/PP/Image/Accept\n"
-                                      "wait 5\n"
-                                      "dump\n"
-                                      "click Canvas/Play\n"
-                                      "wait 1.1\n"
-                                      "dump\n"
-                                      "ad close\n"
-                                      "wait 3\n"
-                                      "click MapCanvas/TopBar/GemsPill\n"
-                                      "wait 1\n"
-                                      "click CanvasGlobal/GemsShop/Image/Video\n"
-                                      "wait 1.1\n"
-                                      "dump\n"
-                                      "ad watch\n"
-                                      "wait 1\n"
-                                      "dump\n");
+  const std::string script = dir.File("ads.txt", std::string("open start\n"
+                                                             "network on\n"
+                                                             "ads fill\n") +
+                                                     kStartThenPlay +
+                                                     "ad close\n"
+                                                     "wait 3\n"
+                                                     "click MapCanvas/TopBar/GemsPill\n"
+                                                     "wait 1\n"
+                                                     "click CanvasGlobal/GemsShop/Image/Video\n"
+                                                     "wait 1.1\n"
+                                                     "dump\n"
+                                                     "ad watch\n"
+                                                     "wait 1\n"
+                                                     "dump\n");
   const auto r = RunTool({"scenario", script});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
@@ -205,6 +210,30 @@ TEST(ScenarioAds, AdsFollowTheScriptsNetworkAndItsAdLines) {
   EXPECT_EQ(fd[0]["ads"]["network"], "fail");
   EXPECT_EQ(fd[0]["ads"]["videoLoaded"], false);
   EXPECT_EQ(fd[0]["ads"]["interstitialLoaded"][0], false);
+}
+
+// A script's device starts offline: the menu has no banner and Play goes to the map with no
+// interstitial, as in the game's window with --network off; with the network back the menu's
+// banner comes again.
+TEST(ScenarioAds, AnOfflineDeviceShowsNoAdsUntilItsNetworkIsBack) {
+  TempDir dir("bg_scenario_ads");
+  const std::string script = dir.File("offline.txt", std::string("open start\n"
+                                                                 "ads fill\n") +
+                                                         kStartThenPlay +
+                                                         "network on\n"
+                                                         "key escape\n"
+                                                         "wait 5\n"
+                                                         "dump\n");
+  const auto r = RunTool({"scenario", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["scene"], "mainmenu");
+  EXPECT_EQ(d[0]["ads"]["banners"].size(), 0u);
+  EXPECT_EQ(d[1]["ads"]["showing"], nullptr);
+  EXPECT_EQ(d[1]["ads"]["interstitialLoaded"][0], false);
+  EXPECT_EQ(d[2]["scene"], "mainmenu");
+  EXPECT_EQ(d[2]["ads"]["banners"].size(), 1u);
 }
 
 // The run starts its level as a player does: the play window's button spends a life.

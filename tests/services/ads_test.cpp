@@ -12,6 +12,7 @@
 #include "engine/rect_transform.h"
 #include "engine/world.h"
 #include "platform/nrbf/records.h"
+#include "platform/reachability.h"
 #include "services/ads/admob_banner.h"
 #include "services/ads/admob_interstitial.h"
 #include "services/ads/admob_wrapper.h"
@@ -153,6 +154,7 @@ struct AdsRun {
   static GameSetup Setup(AdsMode mode) {
     GameSetup s;
     s.ads = mode;
+    s.network = true;  // an ad network fills nothing on a device without a network
     return s;
   }
   GameObject* With(ShowFrequency f, int interval = 1) {
@@ -328,6 +330,40 @@ TEST(Banners, DeactivatingTheObjectHidesTheBannerDisablingTheComponentDoesNot) {
   run.game.world().LoadSceneNow(10);
   run.game.RunFrame();
   EXPECT_FALSE(FindObject("HouseBanner"));
+}
+
+// A device without a network: no load fills, whatever the network would answer, so neither a
+// banner nor an interstitial shows; one loaded before the network went is not shown without it,
+// and once it is back what failed for want of it loads again.
+TEST(AdsOffline, NoBannerOrInterstitialWithoutANetworkAndLoadingResumesWhenItIsBack) {
+  for (const bool loadedFirst : {false, true}) {
+    SCOPED_TRACE(loadedFirst ? "the network goes after the loads" : "offline from the start");
+    AdsRun run;
+    if (!loadedFirst) Device::SetReachabilityOverride(false);
+    GameObject* ad = run.With(ShowFrequency::Always);
+    GameObject* g = NewGameObject("Banner");
+    auto* banner = g->AddComponent<AdMobBanner>();
+    run.Wait(1.5);
+    if (loadedFirst) {
+      ASSERT_TRUE(banner->bannerView->IsShowing());
+      ASSERT_TRUE(AdMobInterstitial::SlotLoaded(0));
+      Device::SetReachabilityOverride(false);
+      run.Wait(0.5);
+    } else {
+      EXPECT_TRUE(AdMobInterstitial::IsAdFailedToLoad());
+    }
+    EXPECT_FALSE(banner->bannerView->IsShowing());
+    EXPECT_FALSE(AdMobInterstitial::SlotLoaded(0));
+    EXPECT_FALSE(run.Enable(ad));
+    run.Wait(1.5);
+    EXPECT_FALSE(banner->bannerView->IsShowing()) << "still offline";
+
+    Device::SetReachabilityOverride(true);
+    run.Wait(1.5);
+    EXPECT_TRUE(banner->bannerView->IsShowing());
+    EXPECT_TRUE(AdMobInterstitial::SlotLoaded(0));
+    EXPECT_TRUE(run.Enable(ad));
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ struct AdRun {
   static GameSetup Setup(AdsMode mode) {
     GameSetup s;
     s.ads = mode;
+    s.network = true;  // an ad network fills nothing on a device without a network
     return s;
   }
   ManagerAdvertising& manager() { return *ManagerAdvertising::instance; }

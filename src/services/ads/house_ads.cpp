@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "platform/reachability.h"
 #include "services/ads/admob_wrapper.h"
 
 namespace bg {
@@ -38,8 +39,35 @@ constexpr const char* kGameNames[Art::kHouseAdGames] = {"Comet Garden", "Tiny Ti
 constexpr const char* kTaglines[Art::kHouseAdGames] = {"Grow a garden of shooting stars",
                                                        "Sweets, bubbles and a lagoon to save"};
 
-// Runs the network's answers: a routine per pending load, on an object that outlives scene loads.
-class HouseAdHost : public Component {};
+// No ad network can fill a request without a network: the device's reachability decides.
+bool DeviceOffline() { return Device::InternetReachability() == NetworkReachability::NotReachable; }
+
+// Runs the network's answers: a routine per pending load, on an object that outlives scene loads;
+// and watches the device's network, so that banners go while it is away and loads that failed for
+// want of it are asked again when it is back.
+class HouseAdHost : public Component {
+ public:
+  void Update() override;
+  // Called with the device offline (true) or online, a few times a second.
+  static Event<bool>& NetworkChecked() {
+    // Never torn down: ads held by other statics let go of it as the program exits.
+    static auto* e = new Event<bool>;
+    return *e;
+  }
+
+ private:
+  // Reading the routing tables every frame would cost a still screen its calm.
+  static constexpr double kCheckEvery = 0.25;
+  double checkedAt_ = -1;
+};
+
+void HouseAdHost::Update() {
+  const World* w = World::Current();
+  const double now = w ? w->time.unscaledTime : 0;
+  if (checkedAt_ >= 0 && now - checkedAt_ < kCheckEvery) return;
+  checkedAt_ = now;
+  NetworkChecked().Invoke(DeviceOffline());
+}
 
 HouseAdHost* Host() {
   World* w = World::Current();
@@ -93,14 +121,18 @@ struct HouseAdNetwork::Shared {
   int* asked = nullptr;
   int nextPoster = 0;
   // Schedules `answer` with the outcome the mode gives now; a network that never answers drops it.
-  void Answer(std::function<void(bool filled)> answer) {
+  // A device without a network gets no fill, whatever the mode: `offline` says the failure was that.
+  void Answer(std::function<void(bool filled, bool offline)> answer) {
     if (asked) ++*asked;
     const AdsMode m = mode ? *mode : AdsMode::Never;
     if (m == AdsMode::Never || m == AdsMode::Off) return;
     HouseAdHost* host = Host();
     if (!host) return;
-    const bool filled = m == AdsMode::Fill;
-    host->StartCoroutine(After(delay ? *delay : 1, [answer = std::move(answer), filled] { answer(filled); }));
+    const bool fill = m == AdsMode::Fill;
+    host->StartCoroutine(After(delay ? *delay : 1, [answer = std::move(answer), fill] {
+      const bool offline = DeviceOffline();
+      answer(fill && !offline, offline);
+    }));
   }
   int TakePoster() { return nextPoster++ % Art::kHouseAdGames; }
 };
@@ -174,28 +206,45 @@ class HouseInterstitial : public InterstitialAd {
   struct Core {
     HouseInterstitial* ad = nullptr;
     bool loading = false, loaded = false, used = false;
+    bool failedOffline = false;  // asked again once the device is back online
   };
-  HouseInterstitial(std::shared_ptr<HouseAdNetwork::Shared> shared) : shared_(std::move(shared)) { core_->ad = this; }
-  ~HouseInterstitial() override { core_->ad = nullptr; }
+  HouseInterstitial(std::shared_ptr<HouseAdNetwork::Shared> shared) : shared_(std::move(shared)) {
+    core_->ad = this;
+    std::weak_ptr<Core> weak = core_;
+    HouseAdHost::NetworkChecked().Subscribe(
+        [weak](bool offline) {
+          auto c = weak.lock();
+          if (!c || !c->ad || offline || !c->failedOffline) return;
+          c->failedOffline = false;
+          c->ad->LoadAd(AdRequest{});
+        },
+        core_.get());
+  }
+  ~HouseInterstitial() override {
+    HouseAdHost::NetworkChecked().UnsubscribeOwner(core_.get());
+    core_->ad = nullptr;
+  }
 
   void LoadAd(const AdRequest& /*request*/) override {
     if (core_->loading || core_->loaded || core_->used) return;
     core_->loading = true;
     std::weak_ptr<Core> weak = core_;
-    shared_->Answer([weak](bool filled) {
+    shared_->Answer([weak](bool filled, bool offline) {
       auto c = weak.lock();
       if (!c || !c->ad) return;
       c->loading = false;
       c->loaded = filled;
+      c->failedOffline = !filled && offline;
       if (filled)
         c->ad->OnAdLoaded.Invoke();
       else
         c->ad->OnAdFailedToLoad.Invoke(kNoFill);
     });
   }
-  bool IsLoaded() const override { return core_->loaded; }
+  // One loaded before the network went away is not shown without it.
+  bool IsLoaded() const override { return core_->loaded && !DeviceOffline(); }
   void Show() override {
-    if (!core_->loaded) return;
+    if (!IsLoaded()) return;
     core_->loaded = false;
     core_->used = true;
     auto link = std::make_shared<HouseAdView::Link>();
@@ -226,7 +275,7 @@ class HouseRewardedVideo : public RewardBasedVideoAd {
     if (core_->loading || core_->loaded) return;
     core_->loading = true;
     std::weak_ptr<Core> weak = core_;
-    shared_->Answer([weak](bool filled) {
+    shared_->Answer([weak](bool filled, bool /*offline*/) {
       auto c = weak.lock();
       if (!c || !c->video) return;
       c->loading = false;
@@ -268,8 +317,16 @@ class HouseBanner : public BannerView {
   HouseBanner(std::shared_ptr<HouseAdNetwork::Shared> shared, AdSize size, AdPosition position)
       : shared_(std::move(shared)), size_(size), position_(position) {
     core_->banner = this;
+    std::weak_ptr<Core> weak = core_;
+    HouseAdHost::NetworkChecked().Subscribe(
+        [weak](bool offline) {
+          auto c = weak.lock();
+          if (c && c->banner) c->banner->NetworkChecked(offline);
+        },
+        core_.get());
   }
   ~HouseBanner() override {
+    HouseAdHost::NetworkChecked().UnsubscribeOwner(core_.get());
     core_->banner = nullptr;
     if (view_) Destroy(view_.get());
   }
@@ -278,11 +335,12 @@ class HouseBanner : public BannerView {
     if (core_->loading || core_->loaded) return;
     core_->loading = true;
     std::weak_ptr<Core> weak = core_;
-    shared_->Answer([weak](bool filled) {
+    shared_->Answer([weak](bool filled, bool offline) {
       auto c = weak.lock();
       if (!c || !c->banner) return;
       c->loading = false;
       c->loaded = filled;
+      c->banner->failedOffline_ = !filled && offline;
       if (!filled) {
         c->banner->OnAdFailedToLoad.Invoke(kNoFill);
         return;
@@ -303,10 +361,24 @@ class HouseBanner : public BannerView {
 
  private:
   void Place() {
-    if (!wanted_ || !core_->loaded) return;
+    if (!wanted_ || !core_->loaded || DeviceOffline()) return;
     if (!view_) view_ = Build();
     if (view_) view_->SetActive(true);
   }
+  // Without a network the banner goes; with it back, it stands again, or loads again when its
+  // load failed for want of the network.
+  void NetworkChecked(bool offline) {
+    if (offline) {
+      if (view_) view_->SetActive(false);
+      return;
+    }
+    if (failedOffline_) {
+      failedOffline_ = false;
+      LoadAd(AdRequest{});
+    }
+    Place();
+  }
+  bool failedOffline_ = false;
   GameObject* Build() {
     World* w = World::Current();
     if (!w) return nullptr;
