@@ -379,18 +379,22 @@ Routine AnimationManager::NextLoading() {
   const int page = lm ? lm->currentLevel / 10 : 0;
   // After the last level the game is complete: there is no next level to show.
   const bool gameComplete = lm && lm->currentLevel >= lm->lastLevelIndex();
-  if (Device::InternetReachability() == NetworkReachability::NotReachable) {
-    // No ad can come: a moment on the waiting picture instead.
-    Ref<GameObject> loading = FindPopup("CanvasGlobal", "Loading");
-    if (loading) loading->SetActive(true);
-    co_await WaitForSeconds(kPause);
+  const bool offline = Device::InternetReachability() == NetworkReachability::NotReachable;
+  if (!offline) Sound("click");
+  // The waiting picture comes over the window on the frame of the press, online too: there the
+  // pause and then the interstitial between levels can keep the player for seconds, and a window
+  // that stands unchanged all that while reads as a press that was lost.
+  Ref<GameObject> loading = FindPopup("CanvasGlobal", "Loading");
+  if (loading) loading->SetActive(true);
+  co_await WaitForSeconds(kPause);
+  if (offline) {
+    // No ad can come: the moment on the waiting picture is all.
     if (loading) loading->SetActive(false);
     CloseMenu();  // back on the map, with the next level's play window
   } else {
-    Sound("click");
-    co_await WaitForSeconds(kPause);
     if (ManagerAdvertising* ads = ManagerAdvertising::instance)
       co_await ads->ShowAdvertising(TypeAdvertising::Interstitial, KTBReward::Reward{}, KTBReward::NoReward{});
+    if (loading) loading->SetActive(false);
     Close(false);
   }
   if (MiniMap::Instance && !gameComplete) MiniMap::Instance->ShowMiniMap(page);

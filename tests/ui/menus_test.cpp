@@ -248,9 +248,9 @@ TEST(NextLevel, OfflineTheLoadingPictureShowsForAMomentAndOnlineTheInterstitialI
     f.game().RunSeconds(0.5);
     ASSERT_TRUE(f.game().TapElement(done->Find("Image/Next")));
     ASSERT_TRUE(f.game().TapElement(done->Find("Image/Next")));  // a second press starts nothing more
-    EXPECT_EQ(Shown(loading), !online);
+    EXPECT_TRUE(Shown(loading)) << "the press shows at once that the next level is on its way";
     f.game().RunSeconds(0.6);
-    EXPECT_FALSE(Shown(loading));
+    EXPECT_EQ(Shown(loading), online) << "online it stays until the interstitial's sequence has ended";
     if (online) {
       EXPECT_TRUE(f.world().Find("ManagerAdvertising/LoadingScreen"));
       f.game().RunSeconds(1);
@@ -262,6 +262,7 @@ TEST(NextLevel, OfflineTheLoadingPictureShowsForAMomentAndOnlineTheInterstitialI
       EXPECT_EQ(ads.ads->shows, 0);
     }
     f.game().RunSeconds(0.4);
+    EXPECT_FALSE(Shown(loading));
     EXPECT_FALSE(Shown(done));
     EXPECT_EQ(lm->gameStatus(), GameState::Map);
     EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
