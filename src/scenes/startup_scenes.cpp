@@ -262,11 +262,15 @@ void BuildMainMenuScene(const StartupSettings& settings) {
     if (policyRef) policyRef->OpenUrlPrivacyPolicy();
   });
 
-  // Over the menu, under its prompts; the coin in the lower corner the buttons leave free.
-  BuildCrosspromo(nullptr, 25, {420, -820});
+  // A banner under the menu while it stands: 50 units high at the foot of the screen, 1.5 frame
+  // pixels a unit, which is 150 of this canvas's units (two a frame pixel).
+  constexpr float kCanvasBottom = -960, kBannerTop = kCanvasBottom + 50 * 1.5f * 2;
+  // Over the menu, under its prompts; the coin (170 high) in the lower corner the buttons leave
+  // free, and above the banner, which is drawn over everything and would take the coin's taps.
+  constexpr float kCoinHalf = 85, kGap = 24;
+  BuildCrosspromo(nullptr, 25, {420, kBannerTop + kGap + kCoinHalf});
 
   SceneKit::MakeAdvertising();
-  // A banner under the menu while it stands.
   auto* banner = NewGameObject("Banner")->AddComponent<AdMobWrapper::AdMobBanner>();
   banner->Size = AdMobWrapper::BannerSize::Banner;
   banner->adPosition = AdPosition::Bottom;

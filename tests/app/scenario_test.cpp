@@ -157,6 +157,14 @@ TEST(ScenarioParse, ReadsEveryCommand) {
   EXPECT_EQ(s.steps[4].key, "watch");
 }
 
+// The dumps of a script that must play to its end; none when it does not.
+std::vector<json> PlayedDumps(const std::string& name, const std::string& script) {
+  TempDir dir("bg_scenario_ads");
+  const auto r = RunTool({"scenario", dir.File(name, script)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.status == 0 ? Dumps(r.out) : std::vector<json>{};
+}
+
 // A first start through the consent and the splash to the main menu (dumped), then its Play
 // (dumped a moment later, when an interstitial would be up).
 constexpr const char* kStartThenPlay =
@@ -216,17 +224,13 @@ TEST(ScenarioAds, AdsFollowTheScriptsNetworkAndItsAdLines) {
 // interstitial, as in the game's window with --network off; with the network back the menu's
 // banner comes again.
 TEST(ScenarioAds, AnOfflineDeviceShowsNoAdsUntilItsNetworkIsBack) {
-  TempDir dir("bg_scenario_ads");
-  const std::string script = dir.File("offline.txt", std::string("open start\n"
-                                                                 "ads fill\n") +
-                                                         kStartThenPlay +
-                                                         "network on\n"
-                                                         "key escape\n"
-                                                         "wait 5\n"
-                                                         "dump\n");
-  const auto r = RunTool({"scenario", script});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto d = Dumps(r.out);
+  const auto d = PlayedDumps("offline.txt", std::string("open start\n"
+                                                        "ads fill\n") +
+                                                kStartThenPlay +
+                                                "network on\n"
+                                                "key escape\n"
+                                                "wait 5\n"
+                                                "dump\n");
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[0]["scene"], "mainmenu");
   EXPECT_EQ(d[0]["ads"]["banners"].size(), 0u);
@@ -234,6 +238,24 @@ TEST(ScenarioAds, AnOfflineDeviceShowsNoAdsUntilItsNetworkIsBack) {
   EXPECT_EQ(d[1]["ads"]["interstitialLoaded"][0], false);
   EXPECT_EQ(d[2]["scene"], "mainmenu");
   EXPECT_EQ(d[2]["ads"]["banners"].size(), 1u);
+}
+
+// The main menu's coin stands clear of the banner at the menu's foot: a tap on the coin opens the
+// cross-promotion's panel, not the ad.
+TEST(ScenarioAds, TheMenusCoinTakesItsOwnTapsOverTheBanner) {
+  const auto d = PlayedDumps("coin.txt",
+                             "open start\n"
+                             "network on\n"
+                             "ads fill\n"
+                             "crosspromo http://127.0.0.1:9/\n"
+                             "click CanvasGlobal/PP/Image/Accept\n"
+                             "wait 5\n"
+                             "click CrosspromoCanvas/Content/TandelCoin\n"
+                             "wait 2\n"
+                             "dump\n");
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0]["ads"]["banners"].size(), 1u);
+  EXPECT_EQ(d[0]["crosspromo"]["panel"], "vertical");
 }
 
 // The run starts its level as a player does: the play window's button spends a life.
