@@ -57,12 +57,17 @@ void DrawList::Fill(float x0, float y0, float x1, float y1, Color c) {
 }
 
 void DrawList::Image(const std::shared_ptr<const bg::Image>& img, const Quad& q, Color tint, float sx, float sy,
-                     float sw, float sh) {
+                     float sw, float sh, const ClipRect* cut) {
   DrawOp op;
   op.kind = DrawOp::kImage;
   bool exact = false;
   ClipRect r;
   op.bounds = fb_->DrawBounds(img, q, tint, sx, sy, sw, sh, &exact, &r);
+  if (cut) {
+    op.bounds = op.bounds.Intersect(*cut);
+    op.clipped = true;
+    op.clip = op.bounds;
+  }
   if (op.bounds.empty()) return;
   op.image = &img;
   op.quad = q;
@@ -80,6 +85,11 @@ void DrawList::Image(const std::shared_ptr<const bg::Image>& img, const Quad& q,
             Bits(q.axisV.x) << 32 | Bits(q.axisV.y));
     h = Mix(Mix(h, Bits(sx) << 32 | Bits(sy)), Bits(sw) << 32 | Bits(sh));
   }
+  // The cut decides which of the pixels are drawn.
+  if (cut)
+    h = Mix(Mix(Mix(h, 5),
+                static_cast<uint64_t>(static_cast<uint32_t>(op.clip.x0)) << 32 | static_cast<uint32_t>(op.clip.y0)),
+            static_cast<uint64_t>(static_cast<uint32_t>(op.clip.x1)) << 32 | static_cast<uint32_t>(op.clip.y1));
   op.hash = MixColor(h, tint);
   Push(std::move(op));
 }
@@ -108,7 +118,12 @@ void DrawList::Draw(Framebuffer& fb, const ClipRect* clip) const {
     switch (op.kind) {
       case DrawOp::kClear: fb.Clear(op.color, clip); break;
       case DrawOp::kFill: fb.FillRect(op.x0, op.y0, op.x1, op.y1, op.color, clip); break;
-      case DrawOp::kImage: fb.Draw(*op.image, op.quad, op.color, op.sx, op.sy, op.sw, op.sh, clip); break;
+      case DrawOp::kImage: {
+        ClipRect c = op.clip;
+        if (op.clipped && clip) c = c.Intersect(*clip);
+        fb.Draw(*op.image, op.quad, op.color, op.sx, op.sy, op.sw, op.sh, op.clipped ? &c : clip);
+        break;
+      }
       case DrawOp::kText: op.font->DrawLayout(fb, *op.layout, op.style, clip); break;
     }
   }

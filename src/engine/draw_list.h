@@ -15,7 +15,9 @@ namespace bg {
 struct DrawOp {
   enum Kind : uint8_t { kClear, kFill, kImage, kText };
   Kind kind = kClear;
-  ClipRect bounds;                       // pixels the step may touch, on the screen
+  ClipRect bounds;       // pixels the step may touch, on the screen
+  bool clipped = false;  // an image cut to `clip`, whatever else cuts it
+  ClipRect clip;
   uint64_t hash = 0;                     // of everything that decides those pixels
   Color color;                           // clear and fill colour, image tint
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // fill rectangle
@@ -35,8 +37,9 @@ class DrawList {
   void Clear(Color c);
   void Fill(float x0, float y0, float x1, float y1, Color c);
   // The image stays owned by its sprite, which outlives the frame being drawn.
-  void Image(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw,
-             float sh);
+  // With `cut`, the image draws no pixel outside that rectangle.
+  void Image(const std::shared_ptr<const Image>& img, const Quad& q, Color tint, float sx, float sy, float sw, float sh,
+             const ClipRect* cut = nullptr);
   void Text(Font& font, std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& style);
 
   const std::vector<DrawOp>& ops() const { return ops_; }

@@ -1,6 +1,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/canvas.h"
@@ -15,6 +16,32 @@
 
 namespace bg {
 namespace {
+
+// The screen rectangle a clipped sprite at `at` (drawn position, world units) may draw in; false
+// when its clip's frame is gone, and then it is drawn whole.
+bool ClipOf(const SpriteClip& clip, const CameraView& view, Vector2 at, ClipRect& out) {
+  const GameObject* frame = clip.frame.get();
+  if (!frame || clip.tops.empty() || clip.columnWidth <= 0) return false;
+  const DrawnTransform f = DrawnTransformOf(frame);
+  if (f.scale.x == 0 || f.scale.y == 0) return false;
+  const auto toLocalX = [&](float x) { return (x - f.pos.x) / f.scale.x; };
+  const auto toWorld = [&](float lx, float ly) {
+    return view.ToScreen({f.pos.x + lx * f.scale.x, f.pos.y + ly * f.scale.y});
+  };
+  const int n = static_cast<int>(clip.tops.size());
+  // The columns under the sprite's middle and under its sides, a little inside them, so a piece
+  // resting in its cell stands over its own column alone.
+  const float lx = toLocalX(at.x);
+  const float reach = 0.45f * clip.columnWidth;
+  const int c0 = static_cast<int>(std::floor((lx - reach - clip.left) / clip.columnWidth));
+  const int c1 = static_cast<int>(std::floor((lx + reach - clip.left) / clip.columnWidth));
+  float top = clip.bottom;
+  for (int c = std::max(c0, 0); c <= std::min(c1, n - 1); ++c) top = std::max(top, clip.tops[static_cast<size_t>(c)]);
+  const Vector2 a = toWorld(clip.left, top), b = toWorld(clip.left + clip.columnWidth * n, clip.bottom);
+  out = {static_cast<int>(std::lround(std::min(a.x, b.x))), static_cast<int>(std::lround(std::min(a.y, b.y))),
+         static_cast<int>(std::lround(std::max(a.x, b.x))), static_cast<int>(std::lround(std::max(a.y, b.y)))};
+  return true;
+}
 
 void DrawSprite(DrawList& fb, const CameraView& view, const SpriteRenderer& sr, const DrawnTransform& xf) {
   SpritePtr sp = sr.gameObject()->anim.sprite ? sr.gameObject()->anim.sprite : sr.sprite;
@@ -32,7 +59,10 @@ void DrawSprite(DrawList& fb, const CameraView& view, const SpriteRenderer& sr, 
   q.origin = view.ToScreen(o);
   q.axisU = {aU.x * view.ppu, -aU.y * view.ppu};
   q.axisV = {aV.x * view.ppu, -aV.y * view.ppu};
-  fb.Image(sp->image(), q, sr.color * xf.tint, 0, 0, static_cast<float>(img.width), static_cast<float>(img.height));
+  ClipRect cut;
+  const bool clipped = sr.clip && ClipOf(*sr.clip, view, xf.pos, cut);
+  fb.Image(sp->image(), q, sr.color * xf.tint, 0, 0, static_cast<float>(img.width), static_cast<float>(img.height),
+           clipped ? &cut : nullptr);
 }
 
 void DrawAxisAligned(DrawList& fb, const std::shared_ptr<const Image>& img, float sx, float sy, float sw, float sh,

@@ -115,6 +115,7 @@ Item* Square::GenItem(bool falling) {
     return nullptr;
   }
   g->transform().localScale = {0.6f, 0.6f, 1};
+  if (it->sprRenderer) it->sprRenderer->clip = lm->pieceClip();
   it->square = this;
   g->SetParent(gameObject()->parent());
   Vector3 p = transform().position() + Vector3(0, 0, -0.2f);

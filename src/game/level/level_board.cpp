@@ -50,6 +50,20 @@ void LevelManager::GenerateLevel() {
       chess = !chess;
     }
   }
+  auto clip = std::make_shared<SpriteClip>();
+  clip->frame = GameField;
+  const Vector2 origin = firstSquarePosition();
+  clip->left = origin.x - squareWidth / 2;
+  clip->columnWidth = squareWidth;
+  clip->bottom = origin.y - squareHeight * (static_cast<float>(maxRows) - 0.5f);
+  clip->tops.assign(static_cast<size_t>(std::max(maxCols, 0)), clip->bottom);
+  for (int col = 0; col < maxCols; ++col)
+    for (int row = 0; row < maxRows; ++row)
+      if (Square* sq = GetSquare(col, row); sq && !sq->IsNone()) {
+        clip->tops[static_cast<size_t>(col)] = origin.y - squareHeight * (static_cast<float>(row) - 0.5f);
+        break;
+      }
+  pieceClip_ = std::move(clip);
   AnimateField(target);
 }
 

@@ -26,12 +26,14 @@
 //                                        (level_state.cpp)
 //   IdleBlinking     idle_blinking.h     the pauses between idle blinks (level_reshuffle.cpp)
 // The controller itself keeps the drag block and the bookkeeping of its countdown and settlings.
+#include <memory>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/sprite_renderer.h"
 #include "game/board/square.h"
 #include "game/core/goals.h"
 #include "game/level/board_geometry.h"
@@ -91,6 +93,9 @@ class LevelManager : public Component,
   void GenerateNewItems(bool falling);
   Routine RegenMatches(bool onlyFalling);
   GameObject* GetExplFromPool();
+  // Where the pieces of this board may be drawn: its columns, each from its first cell down, so
+  // a new piece shows only as it slides in over the top edge of its column. Made with the cells.
+  const std::shared_ptr<const SpriteClip>& pieceClip() const { return pieceClip_; }
   Routine HideDelayed(Ref<GameObject> gm);
   void MakeExplosionPool();
 
@@ -183,6 +188,7 @@ class LevelManager : public Component,
   void OnBoardResized() override;
 
  private:
+  std::shared_ptr<const SpriteClip> pieceClip_;
   // The floating numbers still shown, so that a new one is put where it overlaps none of them.
   struct ScoreLabel {
     Ref<GameObject> label;

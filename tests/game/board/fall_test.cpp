@@ -10,7 +10,9 @@
 
 #include "engine/animation.h"
 #include "engine/audio_clip.h"
+#include "engine/drawn_transform.h"
 #include "engine/log.h"
+#include "engine/raster.h"
 #include "engine/render.h"
 #include "engine/world.h"
 #include "game/board/item.h"
@@ -132,6 +134,57 @@ TEST(FallingMotion, ANewerFallTakesOverFromARunningOne) {
   f.game().RunSeconds(1.0);
   EXPECT_FALSE(it->falling);
   EXPECT_EQ(it->transform().position(), Item::RestPosition(f.SquareAt(1, 3)));
+}
+
+// A new piece comes in from above its column's first cell: wherever it is held above that cell
+// (half over its edge, or wholly above it, in a plain column and in one that starts a row lower
+// under a hole) the frame shows it only inside the column's cells.
+TEST(FallingOnScreen, APieceAboveItsColumnDrawsNoPixelOutsideTheBoard) {
+  BoardFixture f(LevelText(Header(4, 4), {"10 00 10 10", "10 10 10 10", "10 10 10 10", "10 10 10 10"}));
+  NoIdleBlinks(f.lm());
+  World& w = f.world();
+  const CameraView view = ViewOf(w);
+  auto screenOf = [&](int col, int row) {
+    return view.ToScreen(DrawnTransformOf(f.SquareAt(col, row)->gameObject()).pos);
+  };
+  const float cellPx = screenOf(1, 1).x - screenOf(0, 1).x;
+  const float boardBottom = screenOf(0, 3).y + cellPx / 2;
+  struct Case {
+    int col, topRow;
+    float cellsAbove;
+    bool showsInside;
+  };
+  const Case cases[] = {{0, 0, 0.5f, true}, {0, 0, 1.5f, false}, {1, 1, 0.5f, true}, {1, 1, 1.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "column " << c.col << ", " << c.cellsAbove << " cells above");
+    Item* it = f.ItemAt(c.col, c.topRow);
+    ASSERT_NE(it, nullptr);
+    const Vector3 home = it->transform().position();
+    const float cellWorld = cellPx / view.ppu;
+    it->transform().SetPosition(home + Vector3(0, c.cellsAbove * cellWorld, 0));
+    Framebuffer with(view.w, view.h), without(view.w, view.h);
+    RenderWorld(w, with);
+    it->sprRenderer->SetEnabled(false);
+    RenderWorld(w, without);
+    it->sprRenderer->SetEnabled(true);
+    it->transform().SetPosition(home);
+    const Vector2 cell = screenOf(c.col, c.topRow);
+    // A pixel's worth of slack for where the edges round to.
+    const float x0 = cell.x - cellPx / 2 - 1, x1 = cell.x + cellPx / 2 + 1, y0 = cell.y - cellPx / 2 - 1;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < view.h; ++y)
+      for (int x = 0; x < view.w; ++x) {
+        const size_t i = static_cast<size_t>(y) * view.w + x;
+        if (with.px[i] == without.px[i]) continue;
+        const bool in = x >= x0 && x < x1 && y >= y0 && y < boardBottom + 1;
+        (in ? inside : outside)++;
+      }
+    EXPECT_EQ(outside, 0);
+    if (c.showsInside)
+      EXPECT_GT(inside, 50);
+    else
+      EXPECT_EQ(inside, 0);
+  }
 }
 
 TEST(FallingSlide, DiagonalSlidesPreferDownRightAndRespectEdges) {
