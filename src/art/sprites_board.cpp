@@ -282,12 +282,14 @@ SpritePtr MakeJelly(int layer) {
   const bool upper = layer >= 2;
   const Color body = upper ? Rgb(0xE23C9E) : Rgb(0xFF86C8);
   const Color rim = upper ? Rgb(0xB0127A) : Rgb(0xF25AAE);
-  // Jelly is thicker, so more opaque, towards its rounded rim.
+  // Jelly is thicker, so more opaque, towards its rounded rim. Opaque enough, and with a rim bold
+  // enough, that a glance over a full board tells jelly cells, and the deeper second layer, from
+  // the plain ones under the pieces.
   c.Fill(m, Paint::Radial({L * 0.45f, L * 0.4f}, L * 0.75f,
-                          {{0, WithAlpha(body, upper ? 0.5f : 0.34f)},
-                           {0.7f, WithAlpha(body, upper ? 0.58f : 0.42f)},
-                           {1, WithAlpha(rim, upper ? 0.8f : 0.66f)}}));
-  c.Fill(Subtract(m, Shrink(m, 3.5f)), Paint(rim), upper ? 0.7f : 0.55f);
+                          {{0, WithAlpha(body, upper ? 0.6f : 0.5f)},
+                           {0.7f, WithAlpha(body, upper ? 0.68f : 0.58f)},
+                           {1, WithAlpha(rim, upper ? 0.92f : 0.85f)}}));
+  c.Fill(Subtract(m, Shrink(m, 4.5f)), Paint(rim), upper ? 0.95f : 0.85f);
   PuffyLight(c, m, 70, 0.9f, 0.07f);
   // A wet shine along the top and a little glint.
   Path shine;
