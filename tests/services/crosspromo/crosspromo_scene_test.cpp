@@ -137,10 +137,12 @@ class CrosspromoSceneTest : public ::testing::Test {
     return names;
   }
 
-  FakeHttpServer server_{[this](const FakeRequest& r) { return Answer(r); }};
-  std::string base_ = server_.url("/promo/");
+  // The server answers from its own thread until it goes, so what its answers read stands before
+  // it and goes after it.
   std::mutex mutex_;
   std::map<std::string, FakeReply> replies_;
+  FakeHttpServer server_{[this](const FakeRequest& r) { return Answer(r); }};
+  std::string base_ = server_.url("/promo/");
   std::unique_ptr<HeadlessGame> game_;
   testing::RecordedLinks links_;
 };
