@@ -92,14 +92,14 @@ void BuildLimit(GameObject* card) {
 
 void BuildScore(GameObject* card, LevelManager* lm) {
   GameObject* col = UiKit::Element(card, "ScorePanel", {-44, 0}, {180, 130});
-  Label(col, "ScoreCaption", "Score", {0, 44}, {176, 26}, 19, kCaption, true);
-  Text* score = CounterLabel(col, "Score", {0, 14}, {176, 38}, 34, kValueDark);
+  Label(col, "ScoreCaption", "Score", {0, 46}, {176, 26}, 19, kCaption, true);
+  Text* score = CounterLabel(col, "Score", {0, 19}, {176, 38}, 34, kValueDark);
   score->style.outline = 0;
   score->gameObject()->AddComponent<Animator>();
   score->gameObject()->AddComponent<ScoreBounce>()->clip = BounceClip();
 
-  GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {-6, -17}, {166, 30}, true)->gameObject();
-  UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {154, 18});
+  GameObject* frame = Image(col, "ScoreBar", Art::ScoreBarFrameSprite(), {-6, -8}, {166, 26}, true)->gameObject();
+  UIImage* fill = Image(frame, "Fill", Art::ScoreBarFillSprite(), {0, 0}, {154, 15});
   fill->type = UIImage::Type::Filled;
   fill->fillAmount = 0;
   auto* bar = fill->gameObject()->AddComponent<ProgressBarScript>();
@@ -118,7 +118,8 @@ void BuildScore(GameObject* card, LevelManager* lm) {
     *lit[k] = on->gameObject();
   }
 
-  Text* best = CounterLabel(col, "BestScore", {0, -41}, {176, 20}, 15, kCaption);
+  // The best score sits close under the bar, well inside the card's frame, which cut its foot off lower down.
+  Text* best = CounterLabel(col, "BestScore", {0, -30}, {176, 20}, 15, kCaption);
   best->style.outline = 0;
 }
 

@@ -155,9 +155,10 @@ void RegisterLeadboardRow(World& world) {
     icon->raycastTarget = false;
     Image(row, "Frame", Art::AvatarFrameSprite(), {0, 22}, {100, 100})->raycastTarget = false;
     lo->icon = icon;
-    lo->place = Label(row, "Place", "", {-50, 62}, {44, 40}, 28, Color::white());
-    lo->playerName = Label(row, "Name", "", {0, -42}, {150, 32}, 22, Color::white());
-    lo->score = Label(row, "Score", "", {0, -70}, {150, 30}, 22, Color(1, 0.9f, 0.4f, 1));
+    // Left of the frame's ring, clear of it.
+    lo->place = Label(row, "Place", "", {-64, 62}, {44, 40}, 28, Color::white());
+    lo->playerName = Label(row, "Name", "", {0, -40}, {150, 32}, 22, Color::white());
+    lo->score = Label(row, "Score", "", {0, -77}, {150, 30}, 22, Color(1, 0.9f, 0.4f, 1));
     return row;
   });
 }
@@ -166,24 +167,26 @@ void RegisterLeadboardRow(World& world) {
 // best score, where the window does not name it already (the play window does, in its panel).
 // Right under the panel, not at the foot of the screen, where the map's login button and the
 // level's boost bar are.
-void BuildLeadboard(GameObject* window, FacebookManager* fm, bool ownBestWithoutLogin) {
+void BuildLeadboard(GameObject* window, FacebookManager* fm, bool ownBestWithoutLogin, Vector2 centre, float scale) {
   if (!window) return;
   const GameObject* panel = window->Find("Image");
   const RectTransform* box = panel ? panel->GetComponent<RectTransform>() : nullptr;
   if (!box) return;
   const float under = panel->transform().localPosition.y - box->size.y / 2 - 30;
-  // Five rows 158 apart, scaled to the screen's width and centred on it.
-  constexpr float kScale = 0.64f;
-  GameObject* holder = UiKit::Element(window, "Leadboard", {-78 * kScale, under - 16}, {540, 150});
-  // The rows stand from x = -238 to 394 of the strip, 150 wide: its backing reaches past both.
+  // Five rows 158 apart and 150 wide, from x = -313 to 469 of the strip: the backing reaches a
+  // little past both. The strip is centred on `centre` at `scale`, which each window chooses so
+  // that the friends stand clear of what the window leaves in sight under it.
   constexpr float kLeft = 322, kWidth = 800;
+  constexpr float kRowsMiddle = kWidth / 2 - kLeft;
+  GameObject* holder = UiKit::Element(window, "Leadboard", {centre.x - kRowsMiddle * scale, centre.y}, {540, 150});
   UIImage* strip = Image(holder, "Strip", Art::CounterPillSprite(), {0, 0}, {kWidth, 190}, true);
   strip->GetComponent<RectTransform>()->pivot = {kLeft / kWidth, 0.5f};
   strip->color = Color(0.35f, 0.1f, 0.3f, 1);
   strip->raycastTarget = false;
-  strip->transform().localScale = {kScale, kScale, 1};
+  strip->transform().localScale = {scale, scale, 1};
   auto* board = strip->gameObject()->AddComponent<LeadboardManager>();
-  board->restPosition = {0, -40, 0};
+  // A short rise into place, so that it never passes over what stands under it.
+  board->restPosition = {0, -8, 0};
   fm->shownWhileLoggedIn.push_back(strip->gameObject());
   if (!ownBestWithoutLogin) return;
 
@@ -229,6 +232,7 @@ void BuildLoginButtons(GameObject* map, FacebookManager* fm) {
   name->style.outline = 2;
   badge->playerName = name;
   fm->shownWhileLoggedIn.push_back(who);
+  fm->playerBadge = who;
 }
 
 // The friends window's way to log in, there only while logged out.
@@ -302,8 +306,11 @@ void BuildOnline(GameObject* canvasGlobal, GameObject* map) {
     BuildLoginButtons(map->Find("MapCanvas"), fm);
     BuildMapAvatars(map);
   }
-  BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm, false);
-  BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm, true);
+  // On the map the friends stand under the play window, where the Log out button and the badge
+  // are put away while they show; in a level they fill the room between the completion window and
+  // the boost bar.
+  BuildLeadboard(canvasGlobal->Find("MenuPlay"), fm, false, {0, -404}, 0.6f);
+  BuildLeadboard(canvasGlobal->Find("MenuComplete"), fm, true, {0, -319}, 0.39f);
   BuildFriendsLogin(canvasGlobal->Find("FacebookInfoMessage"), fm);
   // Logged out until the social login says otherwise.
   for (const Ref<GameObject>& part : fm->shownWhileLoggedIn) part->SetActive(false);

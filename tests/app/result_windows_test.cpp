@@ -1,15 +1,18 @@
 // The windows at the end of a level: the completion window's Retry plays the level again for a
 // life and says "New best!" when the best score rose; the failed window of a score level names its
-// goal once.
+// goal once; the play window names the goal of the level chosen on the map.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/common/game_session.h"
+#include "app/common/layout.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/text.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "localisation/localisation.h"
 #include "platform/player_prefs.h"
 #include "progress/init_script.h"
 
@@ -87,6 +90,41 @@ TEST(FailedWindow, AScoreLevelNamesItsGoalOnce) {
     EXPECT_TRUE(Shown("MenuFailed/Image/TargetUnCheck1"));
     EXPECT_EQ(Shown("MenuFailed/Image/ScoreRow"), !scoreLevel);
     EXPECT_EQ(Shown("MenuFailed/Image/TargetUnCheck2") || Shown("MenuFailed/Image/TargetCheck2"), !scoreLevel);
+  }
+}
+
+// Chosen on the map, each level's play window says its own goal in words, not a score goal of 0.
+TEST(PlayWindow, NamesTheGoalOfTheLevelChosen) {
+  struct Case {
+    int level;
+    const char* sentence;
+  };
+  // Shipped levels of the four goal kinds: jelly, score (1000 for one star), sweets, ingredients.
+  const Case cases[] = {{1, "Clear all the jelly!"},
+                        {2, "Score 1000 points!"},
+                        {4, "Collect the sweets!"},
+                        {6, "Bring all the ingredients down!"}};
+  Localisation::ResetForTests();
+  GameSetup setup;
+  setup.language = "English";
+  HeadlessGame game(setup);
+  std::string error;
+  // The layout check's play window is level 1's, chosen as the map chooses it.
+  ASSERT_TRUE(OpenLayoutScreen(game, "map/MenuPlay", error)) << error;
+  EXPECT_EQ(Global("MenuPlay/Image/Goal/TargetDescription1")->GetComponent<Text>()->text, "Clear all the jelly!");
+  Global("MenuPlay")->SetActive(false);
+  game.RunSeconds(0.5);
+  ASSERT_NE(InitScript::Instance, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    InitScript::Instance->OnLevelClicked(c.level);
+    game.RunSeconds(1.5);
+    ASSERT_TRUE(Shown("MenuPlay"));
+    const GameObject* goal = Global("MenuPlay/Image/Goal/TargetDescription1");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->GetComponent<Text>()->text, c.sentence);
+    Global("MenuPlay")->SetActive(false);
+    game.RunSeconds(0.5);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "app/common/layout.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 
 #include "app/common/game_session.h"
 #include "engine/button.h"
@@ -16,6 +18,10 @@
 #include "engine/world.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "progress/init_script.h"
+#include "services/backend/facebook_manager.h"
+#include "services/backend/friend_data.h"
+#include "services/backend/network_manager.h"
 #include "services/crosspromo/crosspromo.h"
 
 namespace bg {
@@ -238,6 +244,31 @@ bool OpenMenu(HeadlessGame& game, std::string& error) {
   return true;
 }
 
+// The state of a logged-in player as far as the windows show it: the Log out button in place of
+// Log in, and the friends' strips filled with five friends of long names, the player among them.
+void ShowFriends(HeadlessGame& game) {
+  FacebookManager* fm = FacebookManager::THIS;
+  if (!fm) return;
+  if (fm->facebookButton) fm->facebookButton->SetActive(false);
+  if (fm->logoutButton) fm->logoutButton->SetActive(true);
+  for (const Ref<GameObject>& g : fm->shownWhileLoggedOut)
+    if (g) g->SetActive(false);
+  for (const Ref<GameObject>& g : fm->shownWhileLoggedIn)
+    if (g) g->SetActive(true);
+  // A strip empties the list as it opens; the rows come once it is filled.
+  game.RunFrame();
+  NetworkManager::facebookUserID = "layout-you";
+  const char* const names[] = {"Maximiliane", "Aleksandra", "Bartholomew", "Konstantin", "Guadalupe"};
+  for (int i = 0; i < 5; ++i) {
+    auto row = std::make_shared<LeadboardPlayerData>();
+    row->Name = names[i];
+    row->userID = i == 0 ? "layout-you" : "layout-friend-" + std::to_string(i);
+    row->score = 99999 - i * 1111;
+    NetworkManager::leadboardList.push_back(row);
+  }
+  game.RunSeconds(1.5);
+}
+
 }  // namespace
 
 const std::vector<std::string>& LayoutScreens() {
@@ -249,6 +280,9 @@ const std::vector<std::string>& LayoutScreens() {
     s.push_back("level");
     for (const char* w : kLevelWindows) s.push_back(std::string("level/") + w);
     s.push_back("level/MenuComplete");
+    // Logged in, the friends' strip under the play window and under the completion window.
+    s.push_back("map/MenuPlay/Friends");
+    s.push_back("level/MenuComplete/Friends");
     return s;
   }();
   return screens;
@@ -257,7 +291,10 @@ const std::vector<std::string>& LayoutScreens() {
 bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& error) {
   const size_t slash = name.find('/');
   const std::string base = name.substr(0, slash);
-  const std::string window = slash == std::string::npos ? "" : name.substr(slash + 1);
+  std::string window = slash == std::string::npos ? "" : name.substr(slash + 1);
+  constexpr std::string_view kFriends = "/Friends";
+  const bool friends = window.ends_with(kFriends);
+  if (friends) window.resize(window.size() - kFriends.size());
   if (std::find(LayoutScreens().begin(), LayoutScreens().end(), name) == LayoutScreens().end()) {
     error = "no screen \"" + name + "\"";
     return false;
@@ -278,6 +315,14 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
   if (base == "map") {
     if (!game.OpenMap(error)) return false;
     game.RunSeconds(1);
+    // The play window is opened as the map opens it, for level 1: its goal and best score are
+    // those of the level chosen, which only the choice loads.
+    if (window == "MenuPlay" && InitScript::Instance) {
+      InitScript::Instance->OnLevelClicked(1);
+      game.RunSeconds(1.5);
+      if (friends) ShowFriends(game);
+      return true;
+    }
     return window.empty() || ShowWindow(game, window, error);
   }
   // In a level: level 1 as a player starts it.
@@ -290,6 +335,7 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
     game.RunSeconds(1.2);
     game.Tap(lm->GetSquare(lm->maxCols / 2, lm->maxRows / 2, true)->transform().position());
     game.RunSeconds(3);
+    if (friends) ShowFriends(game);
     return true;
   }
   return ShowWindow(game, window, error);

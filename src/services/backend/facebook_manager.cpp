@@ -126,8 +126,9 @@ void FacebookManager::Start() {
 
 void FacebookManager::CoverButtons(bool covered) {
   covered_ = std::max(0, covered_ + (covered ? 1 : -1));
-  if (logoutButton)
-    logoutButton->SetActive(NetworkManager::THIS && NetworkManager::THIS->IsLoggedIn() && covered_ == 0);
+  const bool shown = NetworkManager::THIS && NetworkManager::THIS->IsLoggedIn() && covered_ == 0;
+  if (logoutButton) logoutButton->SetActive(shown);
+  if (playerBadge) playerBadge->SetActive(shown);
 }
 
 void FacebookManager::ShowButtons(bool loggedIn) {
@@ -137,6 +138,7 @@ void FacebookManager::ShowButtons(bool loggedIn) {
     if (g) g->SetActive(loggedIn);
   for (const Ref<GameObject>& g : shownWhileLoggedOut)
     if (g) g->SetActive(!loggedIn);
+  if (playerBadge) playerBadge->SetActive(loggedIn && covered_ == 0);
 }
 
 // ---- login and logout

@@ -25,6 +25,7 @@ class FacebookManager : public Component {
 
   Ref<GameObject> facebookButton;  // the login button
   Ref<GameObject> logoutButton;    // shown instead while logged in
+  Ref<GameObject> playerBadge;     // the logged-in player's picture and name beside it
   // Parts of windows that are there only with a login (the friends' leaderboard) or only without
   // one (the player's own best score).
   std::vector<Ref<GameObject>> shownWhileLoggedIn, shownWhileLoggedOut;
@@ -67,8 +68,8 @@ class FacebookManager : public Component {
   // the service does not know the account.
   bool LogInAs(const std::string& userId);
 
-  // A leaderboard strip stands where the map's login buttons are: they are put away while one
-  // shows (the strip lets them show through), and back once none does.
+  // A leaderboard strip stands where the map's Log out button and the player's badge are: they
+  // are put away while one shows (the strip lets them show through), and back once none does.
   void CoverButtons(bool covered);
 
   // The service in use (the identity file of the settings unless another was put in place).
