@@ -156,19 +156,6 @@ std::string MultipartBody(const std::vector<HttpFormField>& fields, std::string&
 
 }  // namespace
 
-const char* ToString(HttpFailure failure) {
-  switch (failure) {
-    case HttpFailure::None: return "none";
-    case HttpFailure::Refused: return "refused";
-    case HttpFailure::CannotResolveHost: return "cannotResolveHost";
-    case HttpFailure::CannotConnect: return "cannotConnect";
-    case HttpFailure::Timeout: return "timeout";
-    case HttpFailure::TooLarge: return "tooLarge";
-    case HttpFailure::Other: return "other";
-  }
-  return "other";
-}
-
 std::string CheckHttpUrl(std::string_view url) {
   if (url.empty()) return "no address";
   const Resolved r = Resolve(url);

@@ -1,10 +1,23 @@
-// Form posts are encoded the same way on the desktop and in the browser, so the backend reads the
-// same bytes from both.
+// What the desktop and the browser clients share: form posts encoded alike, so the backend reads the
+// same bytes from both, and the same names for failures in the log.
 #include <cctype>
 
 #include "platform/http_client.h"
 
 namespace bg {
+
+const char* ToString(HttpFailure failure) {
+  switch (failure) {
+    case HttpFailure::None: return "none";
+    case HttpFailure::Refused: return "refused";
+    case HttpFailure::CannotResolveHost: return "cannotResolveHost";
+    case HttpFailure::CannotConnect: return "cannotConnect";
+    case HttpFailure::Timeout: return "timeout";
+    case HttpFailure::TooLarge: return "tooLarge";
+    case HttpFailure::Other: return "other";
+  }
+  return "other";
+}
 
 std::string UrlEncodeForm(const std::vector<HttpFormField>& fields) {
   std::string out;
