@@ -25,7 +25,7 @@ inline void SetBoardOrDie(testing::BoardFixture& f, const std::vector<std::strin
 inline std::unique_ptr<testing::BoardFixture> OpenBoard(const std::vector<std::string>& rows) {
   auto f = std::make_unique<testing::BoardFixture>(testing::PlainLevel(9, 9, 6));
   SetBoardOrDie(*f, rows);
-  f->lm()->blinkTimer = 1e9f;
+  f->lm()->blinking.blinkTimer = 1e9f;
   return f;
 }
 

@@ -97,7 +97,7 @@ BENCHMARK(BM_ResolveChainMove)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_BigBoardMove(benchmark::State& state) {
   BoardFixture f(bg::testing::PlainLevel(99, 99, 6), 3);
   bg::LevelManager* lm = f.lm();
-  lm->blinkTimer = 1e9f;
+  lm->blinking.blinkTimer = 1e9f;
   bg::HeadlessGame& game = f.game();
   bg::HintScratch scratch;
   double gameSeconds = 0;

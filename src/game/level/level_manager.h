@@ -24,7 +24,7 @@
 //   BoostState       boost_state.h       boost buttons, the armed boost, pre-level counts (level_boosts.cpp)
 //   GameFlowState    game_flow_state.h   the state, the level chosen, continues, screens, the events
 //                                        (level_state.cpp)
-//   IdleBlinking     idle_blinking.h     the pauses between idle blinks (level_reshuffle.cpp)
+//   blinking    IdleBlinking     idle_blinking.h     the pauses between idle blinks (level_reshuffle.cpp)
 // The controller itself keeps the drag block and the bookkeeping of its countdown and settlings.
 #include <memory>
 #include <vector>
@@ -66,11 +66,13 @@ class LevelManager : public Component,
                      public ScoreAndGoals,
                      public ResolutionState,
                      public BoostState,
-                     public GameFlowState,
-                     public IdleBlinking {
+                     public GameFlowState {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
+
+  // ---- the level's state, part by part
+  IdleBlinking blinking;
 
   // The board's lookups follow the level's size.
   LevelManager();

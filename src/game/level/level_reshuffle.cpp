@@ -44,9 +44,9 @@ Routine LevelManager::NoMatchesCor() {
 }
 
 void LevelManager::BlinkAnimationUpdate() {
-  blinkTimer -= Time::deltaTime();
-  if (blinkTimer > 0) return;
-  blinkTimer = Random::Range(blinkFequancyMin, blinkFequancyMax);
+  blinking.blinkTimer -= Time::deltaTime();
+  if (blinking.blinkTimer > 0) return;
+  blinking.blinkTimer = Random::Range(blinking.blinkFequancyMin, blinking.blinkFequancyMax);
   // One piece, drawn exactly as GetRandomItems(1) draws it, without making lists on every blink.
   World* w = gameObject()->world();
   auto eligible = [](const Item* it) {

@@ -39,7 +39,7 @@ std::string Header(int cols, int rows, int colors = 4, const std::string& extra 
 }
 
 // Idle blinking picks random pieces; keep it away from pieces a test watches.
-void NoIdleBlinks(LevelManager* lm) { lm->blinkTimer = 1e9f; }
+void NoIdleBlinks(LevelManager* lm) { lm->blinking.blinkTimer = 1e9f; }
 
 TEST(FallingModel, PiecesDropThroughHolesAndStopAtObstacles) {
   // Column 0 has a cage at row 3, column 1 a hole at row 2, column 2 a solid block at row 2.

@@ -22,7 +22,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class HintRoutineTest : public ::testing::Test {
  protected:
-  HintRoutineTest() : f(testing::PlainLevel(9, 9, 6)), watch(f) { f.lm()->blinkTimer = 1e9f; }
+  HintRoutineTest() : f(testing::PlainLevel(9, 9, 6)), watch(f) { f.lm()->blinking.blinkTimer = 1e9f; }
   BoardFixture f;
   testing::TipWatcher watch;
 };

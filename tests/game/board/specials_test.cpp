@@ -44,7 +44,7 @@ class SpecialsTest : public ::testing::Test {
  protected:
   explicit SpecialsTest(const std::string& level = PlainLevel(7, 7, 5)) : f(level) {
     ListenTo(kSounds);
-    f.lm()->blinkTimer = 1e9f;  // no idle blink over the pieces a test watches
+    f.lm()->blinking.blinkTimer = 1e9f;  // no idle blink over the pieces a test watches
   }
   // Sets the board and lets the new pieces finish their appear animation, as pieces in play have.
   void Set(const std::vector<std::string>& rows) {
@@ -364,7 +364,7 @@ TEST_F(SpecialsTest, PackageSwappedWithAStripeOrAPackage) {
 
 TEST(DoubleColourBomb, ClearsTheBoardColumnByColumnFromTheTargetOutward) {
   BoardFixture f(PlainLevel(9, 5, 5));
-  f.lm()->blinkTimer = 1e9f;
+  f.lm()->blinking.blinkTimer = 1e9f;
   f.SetBoard(
       Art({"x x x x x x x x x", "x x x x x x x x x", "x x b b x x x x x", "x x x x x x x x x", "x x x x x x x x x"}));
   RunFor(f, 0.3);

@@ -74,7 +74,7 @@ class SwapMoveTest : public ::testing::Test {
   SwapMoveTest() : f(PlainLevel(6, 6, 5)) {
     ListenTo({"wrongMatch"});
     if (!InitScript::Instance) f.world().CreateGameObject("InitScript")->AddComponent<InitScript>();
-    f.lm()->blinkTimer = 1e9f;  // no idle blink over the pieces a test watches
+    f.lm()->blinking.blinkTimer = 1e9f;  // no idle blink over the pieces a test watches
   }
   BoardFixture f;
 };

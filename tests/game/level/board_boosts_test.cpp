@@ -36,7 +36,7 @@ class BoardBoosts : public ::testing::Test {
   explicit BoardBoosts(const std::string& level = PlainLevel(7, 7, 5)) : f(level) {
     if (!InitScript::Instance) f.world().CreateGameObject("InitScript")->AddComponent<InitScript>();
     ListenTo({"boostBomb", "boostColorReplace"});
-    f.lm()->blinkTimer = 1e9f;
+    f.lm()->blinking.blinkTimer = 1e9f;
     for (BoostType t : {BoostType::ExtraMoves, BoostType::Bomb, BoostType::Hand, BoostType::Random_color}) {
       auto* icon = f.world().CreateGameObject("Boost")->AddComponent<BoostIcon>();
       icon->type = t;

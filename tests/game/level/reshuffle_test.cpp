@@ -51,7 +51,7 @@ bool Played(BoardFixture& f, const std::string& name) {
 
 TEST(Reshuffle, ABoardWithoutMovesIsDealtAfreshAroundItsSpecialPieces) {
   BoardFixture f(PlainLevel(9, 9, 6));
-  f.lm()->blinkTimer = 1e9f;
+  f.lm()->blinking.blinkTimer = 1e9f;
   testing::QuietHints(f);
   GameObject* banner = Banner(f);
   ASSERT_NE(banner, nullptr);
@@ -165,18 +165,18 @@ TEST(IdleBlink, OnePieceBlinksEveryHalfToTwoSecondsDuringPlayOnly) {
   BoardFixture f(PlainLevel(9, 9, 6));
   f.SetBoard(testing::BottomRowMoveBoard());  // a move, so the board is not reshuffled meanwhile
   LevelManager* lm = f.lm();
-  ASSERT_FLOAT_EQ(lm->blinkFequancyMin, 0.5f);
-  ASSERT_FLOAT_EQ(lm->blinkFequancyMax, 2.0f);
+  ASSERT_FLOAT_EQ(lm->blinking.blinkFequancyMin, 0.5f);
+  ASSERT_FLOAT_EQ(lm->blinking.blinkFequancyMax, 2.0f);
 
   std::vector<double> blinks;
-  float last = lm->blinkTimer;
+  float last = lm->blinking.blinkTimer;
   const double end = f.world().time.time + 40;
   while (f.world().time.time < end) {
     f.game().RunFrame();
-    if (lm->blinkTimer > last) {
+    if (lm->blinking.blinkTimer > last) {
       blinks.push_back(f.world().time.time);
-      EXPECT_GE(lm->blinkTimer, 0.5f - 1e-4f);
-      EXPECT_LE(lm->blinkTimer, 2.0f);
+      EXPECT_GE(lm->blinking.blinkTimer, 0.5f - 1e-4f);
+      EXPECT_LE(lm->blinking.blinkTimer, 2.0f);
       // The chosen piece shows the first blink frame of its colour.
       int showing = 0;
       for (Item* it : lm->GetItems())
@@ -184,7 +184,7 @@ TEST(IdleBlink, OnePieceBlinksEveryHalfToTwoSecondsDuringPlayOnly) {
           ++showing;
       EXPECT_GE(showing, 1) << "t=" << f.world().time.time;
     }
-    last = lm->blinkTimer;
+    last = lm->blinking.blinkTimer;
   }
   ASSERT_GE(blinks.size(), 15u);
   double shortest = 1e9, longest = 0;
@@ -200,9 +200,9 @@ TEST(IdleBlink, OnePieceBlinksEveryHalfToTwoSecondsDuringPlayOnly) {
 
   // Outside play the timer stands still.
   lm->GameStatus = GameState::BlockedGame;
-  const float frozen = lm->blinkTimer;
+  const float frozen = lm->blinking.blinkTimer;
   f.game().RunSeconds(3);
-  EXPECT_EQ(lm->blinkTimer, frozen);
+  EXPECT_EQ(lm->blinking.blinkTimer, frozen);
 }
 
 }  // namespace
