@@ -106,7 +106,7 @@ void Square::Start() {
 Item* Square::GenItem(bool falling) {
   if (IsNone()) return nullptr;
   LevelManager* lm = LevelManager::THIS;
-  GameObject* g = Instantiate(lm->itemPrefab);
+  GameObject* g = Instantiate(lm->templates.itemPrefab);
   if (!g) return nullptr;
   Item* it = g->GetComponent<Item>();
   if (!it) {

@@ -71,11 +71,11 @@ void LevelManager::CreateSquare(int col, int row, bool chessColor) {
   if (!GameField) return;
   const Vector2 origin = firstSquarePosition();
   const Vector3 p(origin.x + squareWidth * col, origin.y - squareHeight * row, 0);
-  GameObject* cell = Instantiate(squarePrefab);
+  GameObject* cell = Instantiate(templates.squarePrefab);
   if (!cell) return;
   cell->name = "Square";
   if (chessColor)
-    if (auto* sr = RendererOf(cell)) sr->sprite = squareSprite1;
+    if (auto* sr = RendererOf(cell)) sr->sprite = templates.squareSprite1;
   cell->SetParent(GameField.get());
   cell->transform().localPosition = p;
   Square* sq = cell->GetComponent<Square>();
@@ -86,14 +86,14 @@ void LevelManager::CreateSquare(int col, int row, bool chessColor) {
   const SquareBlocks* rec = BlockAt(col, row);
   const SquareTypes kind = rec ? rec->block : SquareTypes::EMPTY;
   auto addJelly = [&](bool upper) {
-    GameObject* layer = Instantiate(blockPrefab);
+    GameObject* layer = Instantiate(templates.blockPrefab);
     if (!layer) return;
     layer->name = "Block(Clone)";
     layer->SetParent(cell);
     layer->transform().localPosition = {0, 0, -0.01f};
     if (upper)
       if (auto* sr = RendererOf(layer)) {
-        sr->sprite = doubleBlock;
+        sr->sprite = templates.doubleBlock;
         sr->sortingOrder = 1;
       }
     sq->block.push_back(layer);
@@ -127,10 +127,10 @@ void LevelManager::CreateObstacles(int col, int row, GameObject* cell, SquareTyp
   }
   const std::string* prefab = nullptr;
   switch (kind) {
-    case SquareTypes::WIREBLOCK: prefab = &wireBlockPrefab; break;
-    case SquareTypes::SOLIDBLOCK: prefab = &solidBlockPrefab; break;
-    case SquareTypes::UNDESTROYABLE: prefab = &undesroyableBlockPrefab; break;
-    case SquareTypes::THRIVING: prefab = &thrivingBlockPrefab; break;
+    case SquareTypes::WIREBLOCK: prefab = &templates.wireBlockPrefab; break;
+    case SquareTypes::SOLIDBLOCK: prefab = &templates.solidBlockPrefab; break;
+    case SquareTypes::UNDESTROYABLE: prefab = &templates.undesroyableBlockPrefab; break;
+    case SquareTypes::THRIVING: prefab = &templates.thrivingBlockPrefab; break;
     default: return;
   }
   Square* sq = cell->GetComponent<Square>();
@@ -161,7 +161,7 @@ void LevelManager::GenerateOutline() {
 GameObject* LevelManager::CreateOutline(Square* square) {
   GameObject* g = gameObject()->world()->CreateGameObject("outline", square->gameObject());
   auto* sr = g->AddComponent<SpriteRenderer>();
-  sr->sprite = outline1;
+  sr->sprite = templates.outline1;
   sr->sortingOrder = 1;
   g->transform().localPosition = {0, 0, 0};
   return g;
@@ -187,16 +187,16 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
        (zRot == 270 && row == 0))) {
     const bool top = row == 0, bottom = row == maxRows - 1, left = col == 0, right = col == maxCols - 1;
     constexpr float c = 0.015f;
-    if (top && left) return place(outline3, 180, {-c, c, 0});
-    if (top && right) return place(outline3, 90, {c, c, 0});
-    if (bottom && left) return place(outline3, -90, {-c, -c, 0});
-    if (bottom && right) return place(outline3, 0, {c, -c, 0});
+    if (top && left) return place(templates.outline3, 180, {-c, c, 0});
+    if (top && right) return place(templates.outline3, 90, {c, c, 0});
+    if (bottom && left) return place(templates.outline3, -90, {-c, -c, 0});
+    if (bottom && right) return place(templates.outline3, 0, {c, -c, 0});
     constexpr float d = 0.425f;
     Vector3 off = zRot == 0     ? Vector3(-d, 0, 0)
                   : zRot == 90  ? Vector3(0, -d, 0)
                   : zRot == 180 ? Vector3(d, 0, 0)
                                 : Vector3(0, d, 0);
-    return place(outline1, zRot, off);
+    return place(templates.outline1, zRot, off);
   }
   if (onEdge && zRot == 0 && !(col >= 1 && col <= maxCols - 2 && row >= 1 && row <= maxRows - 2)) {
     // Edge positions are visited by the inner pass only when they are inner positions.
@@ -211,26 +211,26 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
     constexpr float c = 0.015f;
     const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row),
                right = isCell(col + 1, row);
-    if (!isCell(col - 1, row - 1) && !up && !left) place(outline3, 180, {-c, c, 0});
-    if (!isCell(col + 1, row - 1) && !up && !right) place(outline3, 90, {c, c, 0});
-    if (!isCell(col - 1, row + 1) && !down && !left) place(outline3, 270, {-c, -c, 0});
-    if (!isCell(col + 1, row + 1) && !down && !right) place(outline3, 0, {c, -c, 0});
+    if (!isCell(col - 1, row - 1) && !up && !left) place(templates.outline3, 180, {-c, c, 0});
+    if (!isCell(col + 1, row - 1) && !up && !right) place(templates.outline3, 90, {c, c, 0});
+    if (!isCell(col - 1, row + 1) && !down && !left) place(templates.outline3, 270, {-c, -c, 0});
+    if (!isCell(col + 1, row + 1) && !down && !right) place(templates.outline3, 0, {c, -c, 0});
     return;
   }
   // A hole: inner corners first, else straight pieces toward each neighbouring cell.
   const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row),
              right = isCell(col + 1, row);
   bool corner = false;
-  if (left && up) place(outline2, 0, {}), corner = true;
-  if (right && down) place(outline2, 180, {}), corner = true;
-  if (right && up) place(outline2, 270, {}), corner = true;
-  if (left && down) place(outline2, 90, {}), corner = true;
+  if (left && up) place(templates.outline2, 0, {}), corner = true;
+  if (right && down) place(templates.outline2, 180, {}), corner = true;
+  if (right && up) place(templates.outline2, 270, {}), corner = true;
+  if (left && down) place(templates.outline2, 90, {}), corner = true;
   if (corner) return;
   constexpr float s = 0.395f;
-  if (up) place(outline1, 90, {0, s, 0});
-  if (down) place(outline1, 90, {0, -s, 0});
-  if (left) place(outline1, 0, {-s, 0, 0});
-  if (right) place(outline1, 0, {s, 0, 0});
+  if (up) place(templates.outline1, 90, {0, s, 0});
+  if (down) place(templates.outline1, 90, {0, -s, 0});
+  if (left) place(templates.outline1, 0, {-s, 0, 0});
+  if (right) place(templates.outline1, 0, {s, 0, 0});
 }
 
 void LevelManager::AnimateField(Vector3 pos) {
@@ -323,11 +323,11 @@ void LevelManager::MakeExplosionPool() {
     if (auto* sr = RendererOf(e)) sr->SetEnabled(false);
     pool.push_back(e);
   }
-  itemExplPool(std::move(pool));
+  templates.itemExplPool(std::move(pool));
 }
 
 GameObject* LevelManager::GetExplFromPool() {
-  for (const Ref<GameObject>& r : itemExplPool()) {
+  for (const Ref<GameObject>& r : templates.itemExplPool()) {
     GameObject* e = r.get();
     if (!e) continue;
     auto* sr = RendererOf(e);

@@ -142,7 +142,7 @@ Routine LevelManager::DestroyDoubleBombCorBack(int col) {
 
 void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
   if (!obj) return;
-  GameObject* fx = Instantiate(stripesEffect, obj->transform().position(), horrizontal ? 0.0f : 90.0f);
+  GameObject* fx = Instantiate(templates.stripesEffect, obj->transform().position(), horrizontal ? 0.0f : 90.0f);
   if (!fx) return;
   // The flash is drawn one unit long. It is made at the piece, then laid over the whole row (or
   // column) through it, from the first cell to the last, so it never shines past the board.

@@ -140,7 +140,7 @@ void LevelManager::PopupScore(int value, Vector3 pos, int color) {
   CheckStars();
   if (!showPopupScores) return;
   World* world = gameObject()->world();
-  GameObject* pop = world->Instantiate(popupScore, pos);
+  GameObject* pop = world->Instantiate(templates.popupScore, pos);
   if (!pop) return;
   if (auto* t = pop->GetComponentInChildren<Text>(true)) {
     t->text = std::to_string(value);
@@ -159,7 +159,7 @@ void LevelManager::PopupScore(int value, Vector3 pos, int color) {
 void LevelManager::ShowMoveScore(int total, Vector3 pos) {
   if (!showPopupScores || total <= 0) return;
   World* world = gameObject()->world();
-  GameObject* pop = world->Instantiate(moveScore, pos);
+  GameObject* pop = world->Instantiate(templates.moveScore, pos);
   if (!pop) return;
   if (auto* t = pop->GetComponentInChildren<Text>(true)) t->text = std::to_string(total);
   if (GameObject* layer = world->Find("CanvasScore")) pop->SetParent(layer, true);

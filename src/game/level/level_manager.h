@@ -14,7 +14,7 @@
 //                                        level_loading.cpp); the limit and the goals count down in play
 //   BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells and their
 //                                        lookups (level_board.cpp)
-//   LevelTemplates   level_templates.h   templates, cell and outline pictures, explosion pool
+//   templates   LevelTemplates   level_templates.h   templates, cell and outline pictures, explosion pool
 //                                        (level_board.cpp)
 //   ScoreAndGoals    score_and_goals.h   score, stars, points per thing, star marks, goal panels, the
 //                                        flight of collected pieces (level_goals.cpp)
@@ -62,7 +62,6 @@ class GameFieldAnim : public Component {
 class LevelManager : public Component,
                      public LevelDefinition,
                      public BoardGeometry,
-                     public LevelTemplates,
                      public ScoreAndGoals,
                      public ResolutionState,
                      public BoostState,
@@ -72,6 +71,7 @@ class LevelManager : public Component,
   static LevelManager* Instance;
 
   // ---- the level's state, part by part
+  LevelTemplates templates;
   IdleBlinking blinking;
 
   // The board's lookups follow the level's size.

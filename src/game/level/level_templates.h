@@ -39,6 +39,8 @@ class LevelTemplates {
   void itemExplPool(std::vector<Ref<GameObject>> pool) { itemExplPool_ = std::move(pool); }
 
  private:
+  friend class LevelManager;  // the board construction makes the pool
+
   std::vector<Ref<GameObject>> itemExplPool_;
 };
 

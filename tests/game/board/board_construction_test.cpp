@@ -64,7 +64,7 @@ TEST(BoardBuild, CheckerboardStartsByWidthParity) {
   for (int cols : {3, 4}) {
     BoardFixture f(Level(std::to_string(cols) + "/2",
                          {cols == 3 ? "10 10 10" : "10 10 10 10", cols == 3 ? "10 10 10" : "10 10 10 10"}));
-    const Sprite* alt = f.lm()->squareSprite1.get();
+    const Sprite* alt = f.lm()->templates.squareSprite1.get();
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < cols; ++c) {
         const bool isAlt = f.SquareAt(c, r)->GetComponent<SpriteRenderer>()->sprite.get() == alt;
@@ -77,7 +77,7 @@ TEST(BoardBuild, OneByOneBoardHasOneCellWithFourCorners) {
   BoardFixture f(Level("1/1", {"10"}));
   EXPECT_EQ(f.lm()->squaresArray().size(), 1u);
   // Every pass visits the only position, which is each corner at once.
-  EXPECT_EQ(Outlines(f.SquareAt(0, 0), f.lm()->outline3.get()), 4);
+  EXPECT_EQ(Outlines(f.SquareAt(0, 0), f.lm()->templates.outline3.get()), 4);
 }
 
 TEST(BoardBuild, HolesAreFramedByInnerCornersOrStraightEdges) {
@@ -86,12 +86,12 @@ TEST(BoardBuild, HolesAreFramedByInnerCornersOrStraightEdges) {
   LevelManager* lm = f.lm();
   // (2,1) is surrounded by cells: four inner corners and no straight piece.
   Square* ringed = f.SquareAt(2, 1);
-  EXPECT_EQ(Outlines(ringed, lm->outline2.get()), 4);
-  EXPECT_EQ(Outlines(ringed, lm->outline1.get()), 0);
+  EXPECT_EQ(Outlines(ringed, lm->templates.outline2.get()), 4);
+  EXPECT_EQ(Outlines(ringed, lm->templates.outline1.get()), 0);
   // (2,3) has a cell only above: one straight piece moved 0.395 up.
   Square* below = f.SquareAt(2, 3);
-  EXPECT_EQ(Outlines(below, lm->outline2.get()), 0);
-  ASSERT_EQ(Outlines(below, lm->outline1.get(), 90), 1);
+  EXPECT_EQ(Outlines(below, lm->templates.outline2.get()), 0);
+  ASSERT_EQ(Outlines(below, lm->templates.outline1.get(), 90), 1);
   for (GameObject* ch : below->gameObject()->children()) {
     if (ch->name == "outline") {
       EXPECT_NEAR(ch->transform().localPosition.y, 0.395f, 1e-5);

@@ -508,7 +508,7 @@ TEST_F(SpecialsTest, OrdinaryPieceLeavesWithThePooledExplosionBoundToIt) {
   EXPECT_EQ(f.ItemAt(3, 3), nullptr);  // the cell lets go at once
   EXPECT_EQ(it->square.get(), f.SquareAt(3, 3));
   Ref<GameObject> expl;
-  for (auto& e : f.lm()->itemExplPool())
+  for (auto& e : f.lm()->templates.itemExplPool())
     if (e && e->GetComponent<ItemAnimEvents>()->item == it.get()) expl = e;
   ASSERT_TRUE(expl);
   EXPECT_EQ(expl->transform().localScale.x, 0.5f);

@@ -104,7 +104,7 @@ TEST(ScoreStars, FloatingNumberShowsTheGainInThePieceColourAndGoesAway) {
   EXPECT_NEAR(pop->transform().position().x, at.x, 1e-4);
   EXPECT_NEAR(pop->transform().position().y, at.y, 1e-4);
   // Made two thirds of the template's size.
-  GameObject* model = w.Instantiate(lm->popupScore);
+  GameObject* model = w.Instantiate(lm->templates.popupScore);
   EXPECT_NEAR(pop->transform().localScale.x, model->transform().localScale.x / 1.5f, 1e-5);
   const Color templateColor = model->GetComponent<Text>()->color;
   const Color templateOutline = model->GetComponent<Text>()->style.outlineColor;
