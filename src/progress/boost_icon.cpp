@@ -46,7 +46,7 @@ void BoostIcon::OnEnable() {
     Show(checkMark_, false);
     if (boostCount) boostCount->gameObject()->SetActive(true);  // the mark stood in the count's place
   }
-  if (!lm->enableInApps) gameObject()->SetActive(false);
+  if (!lm->boosts.enableInApps) gameObject()->SetActive(false);
 }
 
 int BoostIcon::Owned() {
@@ -93,15 +93,15 @@ void BoostIcon::ActivateBoost() {
   }
   switch (type) {
     case BoostType::Colorful_bomb:
-      lm->BoostColorfullBomb = kPreLevelColorBombs;
+      lm->boosts.BoostColorfullBomb = kPreLevelColorBombs;
       Check();
       break;
     case BoostType::Packages:
-      lm->BoostPackage = kPreLevelPackages;
+      lm->boosts.BoostPackage = kPreLevelPackages;
       Check();
       break;
     case BoostType::Stripes:
-      lm->BoostStriped = kPreLevelStripes;
+      lm->boosts.BoostStriped = kPreLevelStripes;
       Check();
       break;
     default:
@@ -115,7 +115,8 @@ void BoostIcon::ActivateBoost() {
 void BoostIcon::InitBoost() {
   Show(checkMark_, false);
   if (boostCount) boostCount->gameObject()->SetActive(true);
-  if (LevelManager* lm = LevelManager::THIS) lm->BoostColorfullBomb = lm->BoostPackage = lm->BoostStriped = 0;
+  if (LevelManager* lm = LevelManager::THIS)
+    lm->boosts.BoostColorfullBomb = lm->boosts.BoostPackage = lm->boosts.BoostStriped = 0;
   check = false;
 }
 

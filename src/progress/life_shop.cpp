@@ -12,7 +12,7 @@ void LifeShop::OnEnable() {
   if (GameObject* price = gameObject()->Find("Image/BuyLife/Price"))
     if (auto* t = price->GetComponent<Text>()) t->text = std::to_string(CostIfRefill);
   const LevelManager* lm = LevelManager::THIS;
-  if (GameObject* buy = gameObject()->Find("Image/BuyLife")) buy->SetActive(!lm || lm->enableInApps);
+  if (GameObject* buy = gameObject()->Find("Image/BuyLife")) buy->SetActive(!lm || lm->boosts.enableInApps);
 }
 
 }  // namespace bg

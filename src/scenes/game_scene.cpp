@@ -72,15 +72,15 @@ void BuildGameScene(const StartupSettings& settings) {
   GameObject* empty = NewGameObject("EmptyBoost", lmObj);
   auto* none = empty->AddComponent<BoostIcon>();
   none->type = BoostType::None;
-  lm->emptyBoostIcon = none;
+  lm->boosts.emptyBoostIcon = none;
 
   // The shops' prices and packs, and what a continue costs and gives.
   std::vector<BoostProduct> boosts;
   int lifeRefillCost = 0;
   if (std::optional<Catalogue> catalogue = Catalogue::Load()) {
-    lm->enableInApps = catalogue->enableInApps;
-    lm->gemsProducts = catalogue->gemsProducts;
-    lm->InAppIDs = catalogue->InAppIDs;
+    lm->boosts.enableInApps = catalogue->enableInApps;
+    lm->boosts.gemsProducts = catalogue->gemsProducts;
+    lm->boosts.InAppIDs = catalogue->InAppIDs;
     lm->FailedCost = catalogue->FailedCost;
     lm->ExtraFailedMoves = catalogue->ExtraFailedMoves;
     lm->ExtraFailedSecs = catalogue->ExtraFailedSecs;
@@ -88,7 +88,7 @@ void BuildGameScene(const StartupSettings& settings) {
     boosts = catalogue->boostProducts;
     for (BoostProduct& b : boosts) b.icon = Art::BoostIconSprite(static_cast<int>(b.type));
   } else {
-    lm->enableInApps = false;  // nothing can be sold without its price
+    lm->boosts.enableInApps = false;  // nothing can be sold without its price
   }
 
   BuildHud(canvas, lm);

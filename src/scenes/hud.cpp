@@ -183,9 +183,9 @@ void BuildBoostBar(GameObject* hud, LevelManager* lm) {
                 {BoostType::Bomb, -57},
                 {BoostType::Hand, 57},
                 {BoostType::Random_color, 171}};
-  lm->InGameBoosts.clear();
+  lm->boosts.InGameBoosts.clear();
   for (const auto& slot : kSlots)
-    lm->InGameBoosts.emplace_back(BoostButton(tray, ToString(slot.type), slot.type, {slot.x, 4}, 88));
+    lm->boosts.InGameBoosts.emplace_back(BoostButton(tray, ToString(slot.type), slot.type, {slot.x, 4}, 88));
 }
 
 // A floating number on the world-space score layer: it pops up, rises and fades within `life`.

@@ -150,10 +150,10 @@ void AnimationManager::OnEnable() {
       break;
     case PopupKind::GemsShop:
       if (const LevelManager* lm = LevelManager::THIS)
-        for (size_t i = 0; i < lm->gemsProducts.size(); ++i) {
+        for (size_t i = 0; i < lm->boosts.gemsProducts.size(); ++i) {
           const std::string pack = "Image/Pack" + std::to_string(i + 1);
-          if (Text* t = TextAt(root, pack + "/Count")) t->text = std::to_string(lm->gemsProducts[i].count);
-          if (Text* t = TextAt(root, pack + "/Buy/Price")) t->text = DollarPrice(lm->gemsProducts[i].price);
+          if (Text* t = TextAt(root, pack + "/Count")) t->text = std::to_string(lm->boosts.gemsProducts[i].count);
+          if (Text* t = TextAt(root, pack + "/Buy/Price")) t->text = DollarPrice(lm->boosts.gemsProducts[i].price);
         }
       break;
     case PopupKind::MenuComplete:
@@ -426,9 +426,10 @@ void AnimationManager::Buy(GameObject* pack) {
   Sound("click");
   const LevelManager* lm = LevelManager::THIS;
   const int i = GemPackOf(pack);
-  if (lm && lm->enableInApps && i >= 0 && i < static_cast<int>(lm->gemsProducts.size())) {
-    const GemProduct& product = lm->gemsProducts[static_cast<size_t>(i)];
-    const std::string id = static_cast<size_t>(i) < lm->InAppIDs.size() ? lm->InAppIDs[static_cast<size_t>(i)] : "";
+  if (lm && lm->boosts.enableInApps && i >= 0 && i < static_cast<int>(lm->boosts.gemsProducts.size())) {
+    const GemProduct& product = lm->boosts.gemsProducts[static_cast<size_t>(i)];
+    const std::string id =
+        static_cast<size_t>(i) < lm->boosts.InAppIDs.size() ? lm->boosts.InAppIDs[static_cast<size_t>(i)] : "";
     InitScript::waitedPurchaseGems = product.count;
     if (i == 0) Debug::Log("Purachase id:" + id);
     InAppStore::Current().BuyProduct({id, product.count, product.price}, [](PurchaseResult result) {

@@ -17,13 +17,13 @@ void Click() {
 
 void GemsPlus::Update() {
   const LevelManager* lm = LevelManager::THIS;
-  const bool sold = !lm || lm->enableInApps;
+  const bool sold = !lm || lm->boosts.enableInApps;
   if (plus && plus->activeSelf() != sold) plus->SetActive(sold);
 }
 
 void OpenGemsShop() {
   Click();
-  if (const LevelManager* lm = LevelManager::THIS; lm && !lm->enableInApps) return;
+  if (const LevelManager* lm = LevelManager::THIS; lm && !lm->boosts.enableInApps) return;
   ShowPopup("GemsShop");
 }
 

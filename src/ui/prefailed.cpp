@@ -16,7 +16,7 @@ void PreFailed::OnEnable() {
   if (!buyButton && buy) buyButton = buy->GetComponent<UIImage>();
   const SpritePtr& picture = buyButtons[lm->limitType == LIMIT::MOVES ? 0 : 1];
   if (buyButton && picture) buyButton->sprite = picture;
-  if (buy && !lm->enableInApps) buy->SetActive(false);
+  if (buy && !lm->boosts.enableInApps) buy->SetActive(false);
   SetTargets();
 }
 

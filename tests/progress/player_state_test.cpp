@@ -143,7 +143,7 @@ TEST(PlayerState, CountsStoredOutOfRangeAreReadAsTheNearestTheGameHoldsAndSaidSo
   // The level's boost bar shows none.
   ASSERT_TRUE(game->session().OpenLevelDirect(1));
   game->RunSeconds(1);
-  for (const auto& icon : game->level()->InGameBoosts)
+  for (const auto& icon : game->level()->boosts.InGameBoosts)
     if (icon->type == BoostType::Bomb) {
       EXPECT_EQ(icon->BoostCount(), 0);
     }

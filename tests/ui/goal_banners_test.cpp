@@ -133,7 +133,7 @@ TEST(PreFailedOffer, PricesTheContinueForTheLimitAndTicksTheScoreMark) {
     SCOPED_TRACE(c.what);
     GameObject* offer = FailureOffer(f.world(), movesPicture, timePicture);
     lm->limitType = c.limit;
-    lm->enableInApps = c.inApps;
+    lm->boosts.enableInApps = c.inApps;
     lm->FailedCost = 17;
     lm->star1 = 100;
     LevelManager::Score = c.score;

@@ -70,12 +70,12 @@ TEST(BoostShop, APreLevelBoostWithNoneOwnedOpensItsShopAndThePackBoughtThereCanB
   EXPECT_FALSE(Shown(bombIcon->Find("Indicator/Plus")));
 
   // Chosen for the coming start; a second tap changes nothing.
-  EXPECT_EQ(f.lm()->BoostColorfullBomb, 0);
+  EXPECT_EQ(f.lm()->boosts.BoostColorfullBomb, 0);
   for (int tap = 0; tap < 2; ++tap) {
     Tap(f, bombIcon);
     EXPECT_TRUE(icon->check);
     EXPECT_TRUE(Shown(bombIcon->Find("Indicator/Image/Check")));
-    EXPECT_EQ(f.lm()->BoostColorfullBomb, 1);
+    EXPECT_EQ(f.lm()->boosts.BoostColorfullBomb, 1);
     EXPECT_FALSE(Shown(shop));
   }
   EXPECT_EQ(PlayerPrefs::GetInt("Colorful_bomb"), 3) << "a choice is spent when the level starts";
@@ -86,7 +86,7 @@ TEST(BoostShop, APreLevelBoostWithNoneOwnedOpensItsShopAndThePackBoughtThereCanB
   OpenPlayWindow(f);
   EXPECT_FALSE(icon->check);
   EXPECT_FALSE(Shown(bombIcon->Find("Indicator/Image/Check")));
-  EXPECT_EQ(f.lm()->BoostColorfullBomb, 0);
+  EXPECT_EQ(f.lm()->boosts.BoostColorfullBomb, 0);
 }
 
 TEST(BoostShop, APreLevelBoostChosenWhileThePlayWindowOpensIsKept) {
@@ -99,7 +99,7 @@ TEST(BoostShop, APreLevelBoostChosenWhileThePlayWindowOpensIsKept) {
   f.game().RunSeconds(0.5);
   EXPECT_TRUE(packages->GetComponent<BoostIcon>()->check);
   EXPECT_TRUE(Shown(packages->Find("Indicator/Image/Check")));
-  EXPECT_EQ(f.lm()->BoostPackage, 5);
+  EXPECT_EQ(f.lm()->boosts.BoostPackage, 5);
 }
 
 TEST(BoostShop, EachPreLevelBoostChosenConvertsItsNumberOfPieces) {
@@ -108,9 +108,9 @@ TEST(BoostShop, EachPreLevelBoostChosenConvertsItsNumberOfPieces) {
   });
   GameObject* menu = OpenPlayWindow(f);
   for (int k = 1; k <= 3; ++k) Tap(f, menu->Find("Image/Boost" + std::to_string(k)));
-  EXPECT_EQ(f.lm()->BoostColorfullBomb, 1);
-  EXPECT_EQ(f.lm()->BoostPackage, 5);
-  EXPECT_EQ(f.lm()->BoostStriped, 5);
+  EXPECT_EQ(f.lm()->boosts.BoostColorfullBomb, 1);
+  EXPECT_EQ(f.lm()->boosts.BoostPackage, 5);
+  EXPECT_EQ(f.lm()->boosts.BoostStriped, 5);
 }
 
 TEST(BoostShop, TooFewGemsForAPackOpenTheGemShopAndBuyNothing) {
@@ -263,7 +263,7 @@ TEST(GemShop, TheTestStoreAsksFirstAndGrantsOnlyWhatWentThrough) {
 
 TEST(InApps, WithGemsNotSoldNoWindowOffersToBuyAnything) {
   FlowGame f;
-  f.lm()->enableInApps = false;
+  f.lm()->boosts.enableInApps = false;
   GameObject* menu = OpenPlayWindow(f);
   for (int k = 1; k <= 3; ++k) EXPECT_FALSE(Shown(menu->Find("Image/Boost" + std::to_string(k)))) << k;
 
@@ -288,7 +288,7 @@ TEST(InApps, WithGemsNotSoldNoWindowOffersToBuyAnything) {
   // In a level: the boost bar is empty and the failure offer has no continue for gems.
   f.game().session().OpenLevelDirect(1);
   f.game().RunSeconds(1);
-  for (const auto& icon : f.lm()->InGameBoosts) EXPECT_FALSE(Shown(icon->gameObject())) << ToString(icon->type);
+  for (const auto& icon : f.lm()->boosts.InGameBoosts) EXPECT_FALSE(Shown(icon->gameObject())) << ToString(icon->type);
   f.lm()->gameStatus(GameState::PreFailed);
   GameObject* offer = Window(f.world(), "PreFailed");
   ASSERT_TRUE(Shown(offer));

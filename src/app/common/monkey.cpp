@@ -447,8 +447,8 @@ bool Monkey::Check(std::optional<int> gemsBefore, bool storeFailed) {
   if (gemsBefore && live && gems > *gemsBefore) {
     const int rise = gems - *gemsBefore;
     if (storeFailed) return Fault("a failed purchase paid " + std::to_string(rise) + " gems");
-    if (lm && !lm->gemsProducts.empty() &&
-        std::none_of(lm->gemsProducts.begin(), lm->gemsProducts.end(),
+    if (lm && !lm->boosts.gemsProducts.empty() &&
+        std::none_of(lm->boosts.gemsProducts.begin(), lm->boosts.gemsProducts.end(),
                      [&](const GemProduct& p) { return p.count == rise; }))
       return Fault("gems rose by " + std::to_string(rise) + ", which is no gem pack of the shop");
     ++r_.purchases;

@@ -41,6 +41,8 @@ class BoostState {
   void activatedBoost(BoostIcon* boost);
 
  private:
+  friend class LevelManager;  // the boosts on the board arm and disarm
+
   Ref<BoostIcon> activatedBoost_;
 };
 

@@ -65,12 +65,12 @@ void BoostState::UnLockBoosts() {
 void LevelManager::ActivatedBoost(BoostIcon* value) {
   if (!value) {
     // Only a boost put away during play was used; one disarmed by preparing a level was not.
-    if (BoostIcon* armed = activatedBoost(); armed && gameStatus() == GameState::Playing) Spend(armed->type);
-    UnLockBoosts();
+    if (BoostIcon* armed = boosts.activatedBoost(); armed && gameStatus() == GameState::Playing) Spend(armed->type);
+    boosts.UnLockBoosts();
   }
-  activatedBoost(value);
+  boosts.activatedBoost(value);
   if (!value) return;
-  LockBoosts();
+  boosts.LockBoosts();
   if (value->type == BoostType::ExtraMoves || value->type == BoostType::ExtraTime) {
     // The level's limit decides what is added, whichever of the two buttons was pressed.
     Limit += limitType == LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
@@ -80,8 +80,8 @@ void LevelManager::ActivatedBoost(BoostIcon* value) {
 
 void LevelManager::DisarmBoost() {
   // Changing one's mind costs nothing: only a boost that acted is taken from the inventory.
-  activatedBoost(nullptr);
-  UnLockBoosts();
+  boosts.activatedBoost(nullptr);
+  boosts.UnLockBoosts();
 }
 
 void LevelManager::SetPreBoosts() {
@@ -94,9 +94,9 @@ void LevelManager::SetPreBoosts() {
     }
     count = 0;
   };
-  convert(BoostPackage, BoostType::Packages, [] { return ItemsTypes::PACKAGE; });
-  convert(BoostColorfullBomb, BoostType::Colorful_bomb, [] { return ItemsTypes::BOMB; });
-  convert(BoostStriped, BoostType::Stripes, RandomStripe);
+  convert(boosts.BoostPackage, BoostType::Packages, [] { return ItemsTypes::PACKAGE; });
+  convert(boosts.BoostColorfullBomb, BoostType::Colorful_bomb, [] { return ItemsTypes::BOMB; });
+  convert(boosts.BoostStriped, BoostType::Stripes, RandomStripe);
 }
 
 void LevelManager::SetTypeByColor(int p, ItemsTypes nextType) {

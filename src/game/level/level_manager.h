@@ -21,8 +21,8 @@
 //   ResolutionState  resolution_state.h  the last move, the pieces queued to go, the match scan, the
 //                                        combine builder (level_settling.cpp, level_resolution.cpp,
 //                                        level_matches.cpp)
-//   BoostState       boost_state.h       boost buttons, the armed boost, pre-level counts (level_boosts.cpp)
-//   GameFlowState    game_flow_state.h   the state, the level chosen, continues, screens, the events
+//   boosts      BoostState       boost_state.h       boost buttons, the armed boost, pre-level counts
+//   (level_boosts.cpp) GameFlowState    game_flow_state.h   the state, the level chosen, continues, screens, the events
 //                                        (level_state.cpp)
 //   blinking    IdleBlinking     idle_blinking.h     the pauses between idle blinks (level_reshuffle.cpp)
 // The controller itself keeps the drag block and the bookkeeping of its countdown and settlings.
@@ -64,13 +64,13 @@ class LevelManager : public Component,
                      public BoardGeometry,
                      public ScoreAndGoals,
                      public ResolutionState,
-                     public BoostState,
                      public GameFlowState {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
 
   // ---- the level's state, part by part
+  BoostState boosts;
   LevelTemplates templates;
   IdleBlinking blinking;
 
@@ -159,7 +159,8 @@ class LevelManager : public Component,
   void RestartHints();
 
   // ==== boosts on the board and touches (level_boosts.cpp)
-  using BoostState::ActivatedBoost;  // the getter
+  // The armed boost, or the empty icon, so that a caller can always read a type.
+  BoostIcon* ActivatedBoost() const { return boosts.ActivatedBoost(); }
   // Arms a boost (none disarms, spending the one put away during play); an extra-moves or
   // extra-time boost is used at once.
   void ActivatedBoost(BoostIcon* value);

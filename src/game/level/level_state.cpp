@@ -169,8 +169,10 @@ void LevelManager::PrepareGame() {
   if (!LoadLevel()) return;  // logged by the loader; the level stays unopened
   CountTargetBlocks();
   ShowLayerChild("Canvas", "PrePlay", true);
-  if (InGameBoosts.size() > 0 && InGameBoosts[0]) InGameBoosts[0]->gameObject()->SetActive(limitType == LIMIT::MOVES);
-  if (InGameBoosts.size() > 1 && InGameBoosts[1]) InGameBoosts[1]->gameObject()->SetActive(limitType == LIMIT::TIME);
+  if (boosts.InGameBoosts.size() > 0 && boosts.InGameBoosts[0])
+    boosts.InGameBoosts[0]->gameObject()->SetActive(limitType == LIMIT::MOVES);
+  if (boosts.InGameBoosts.size() > 1 && boosts.InGameBoosts[1])
+    boosts.InGameBoosts[1]->gameObject()->SetActive(limitType == LIMIT::TIME);
   OnEnterGame.Invoke();
 }
 

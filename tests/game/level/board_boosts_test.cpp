@@ -41,7 +41,7 @@ class BoardBoosts : public ::testing::Test {
       auto* icon = f.world().CreateGameObject("Boost")->AddComponent<BoostIcon>();
       icon->type = t;
       icons.push_back(icon);
-      f.lm()->InGameBoosts.emplace_back(icon);
+      f.lm()->boosts.InGameBoosts.emplace_back(icon);
     }
   }
   BoostIcon* Icon(BoostType t) {
@@ -249,9 +249,9 @@ TEST_F(BoardBoosts, PreLevelBoostsConvertRandomPiecesOnceAndAreSpent) {
   PlayerPrefs::SetInt("Packages", 1);
   PlayerPrefs::SetInt("Colorful_bomb", 1);
   PlayerPrefs::SetInt("Stripes", 1);
-  f.lm()->BoostPackage = 5;
-  f.lm()->BoostColorfullBomb = 1;
-  f.lm()->BoostStriped = 5;
+  f.lm()->boosts.BoostPackage = 5;
+  f.lm()->boosts.BoostColorfullBomb = 1;
+  f.lm()->boosts.BoostStriped = 5;
   f.lm()->SetPreBoosts();
   f.lm()->SetPreBoosts();  // a later filling of the same level converts nothing more
   RunFor(f, 0.1);
@@ -267,7 +267,7 @@ TEST_F(BoardBoosts, PreLevelBoostsConvertRandomPiecesOnceAndAreSpent) {
   EXPECT_EQ(PlayerPrefs::GetInt("Packages"), 0);
   EXPECT_EQ(PlayerPrefs::GetInt("Colorful_bomb"), 0);
   EXPECT_EQ(PlayerPrefs::GetInt("Stripes"), 0);
-  EXPECT_EQ(f.lm()->BoostPackage + f.lm()->BoostColorfullBomb + f.lm()->BoostStriped, 0);
+  EXPECT_EQ(f.lm()->boosts.BoostPackage + f.lm()->boosts.BoostColorfullBomb + f.lm()->boosts.BoostStriped, 0);
 }
 
 TEST_F(BoardBoosts, ColourConversionToPlainPiecesQueuesThemForTheNextPass) {

@@ -272,7 +272,7 @@ TEST(GameFlow, ATimedLevelsClockHoldsWhileAShopOrTheStoresQuestionStandsOverTheB
   World& w = f.world();
   LevelManager* lm = f.lm();
   lm->Limit = 9;
-  BoostIcon* extraTime = lm->InGameBoosts[1].get();
+  BoostIcon* extraTime = lm->boosts.InGameBoosts[1].get();
   ASSERT_EQ(extraTime->type, BoostType::ExtraTime);
   ASSERT_TRUE(f.game().TapElement(extraTime->gameObject()));  // none held: its shop opens
   GameObject* shop = Window(w, "BoostShop");
@@ -314,7 +314,7 @@ TEST(FailureOffer, TheOffersCountdownHoldsWhileAnyShopStandsOverIt) {
     LevelManager* lm = f.lm();
     // The shop was opened from the boost bar while the last move settled.
     if (std::string(name) == "BoostShop")
-      ASSERT_TRUE(f.game().TapElement(lm->InGameBoosts[0]->gameObject()));
+      ASSERT_TRUE(f.game().TapElement(lm->boosts.InGameBoosts[0]->gameObject()));
     else
       Window(w, name)->SetActive(true);
     lm->Limit = 0;
