@@ -39,10 +39,13 @@ SpritePtr CageSprite();
 SpritePtr SolidSprite();
 SpritePtr UndestroyableSprite();
 SpritePtr ThrivingSprite();
-// 1 straight edge (a vertical strip 0.35 x 1.2 units, symmetric across its width),
-// 2 inner corner (rotation 0: the curve in a hole's top-left corner),
-// 3 outer corner (rotation 0: the bottom-right corner of a cell's frame).
-SpritePtr OutlineSprite(int kind);
+// The frame round the playing area is drawn cell by cell: each cell that plays gets the piece for
+// which of its eight neighbours play (bit FrameNeighbourBit(dx, dy) set, dx and dy in -1..1, y
+// downwards; a position off the board does not play). The pieces are the cell's size and meet
+// their neighbours' at the cell edges; a cell with all eight neighbours playing shows none.
+int FrameNeighbourBit(int dx, int dy);
+constexpr unsigned kAllFrameNeighbours = 0xFF;
+SpritePtr FramePieceSprite(unsigned neighbours);
 
 // ---- Effects
 SpritePtr ExplosionFlashSprite(int color);     // the burst behind a destroyed piece

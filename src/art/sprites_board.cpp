@@ -24,7 +24,7 @@ float Smooth(float e0, float e1, float x) {
 // ---- The frame. Every piece of it is a band of light drawn by its distance to a centre line, so
 // straight edges, outer corners and inner corners meet without seams.
 
-constexpr float kFrameHalf = 12.5f;  // the straight piece is 25 px (0.36 units) wide
+constexpr float kFrameHalf = 12.5f;  // the band is 25 px (0.36 units) wide
 const Color kFrameColour = Color::FromRGB(0xF4E8FF);
 
 // Opacity of the band at distance d (pixels) from its centre line.
@@ -56,38 +56,94 @@ SpritePtr FrameSprite(const std::string& name, int w, int h, const std::function
   return Finish(name, c);
 }
 
-float DistToArcBand(float x, float y, float cx, float cy, float r) {
-  return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - r;
-}
+// The frame's centre line runs kFrameInset inside the playing area's border, so a cell's piece of
+// it lies within the cell and neighbouring pieces join at the cell edges; every turn of the border,
+// outward round a cell or inward round a hole, is a quarter circle of kFrameRadius.
+constexpr float kFrameInset = 0.6f * kPixelsPerUnit - 0.425f * kPixelsPerUnit;
+constexpr float kFrameRadius = 20.0f;
 
-SpritePtr MakeOutline(int kind) {
-  if (kind == 1) {
-    const int w = static_cast<int>(2 * kFrameHalf);
-    return FrameSprite("outline1", w, C, [w](float x, float) { return x - 0.5f * w; });
+// One cell's share of the frame, from which of the 3 x 3 cells around it play. Only the 12 grid
+// edges and 4 grid corners that touch the cell can bring the line near it, and each of them is
+// decided by the cells of this block.
+class FrameShape {
+ public:
+  explicit FrameShape(unsigned neighbours) : cells_(neighbours) {}
+
+  // Distance (pixels) from a point of the cell's picture (x right, y down) to the centre line.
+  float Distance(float x, float y) const {
+    float best = 1e9f;
+    // Horizontal edges at grid lines 0 and 1, vertical edges at grid columns 0 and 1, each in the
+    // three spans -1..0, 0..1, 1..2.
+    for (int line = 0; line <= 1; ++line)
+      for (int span = -1; span <= 1; ++span) {
+        best = std::min(best, EdgeDistance(x, y, line, span, true));
+        best = std::min(best, EdgeDistance(x, y, line, span, false));
+      }
+    for (int vy = 0; vy <= 1; ++vy)
+      for (int vx = 0; vx <= 1; ++vx) best = std::min(best, CornerDistance(x, y, vx, vy));
+    return best;
   }
-  const float half = 0.5f * C;
-  if (kind == 3) {
-    // Outer corner, bottom-right: the band runs down the right side, turns round the corner and
-    // runs along the bottom, 0.41 units in from the middle (the game nudges it 0.015 outwards).
-    const float line = half + 0.41f * kPixelsPerUnit;
-    const float radius = 20.0f;
-    const float cc = line - radius;  // the turn's centre, on the diagonal
-    return FrameSprite("outline3", C, C, [=](float x, float y) {
-      if (y <= cc) return x - line;
-      if (x <= cc) return y - line;
-      return DistToArcBand(x, y, cc, cc, radius);
-    });
+
+ private:
+  bool Plays(int dx, int dy) const {
+    if (dx == 0 && dy == 0) return true;
+    return (cells_ >> FrameNeighbourBit(dx, dy)) & 1u;
   }
-  // Inner corner of a hole whose left and upper neighbours are cells: the band runs 0.395 units in
-  // from the hole's middle along its left and top sides and curves through the top-left corner.
-  const float line = half - 0.395f * kPixelsPerUnit;
-  const float radius = 14.0f;
-  const float cc = line + radius;
-  return FrameSprite("outline2", C, C, [=](float x, float y) {
-    if (y >= cc) return x - line;
-    if (x >= cc) return y - line;
-    return radius - std::sqrt((x - cc) * (x - cc) + (y - cc) * (y - cc));
-  });
+  // The four cells round the grid corner (vx, vy), whose top-left cell is (vx - 1, vy - 1).
+  int Around(int vx, int vy) const {
+    return Plays(vx - 1, vy - 1) + Plays(vx, vy - 1) + Plays(vx - 1, vy) + Plays(vx, vy);
+  }
+  // How far the straight run along an edge stops short of a grid corner: nothing where the border
+  // goes straight on, more before an outward turn than before an inward one.
+  float Trim(int vx, int vy) const {
+    if (vx < 0 || vx > 1 || vy < 0 || vy > 1) return 0;  // too far away to matter
+    switch (Around(vx, vy)) {
+      case 1: return kFrameInset + kFrameRadius;
+      case 3: return kFrameRadius - kFrameInset;
+      case 2: return Plays(vx - 1, vy - 1) == Plays(vx, vy) ? kFrameInset + kFrameRadius : 0;
+      default: return 0;
+    }
+  }
+  // The edge along grid line `line` over the span [span, span + 1], horizontal or vertical.
+  float EdgeDistance(float x, float y, int line, int span, bool horizontal) const {
+    const bool before = horizontal ? Plays(span, line - 1) : Plays(line - 1, span);
+    const bool after = horizontal ? Plays(span, line) : Plays(line, span);
+    if (before == after) return 1e9f;
+    const float across = line * C + (before ? -kFrameInset : kFrameInset);
+    const float from = span * C + (horizontal ? Trim(span, line) : Trim(line, span));
+    const float to = (span + 1) * C - (horizontal ? Trim(span + 1, line) : Trim(line, span + 1));
+    const float along = horizontal ? x : y;
+    const float off = (horizontal ? y : x) - across;
+    const float past = along < from ? from - along : along > to ? along - to : 0;
+    return std::sqrt(off * off + past * past);
+  }
+  // The quarter circle of a turn at grid corner (vx, vy): its centre lies toward the cell it turns
+  // round (outward turn) or toward the hole (inward turn).
+  float CornerDistance(float x, float y, int vx, int vy) const {
+    const int n = Around(vx, vy);
+    float best = 1e9f;
+    auto turn = [&](int qx, int qy, float reach) {
+      const float cx = vx * C + qx * reach, cy = vy * C + qy * reach;
+      const float dx = x - cx, dy = y - cy;
+      if (dx * qx > 0 || dy * qy > 0) return;  // the straight runs cover the rest
+      best = std::min(best, std::fabs(std::sqrt(dx * dx + dy * dy) - kFrameRadius));
+    };
+    for (int qy = -1; qy <= 1; qy += 2)
+      for (int qx = -1; qx <= 1; qx += 2) {
+        const bool plays = Plays(vx + (qx - 1) / 2, vy + (qy - 1) / 2);
+        if (plays && (n == 1 || (n == 2 && Plays(vx + (-qx - 1) / 2, vy + (-qy - 1) / 2))))
+          turn(qx, qy, kFrameInset + kFrameRadius);
+        if (!plays && n == 3) turn(qx, qy, kFrameRadius - kFrameInset);
+      }
+    return best;
+  }
+
+  unsigned cells_;
+};
+
+SpritePtr MakeFramePiece(unsigned neighbours) {
+  const FrameShape shape(neighbours);
+  return FrameSprite("frame", C, C, [shape](float x, float y) { return shape.Distance(x, y); });
 }
 
 // ---- Obstacles
@@ -339,9 +395,14 @@ SpritePtr SolidSprite() { return Cached("solid", MakeSolid); }
 SpritePtr UndestroyableSprite() { return Cached("undestroyable", MakeUndestroyable); }
 SpritePtr ThrivingSprite() { return Cached("thriving", MakeThriving); }
 
-SpritePtr OutlineSprite(int kind) {
-  kind = std::clamp(kind, 1, 3);
-  return Cached("outline/" + std::to_string(kind), [kind] { return MakeOutline(kind); });
+int FrameNeighbourBit(int dx, int dy) {
+  const int k = (dy + 1) * 3 + (dx + 1);
+  return k > 4 ? k - 1 : k;
+}
+
+SpritePtr FramePieceSprite(unsigned neighbours) {
+  neighbours &= kAllFrameNeighbours;
+  return Cached("frame/" + std::to_string(neighbours), [neighbours] { return MakeFramePiece(neighbours); });
 }
 
 }  // namespace bg::Art

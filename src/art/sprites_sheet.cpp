@@ -27,7 +27,10 @@ std::vector<std::pair<std::string, SpritePtr>> AllSprites() {
   add("solid", SolidSprite());
   add("undestroyable", UndestroyableSprite());
   add("thriving", ThrivingSprite());
-  for (int k = 1; k <= 3; ++k) add("outline" + std::to_string(k), OutlineSprite(k));
+  // The frame's pieces for a cell on a straight side, at a corner, beside a hole's corner and alone.
+  const std::pair<const char*, unsigned> frames[] = {
+      {"frame side", 0xF8}, {"frame corner", 0xD0}, {"frame by a hole", 0xFE}, {"frame alone", 0}};
+  for (const auto& [label, around] : frames) add(label, FramePieceSprite(around));
   for (int c = 0; c < kPieceColors; ++c) add("flash " + std::to_string(c), ExplosionFlashSprite(c));
   for (int c = 0; c < kPieceColors; ++c) add("shard " + std::to_string(c), ExplosionParticleSprite(c));
   add("spark", SparkSprite());

@@ -64,9 +64,7 @@ void BuildGameScene(const StartupSettings& settings) {
   lm->ownCamera = camera;
   lm->templates.squareSprite1 = Art::CellSprite(true);
   lm->templates.doubleBlock = Art::JellySprite(2);
-  lm->templates.outline1 = Art::OutlineSprite(1);
-  lm->templates.outline2 = Art::OutlineSprite(2);
-  lm->templates.outline3 = Art::OutlineSprite(3);
+  lm->templates.outlinePiece = Art::FramePieceSprite;
   lm->scoresColors = PieceColors();
   for (auto c : lm->scoresColors) lm->scoresColorsOutline.push_back(Color(c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1));
   GameObject* empty = NewGameObject("EmptyBoost", lmObj);

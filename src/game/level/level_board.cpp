@@ -1,4 +1,4 @@
-// Building the board: cells, jelly layers and obstacles, the outline, the slide-in, the first
+// Building the board: cells, jelly layers and obstacles, the frame, the slide-in, the first
 // pieces, the explosion pool; and the grid of cells (BoardGeometry) with the lookups the
 // mechanics use.
 #include <algorithm>
@@ -150,87 +150,37 @@ void LevelManager::CreateObstacles(int col, int row, GameObject* cell, SquareTyp
 }
 
 void LevelManager::GenerateOutline() {
-  for (int row = 0; row < maxRows; ++row) SetOutline(0, row, 0);
-  for (int col = 0; col < maxCols; ++col) SetOutline(col, maxRows - 1, 90);
-  for (int row = maxRows - 1; row >= 0; --row) SetOutline(maxCols - 1, row, 180);
-  for (int col = maxCols - 1; col >= 0; --col) SetOutline(col, 0, 270);
-  for (int row = 1; row < maxRows - 1; ++row)
-    for (int col = 1; col < maxCols - 1; ++col) SetOutline(col, row, 0);
+  // The frame is traced round the cells that play rather than pieced together edge by edge: each
+  // such cell takes its share of the line from which of its eight neighbours play, so the line
+  // turns round every hole and step of the shape without a gap or a doubled run.
+  if (!templates.outlinePiece) return;
+  auto plays = [this](int col, int row) {
+    const Square* s = GetSquare(col, row, false);
+    return s && s->type != SquareTypes::NONE;
+  };
+  for (int row = 0; row < maxRows; ++row)
+    for (int col = 0; col < maxCols; ++col) {
+      Square* sq = GetSquare(col, row, false);
+      if (!plays(col, row)) continue;
+      unsigned around = 0;
+      int bit = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (dx == 0 && dy == 0) continue;
+          if (plays(col + dx, row + dy)) around |= 1u << bit;
+          ++bit;
+        }
+      if (around != LevelTemplates::kAllNeighboursPlay) CreateOutline(sq, around);
+    }
 }
 
-GameObject* LevelManager::CreateOutline(Square* square) {
+GameObject* LevelManager::CreateOutline(Square* square, unsigned neighbours) {
   GameObject* g = gameObject()->world()->CreateGameObject("outline", square->gameObject());
   auto* sr = g->AddComponent<SpriteRenderer>();
-  sr->sprite = templates.outline1;
+  sr->sprite = templates.outlinePiece(neighbours);
   sr->sortingOrder = 1;
   g->transform().localPosition = {0, 0, 0};
   return g;
-}
-
-void LevelManager::SetOutline(int col, int row, float zRot) {
-  Square* sq = GetSquare(col, row, false);
-  if (!sq) return;
-  auto isCell = [&](int c, int r) {
-    Square* s = GetSquare(c, r, true);
-    return s && s->type != SquareTypes::NONE;
-  };
-  auto place = [&](SpritePtr sprite, float rot, Vector3 offset) {
-    GameObject* o = CreateOutline(sq);
-    if (sprite) o->GetComponent<SpriteRenderer>()->sprite = sprite;
-    o->transform().localRotation = rot;
-    o->transform().localPosition = offset;
-  };
-  const bool onEdge = col == 0 || row == 0 || col == maxCols - 1 || row == maxRows - 1;
-  const bool here = sq->type != SquareTypes::NONE;
-  if (onEdge && here && (zRot == 0 || zRot == 90 || zRot == 180 || zRot == 270) &&
-      ((zRot == 0 && col == 0) || (zRot == 90 && row == maxRows - 1) || (zRot == 180 && col == maxCols - 1) ||
-       (zRot == 270 && row == 0))) {
-    const bool top = row == 0, bottom = row == maxRows - 1, left = col == 0, right = col == maxCols - 1;
-    constexpr float c = 0.015f;
-    if (top && left) return place(templates.outline3, 180, {-c, c, 0});
-    if (top && right) return place(templates.outline3, 90, {c, c, 0});
-    if (bottom && left) return place(templates.outline3, -90, {-c, -c, 0});
-    if (bottom && right) return place(templates.outline3, 0, {c, -c, 0});
-    constexpr float d = 0.425f;
-    Vector3 off = zRot == 0     ? Vector3(-d, 0, 0)
-                  : zRot == 90  ? Vector3(0, -d, 0)
-                  : zRot == 180 ? Vector3(d, 0, 0)
-                                : Vector3(0, d, 0);
-    return place(templates.outline1, zRot, off);
-  }
-  if (onEdge && zRot == 0 && !(col >= 1 && col <= maxCols - 2 && row >= 1 && row <= maxRows - 2)) {
-    // Edge positions are visited by the inner pass only when they are inner positions.
-    if (!here) {
-      // Holes on the edge still frame their neighbours (handled below).
-    } else {
-      return;
-    }
-  }
-  if (here) {
-    if (onEdge) return;
-    constexpr float c = 0.015f;
-    const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row),
-               right = isCell(col + 1, row);
-    if (!isCell(col - 1, row - 1) && !up && !left) place(templates.outline3, 180, {-c, c, 0});
-    if (!isCell(col + 1, row - 1) && !up && !right) place(templates.outline3, 90, {c, c, 0});
-    if (!isCell(col - 1, row + 1) && !down && !left) place(templates.outline3, 270, {-c, -c, 0});
-    if (!isCell(col + 1, row + 1) && !down && !right) place(templates.outline3, 0, {c, -c, 0});
-    return;
-  }
-  // A hole: inner corners first, else straight pieces toward each neighbouring cell.
-  const bool up = isCell(col, row - 1), down = isCell(col, row + 1), left = isCell(col - 1, row),
-             right = isCell(col + 1, row);
-  bool corner = false;
-  if (left && up) place(templates.outline2, 0, {}), corner = true;
-  if (right && down) place(templates.outline2, 180, {}), corner = true;
-  if (right && up) place(templates.outline2, 270, {}), corner = true;
-  if (left && down) place(templates.outline2, 90, {}), corner = true;
-  if (corner) return;
-  constexpr float s = 0.395f;
-  if (up) place(templates.outline1, 90, {0, s, 0});
-  if (down) place(templates.outline1, 90, {0, -s, 0});
-  if (left) place(templates.outline1, 0, {-s, 0, 0});
-  if (right) place(templates.outline1, 0, {s, 0, 0});
 }
 
 void LevelManager::AnimateField(Vector3 pos) {

@@ -88,8 +88,7 @@ class LevelManager : public Component,
   void CreateSquare(int col, int row, bool chessColor);
   void CreateObstacles(int col, int row, GameObject* square, SquareTypes type);
   void GenerateOutline();
-  void SetOutline(int col, int row, float zRot);
-  GameObject* CreateOutline(Square* square);
+  GameObject* CreateOutline(Square* square, unsigned neighbours);
   void AnimateField(Vector3 pos);
   void ReGenLevel();
   void GenerateNewItems(bool falling);

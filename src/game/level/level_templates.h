@@ -1,8 +1,9 @@
 #pragma once
 // What the board is built from: the templates of cells, layers, obstacles, pieces and effects,
-// the pictures the scene gives for cells and the outline, and the pool of explosion effects lent
+// the pictures the scene gives for cells and the frame, and the pool of explosion effects lent
 // to destroyed pieces. The scene sets the templates and pictures; the pool is made by the board
 // construction (level_board.cpp) and only read elsewhere.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,11 @@ class LevelTemplates {
   // ---- pictures
   SpritePtr squareSprite1;  // the second cell of the checkerboard
   SpritePtr doubleBlock;    // the upper layer of a double jelly
-  SpritePtr outline1, outline2, outline3;
+  // The frame's piece for a cell that plays, by which of its eight neighbours play: bit 0 up-left,
+  // 1 up, 2 up-right, 3 left, 4 right, 5 down-left, 6 down, 7 down-right. A cell whose neighbours
+  // all play gets none.
+  std::function<SpritePtr(unsigned neighbours)> outlinePiece;
+  static constexpr unsigned kAllNeighboursPlay = 0xFF;
 
   const std::vector<Ref<GameObject>>& itemExplPool() const { return itemExplPool_; }
 

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/animation.h"
+#include "engine/camera.h"
+#include "engine/drawn_transform.h"
+#include "engine/raster.h"
 #include "engine/render.h"
 #include "support/board_fixture.h"
 
@@ -16,18 +23,6 @@ std::string Level(const std::string& size, const std::vector<std::string>& grid,
       "MODE 0\nSIZE " + size + "\nLIMIT 0/20\nCOLOR LIMIT " + std::to_string(colors) + "\nSTARS 100/200/300\n";
   for (const auto& row : grid) s += row + "\n";
   return s;
-}
-
-int Outlines(Square* sq, const Sprite* kind, float rot = 999) {
-  int n = 0;
-  for (GameObject* ch : sq->gameObject()->children()) {
-    if (ch->name != "outline" || ch->destroyed()) continue;
-    auto* sr = ch->GetComponent<SpriteRenderer>();
-    if (sr->sprite.get() != kind) continue;
-    if (rot != 999 && std::fabs(ch->transform().localRotation - rot) > 1e-3f) continue;
-    ++n;
-  }
-  return n;
 }
 
 TEST(BoardBuild, CellKindsLayersAndPiecesFollowTheFile) {
@@ -73,29 +68,139 @@ TEST(BoardBuild, CheckerboardStartsByWidthParity) {
   }
 }
 
-TEST(BoardBuild, OneByOneBoardHasOneCellWithFourCorners) {
-  BoardFixture f(Level("1/1", {"10"}));
-  EXPECT_EQ(f.lm()->squaresArray().size(), 1u);
-  // Every pass visits the only position, which is each corner at once.
-  EXPECT_EQ(Outlines(f.SquareAt(0, 0), f.lm()->templates.outline3.get()), 4);
+// The frame alone: the pixels its pieces change on a board with every piece hidden.
+struct FrameOnScreen {
+  int w = 0, h = 0;
+  std::vector<bool> lit;
+  float cellPx = 0;
+  Vector2 origin;  // the screen centre of cell (0, 0)
+  bool At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && lit[static_cast<size_t>(y) * w + x]; }
+};
+
+FrameOnScreen DrawFrame(BoardFixture& f) {
+  World& world = f.world();
+  LevelManager* lm = f.lm();
+  std::vector<GameObject*> frame;
+  for (int r = 0; r < lm->maxRows; ++r)
+    for (int c = 0; c < lm->maxCols; ++c) {
+      Square* sq = f.SquareAt(c, r);
+      if (sq->item) sq->item->sprRenderer->SetEnabled(false);
+      for (GameObject* ch : sq->gameObject()->children())
+        if (ch->name == "outline") frame.push_back(ch);
+    }
+  const CameraView view = ViewOf(world);
+  Framebuffer with(view.w, view.h), without(view.w, view.h);
+  RenderWorld(world, with);
+  for (GameObject* g : frame) g->SetActive(false);
+  RenderWorld(world, without);
+  for (GameObject* g : frame) g->SetActive(true);
+  FrameOnScreen out;
+  out.w = view.w;
+  out.h = view.h;
+  out.lit.resize(with.px.size());
+  for (size_t i = 0; i < with.px.size(); ++i) {
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      most = std::max(most, std::abs(static_cast<int>((with.px[i] >> shift) & 0xff) -
+                                     static_cast<int>((without.px[i] >> shift) & 0xff)));
+    out.lit[i] = most > 40;
+  }
+  out.origin = view.ToScreen(DrawnTransformOf(f.SquareAt(0, 0)->gameObject()).pos);
+  out.cellPx = lm->squareWidth * DrawnTransformOf(lm->GameField.get()).scale.x * view.ppu;
+  return out;
 }
 
-TEST(BoardBuild, HolesAreFramedByInnerCornersOrStraightEdges) {
-  BoardFixture f(
-      Level("5/5", {"10 10 10 10 10", "10 10 00 10 10", "10 10 10 10 10", "10 00 00 00 10", "10 00 00 00 10"}));
-  LevelManager* lm = f.lm();
-  // (2,1) is surrounded by cells: four inner corners and no straight piece.
-  Square* ringed = f.SquareAt(2, 1);
-  EXPECT_EQ(Outlines(ringed, lm->templates.outline2.get()), 4);
-  EXPECT_EQ(Outlines(ringed, lm->templates.outline1.get()), 0);
-  // (2,3) has a cell only above: one straight piece moved 0.395 up.
-  Square* below = f.SquareAt(2, 3);
-  EXPECT_EQ(Outlines(below, lm->templates.outline2.get()), 0);
-  ASSERT_EQ(Outlines(below, lm->templates.outline1.get(), 90), 1);
-  for (GameObject* ch : below->gameObject()->children()) {
-    if (ch->name == "outline") {
-      EXPECT_NEAR(ch->transform().localPosition.y, 0.395f, 1e-5);
+int Pieces(const FrameOnScreen& s) {
+  std::vector<bool> seen(s.lit.size());
+  int n = 0;
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) {
+      if (!s.At(x, y) || seen[static_cast<size_t>(y) * s.w + x]) continue;
+      ++n;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[static_cast<size_t>(y) * s.w + x] = true;
+      while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (s.At(px + dx, py + dy) && !seen[static_cast<size_t>(py + dy) * s.w + px + dx]) {
+              seen[static_cast<size_t>(py + dy) * s.w + px + dx] = true;
+              todo.push_back({px + dx, py + dy});
+            }
+      }
     }
+  return n;
+}
+
+// Shaped boards: the frame runs inside the cells that play, in one unbroken line round each border
+// (the outer one and each island of holes inside), along every edge where a cell meets a hole or
+// the board's side.
+TEST(BoardFrame, FollowsTheCellsInOneUnbrokenLineRoundEachBorder) {
+  struct Case {
+    const char* name;
+    std::string size;
+    std::vector<std::string> grid;
+    int borders;
+  } cases[] = {
+      {"one cell", "1/1", {"10"}, 1},
+      {"plain", "4/3", {"10 10 10 10", "10 10 10 10", "10 10 10 10"}, 1},
+      {"stepped corners",
+       "6/6",
+       {"00 00 10 10 00 00", "00 10 10 10 10 00", "10 10 10 10 10 10", "10 10 10 10 10 10", "00 10 10 10 10 00",
+        "00 00 10 10 00 00"},
+       1},
+      {"a hole inside",
+       "5/5",
+       {"10 10 10 10 10", "10 10 10 10 10", "10 10 00 10 10", "10 10 10 10 10", "10 10 10 10 10"},
+       2},
+      {"notched sides and an island",
+       "7/6",
+       {"10 10 10 10 10 10 10", "00 10 10 10 10 10 00", "00 00 10 10 10 00 00", "10 10 10 00 10 10 10",
+        "10 10 10 10 10 10 10", "10 10 10 10 10 10 10"},
+       2},
+      {"cells touching at a corner", "3/3", {"10 10 00", "10 10 00", "00 00 10"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardFixture f(Level(c.size, c.grid));
+    LevelManager* lm = f.lm();
+    const FrameOnScreen s = DrawFrame(f);
+    ASSERT_GT(s.cellPx, 10.0f);
+    auto plays = [&](int col, int row) {
+      Square* sq = lm->GetSquare(col, row, false);
+      return sq && sq->type != SquareTypes::NONE;
+    };
+    // Every lit pixel lies in a cell that plays, give or take the antialiased edge.
+    int astray = 0;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        if (!s.At(x, y)) continue;
+        bool near = false;
+        for (float dy : {-1.5f, 0.0f, 1.5f})
+          for (float dx : {-1.5f, 0.0f, 1.5f}) {
+            const int col = static_cast<int>(std::floor((x + dx - s.origin.x) / s.cellPx + 0.5f));
+            const int row = static_cast<int>(std::floor((y + dy - s.origin.y) / s.cellPx + 0.5f));
+            near = near || plays(col, row);
+          }
+        astray += !near;
+      }
+    EXPECT_EQ(astray, 0);
+    EXPECT_EQ(Pieces(s), c.borders);
+    // The line passes a fifth of a cell inside the middle of every edge of the playing area.
+    for (int row = 0; row < lm->maxRows; ++row)
+      for (int col = 0; col < lm->maxCols; ++col) {
+        if (!plays(col, row)) continue;
+        const Vector2 mid = s.origin + Vector2(col * s.cellPx, row * s.cellPx);
+        const int sides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& d : sides) {
+          if (plays(col + d[0], row + d[1])) continue;
+          const float in = 0.5f - 0.175f / 1.2f;
+          const int x = static_cast<int>(mid.x + d[0] * in * s.cellPx),
+                    y = static_cast<int>(mid.y + d[1] * in * s.cellPx);
+          EXPECT_TRUE(s.At(x, y)) << "cell " << col << "," << row << " side " << d[0] << "," << d[1];
+        }
+      }
   }
 }
 
