@@ -113,6 +113,9 @@ struct GroveMap {
 };
 const GroveMap& GroveLayout();
 SpritePtr GroveTileSprite(int tile);  // tile 0 is the lowest; pivot at the centre
+// The same tile painted anew when first drawn and held by its callers alone, for the map, which
+// lets the tiles far from its view go.
+SpritePtr GroveTilePicture(int tile);
 enum class MapSpot { Locked, Open, Completed };
 SpritePtr MapSpotSprite(MapSpot state);  // a level's stepping stone
 SpritePtr GroupSignSprite(bool active);  // a signpost, or a stump while the group is out of reach; pivot at the foot

@@ -2,13 +2,15 @@
 // cut into screen-high tiles, and the things that stand on it (level stones, group signs and
 // stumps, the stars, the character).
 //
-// The grove climbs through four parts, one per group of ten levels: a flowery meadow, a berry
-// thicket, a shady wood and an autumn hollow. The ground, the road and every tree are placed in
-// world units from one layout, and each tile paints what reaches into it, so tiles meet without
-// a seam.
+// The grove climbs through twelve parts, one per group of ten levels: a flowery meadow, a berry
+// thicket, a shady wood, an autumn hollow, a blossom orchard, sunflower fields, frosty heights, a
+// mushroom glade, a sandy canyon, a lakeside, a candy garden and a moonlit crystal grove. The
+// ground, the road and every tree are placed in world units from one layout, and each tile paints
+// what reaches into it, so tiles meet without a seam.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,7 +30,7 @@ constexpr float kPpu = kPixelsPerUnit;
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-constexpr int kGroups = 4;
+constexpr int kGroups = 12;
 constexpr int kLevelsPerGroup = 10;
 constexpr float kSectionHeight = 14;  // one screen of the map per group
 constexpr float kMapWidth = 8;
@@ -105,29 +107,77 @@ struct Ground {
   Color light, dark;
 };
 
-// The grass of each part of the grove.
-const std::array<Ground, kGroups> kGround = {{
-    {Rgb(0x7CCB4E), Rgb(0x4A9A3A)},  // meadow
-    {Rgb(0x62B447), Rgb(0x2F7D38)},  // berry thicket
-    {Rgb(0x4CA262), Rgb(0x24613F)},  // shady wood
-    {Rgb(0xA8B849), Rgb(0x6F8530)},  // autumn hollow
+enum class Decor {
+  TreeRound,
+  TreeAutumn,
+  TreePink,
+  TreeBlossom,
+  Fir,
+  SnowFir,
+  Bush,
+  BerryBush,
+  Flower,
+  Mushroom,
+  GiantMushroom,
+  Rock,
+  RedRock,
+  Tuft,
+  Sunflower,
+  Cactus,
+  Pond,
+  IcePond,
+  Reed,
+  Lollipop,
+  Crystal,
+  None
+};
+
+// What grows in one part of the grove: its ground, and for each pass of the planting (big trees,
+// bushes, rocks, small things, and one flat feature such as a pond) the kind it plants, with a
+// second kind taking the given share.
+struct Scenery {
+  Ground ground;
+  Decor tree, otherTree;
+  float otherTreeShare;
+  Decor bush, otherBush;
+  float otherBushShare;
+  Decor rock;
+  Decor small, otherSmall;  // besides grass tufts
+  float smallShare, otherSmallShare;
+  Decor feature;
+};
+
+// clang-format off
+const std::array<Scenery, kGroups> kScenery = {{
+    // ground                             trees: first, second, its share        bushes                                      rocks         small things: two kinds and their shares          flat feature
+    {{Rgb(0x7CCB4E), Rgb(0x4A9A3A)}, Decor::TreeRound, Decor::TreeRound, 0,     Decor::Bush, Decor::BerryBush, 0.3f,         Decor::Rock,    Decor::Flower, Decor::Flower, 0.45f, 0,          Decor::None},     // meadow
+    {{Rgb(0x62B447), Rgb(0x2F7D38)}, Decor::TreeRound, Decor::TreePink, 0.3f,   Decor::BerryBush, Decor::BerryBush, 0,       Decor::Rock,    Decor::Flower, Decor::Flower, 0.22f, 0,          Decor::None},     // berry thicket
+    {{Rgb(0x4CA262), Rgb(0x24613F)}, Decor::Fir, Decor::TreeRound, 0.35f,       Decor::Bush, Decor::Bush, 0,                 Decor::Rock,    Decor::Flower, Decor::Mushroom, 0.22f, 0.08f,    Decor::None},     // shady wood
+    {{Rgb(0xA8B849), Rgb(0x6F8530)}, Decor::TreeAutumn, Decor::Fir, 0.25f,      Decor::Bush, Decor::Bush, 0,                 Decor::Rock,    Decor::Flower, Decor::Mushroom, 0.22f, 0.08f,    Decor::None},     // autumn hollow
+    {{Rgb(0x96D468), Rgb(0x5CA846)}, Decor::TreeBlossom, Decor::TreePink, 0.4f, Decor::Bush, Decor::BerryBush, 0.2f,         Decor::Rock,    Decor::Flower, Decor::Flower, 0.5f, 0,           Decor::None},     // blossom orchard
+    {{Rgb(0xC4C65A), Rgb(0x8A9636)}, Decor::TreeRound, Decor::TreeAutumn, 0.2f, Decor::Sunflower, Decor::Bush, 0.2f,         Decor::Rock,    Decor::Sunflower, Decor::Flower, 0.12f, 0.1f,    Decor::None},     // sunflower fields
+    {{Rgb(0xF2F6FC), Rgb(0xB4C6DC)}, Decor::SnowFir, Decor::Fir, 0.1f,          Decor::Rock, Decor::SnowFir, 0.3f,           Decor::Rock,    Decor::Flower, Decor::Flower, 0.06f, 0,          Decor::IcePond},  // frosty heights
+    {{Rgb(0x6E9A6A), Rgb(0x3A5E4C)}, Decor::GiantMushroom, Decor::Fir, 0.45f,   Decor::Bush, Decor::GiantMushroom, 0.3f,     Decor::Rock,    Decor::Mushroom, Decor::Flower, 0.3f, 0.1f,      Decor::None},     // mushroom glade
+    {{Rgb(0xEACB8C), Rgb(0xC0945A)}, Decor::Cactus, Decor::RedRock, 0.25f,      Decor::RedRock, Decor::Cactus, 0.4f,         Decor::RedRock, Decor::Flower, Decor::Flower, 0.04f, 0,          Decor::None},     // sandy canyon
+    {{Rgb(0x72C460), Rgb(0x3E8E4A)}, Decor::TreeRound, Decor::Fir, 0.2f,        Decor::Reed, Decor::Bush, 0.4f,              Decor::Rock,    Decor::Reed, Decor::Flower, 0.18f, 0.18f,        Decor::Pond},     // lakeside
+    {{Rgb(0xF4BCD8), Rgb(0xCC82AC)}, Decor::Lollipop, Decor::TreePink, 0.3f,    Decor::BerryBush, Decor::Lollipop, 0.3f,     Decor::Rock,    Decor::Flower, Decor::Flower, 0.4f, 0,           Decor::None},     // candy garden
+    {{Rgb(0x48588E), Rgb(0x1E2654)}, Decor::Fir, Decor::TreeRound, 0.2f,        Decor::Crystal, Decor::Bush, 0.3f,           Decor::Crystal, Decor::Mushroom, Decor::Crystal, 0.12f, 0.08f,   Decor::None},     // moonlit crystal grove
 }};
+// clang-format on
 
 // The part of the grove at height y, blended over a few units where two parts meet.
 Ground GroundAt(float y) {
   const float s = std::clamp(y / kSectionHeight, 0.0f, static_cast<float>(kGroups) - 0.001f);
   const int i = static_cast<int>(s);
   const float within = (s - i) * kSectionHeight;
-  Ground g = kGround[static_cast<size_t>(i)];
+  Ground g = kScenery[static_cast<size_t>(i)].ground;
   if (i + 1 < kGroups) {
     const float t = SmoothStep(kSectionHeight - 2.2f, kSectionHeight + 0.6f, within);
-    g = {Lerp(g.light, kGround[static_cast<size_t>(i + 1)].light, t),
-         Lerp(g.dark, kGround[static_cast<size_t>(i + 1)].dark, t)};
+    const Ground& next = kScenery[static_cast<size_t>(i + 1)].ground;
+    g = {Lerp(g.light, next.light, t), Lerp(g.dark, next.dark, t)};
   }
   return g;
 }
-
-int SectionOf(float y) { return std::clamp(static_cast<int>(std::floor(y / kSectionHeight)), 0, kGroups - 1); }
 
 // The road as a fine polyline in world units.
 const std::vector<Vector2>& RoadLine() {
@@ -206,7 +256,7 @@ Stamp RoundTree(float r, Color leaf, Color leafLight, Color leafDark, uint32_t s
   return s;
 }
 
-Stamp Fir(float r) {
+Stamp Fir(float r, bool snow = false) {
   const int w = static_cast<int>(r * 2.4f), h = static_cast<int>(r * 3.6f);
   Stamp s{Canvas(w, h), {w * 0.5f, h - r * 0.3f}};
   Canvas& c = s.picture;
@@ -230,6 +280,11 @@ Stamp Fir(float r) {
     c.Fill(m, Paint::Linear({foot.x - half, 0}, {foot.x + half, 0},
                             {{0, Rgb(0x2E8A50)}, {0.45f, Rgb(0x1E6A40)}, {1, Rgb(0x114A30)}}));
     c.Fill(Subtract(m, Shift(m, 0, r * 0.12f)), Paint(Rgb(0x6AC080)), 0.35f);
+    if (snow) {
+      // Snow lies on the upper half of each tier, thickest at the tip.
+      const Mask cap = Multiply(m, Blur(Subtract(m, Shift(m, 0, -r * 0.5f)), r * 0.04f));
+      c.Fill(cap, Paint::Linear({0, base - r * 1.15f}, {0, base}, {{0, Rgb(0xFFFFFF)}, {1, Rgb(0xC8DCF0)}}), 0.95f);
+    }
   }
   return s;
 }
@@ -300,7 +355,8 @@ Stamp Mushroom(float r, Color cap) {
   return s;
 }
 
-Stamp Rock(float r, uint32_t seed) {
+Stamp Rock(float r, uint32_t seed,
+           const Palette& stone = {Rgb(0xA8ACA4), Rgb(0xE4E8DC), Rgb(0x5A6058), Rgb(0xC0C4B8)}) {
   const int w = static_cast<int>(r * 2.6f), h = static_cast<int>(r * 2.0f);
   Stamp s{Canvas(w, h), {w * 0.5f, h - r * 0.35f}};
   Canvas& c = s.picture;
@@ -315,11 +371,10 @@ Stamp Rock(float r, uint32_t seed) {
   pts.push_back({s.anchor.x - r * 0.9f, s.anchor.y});
   const Mask m = Rasterize(Path().RoundedPolygon(pts, r * 0.25f), w, h);
   c.Shadow(m, r * 0.1f, r * 0.12f, r * 0.1f, Color(0, 0.08f, 0.02f, 0.4f));
-  const Palette grey{Rgb(0xA8ACA4), Rgb(0xE4E8DC), Rgb(0x5A6058), Rgb(0xC0C4B8)};
   CandyLook look;
   look.shadow = 0;
   look.gloss = 0.25f;
-  Candy(c, m, grey, r * 2, look);
+  Candy(c, m, stone, r * 2, look);
   return s;
 }
 
@@ -334,49 +389,286 @@ Stamp GrassTuft(Color col) {
   return s;
 }
 
-enum class Decor { TreeRound, TreeAutumn, TreePink, Fir, Bush, BerryBush, Flower, Mushroom, Rock, Tuft };
+// A stamp of w x h pixels that stands on the ground `footUp` pixels above its lower edge, in the
+// middle.
+Stamp Standing(float w, float h, float footUp) {
+  const int wi = static_cast<int>(w), hi = static_cast<int>(h);
+  return {Canvas(wi, hi), {wi * 0.5f, hi - footUp}};
+}
 
-struct StampSet {
-  std::vector<Stamp> roundTrees, autumnTrees, pinkTrees, firs, bushes, berryBushes, flowers, mushrooms, rocks, tufts;
-  const std::vector<Stamp>& Of(Decor d) const {
-    switch (d) {
-      case Decor::TreeRound: return roundTrees;
-      case Decor::TreeAutumn: return autumnTrees;
-      case Decor::TreePink: return pinkTrees;
-      case Decor::Fir: return firs;
-      case Decor::Bush: return bushes;
-      case Decor::BerryBush: return berryBushes;
-      case Decor::Flower: return flowers;
-      case Decor::Mushroom: return mushrooms;
-      case Decor::Rock: return rocks;
-      case Decor::Tuft: return tufts;
-    }
-    return tufts;
+// A sunflower on its stalk, its face turned a little to the light.
+Stamp Sunflower(float r) {
+  Stamp s = Standing(r * 3.0f, r * 5.2f, r * 0.3f);
+  Canvas& c = s.picture;
+  const int w = c.width(), h = c.height();
+  const Vector2 foot = s.anchor, head{foot.x + r * 0.15f, foot.y - r * 3.6f};
+  GroundShadow(c, foot.x + r * 0.3f, foot.y, r * 0.7f, r * 0.2f, r * 0.1f, Color(0.05f, 0.1f, 0, 0.4f));
+  Path stalk = StrokePolyline(QuadPoints(foot, {foot.x - r * 0.3f, foot.y - r * 2}, head, 10), r * 0.16f);
+  c.FillPath(stalk, Paint(Rgb(0x3A8A2A)));
+  for (const float side : {-1.0f, 1.0f}) {
+    Path leaf;
+    leaf.Ellipse(0, 0, r * 0.55f, r * 0.22f);
+    const Vector2 at{foot.x + side * r * 0.45f - r * 0.1f, foot.y - r * (side < 0 ? 1.4f : 2.1f)};
+    const Mask lm = Rasterize(leaf.Transformed(Affine::Translate(at.x, at.y) * Affine::Rotate(side * 0.5f)), w, h);
+    c.Fill(Grow(lm, 1.0f), Paint(Rgb(0x1E5A18)));
+    c.Fill(lm,
+           Paint::Linear({at.x - r * 0.5f, at.y}, {at.x + r * 0.5f, at.y}, {{0, Rgb(0x8AD05A)}, {1, Rgb(0x2E7A22)}}));
   }
-};
+  Path petals;
+  for (int i = 0; i < 14; ++i) {
+    const float a = 2 * kPi * i / 14;
+    const Path petal = Path().Ellipse(0, 0, r * 0.42f, r * 0.16f);
+    petals.Append(petal.Transformed(
+        Affine::Translate(head.x + std::cos(a) * r * 0.62f, head.y + std::sin(a) * r * 0.62f) * Affine::Rotate(a)));
+  }
+  const Mask pm = Rasterize(petals, w, h);
+  c.Fill(Grow(pm, 1.0f), Paint(Rgb(0x8A5200)));
+  c.Fill(pm, Paint::Radial(head, r * 1.1f, {{0, Rgb(0xFF9A10)}, {0.6f, Rgb(0xFFD030)}, {1, Rgb(0xFFF080)}}));
+  c.FillDisc(head, r * 0.48f,
+             Paint::Radial({head.x - r * 0.15f, head.y - r * 0.15f}, r * 0.6f,
+                           {{0, Rgb(0x8A5A2A)}, {0.7f, Rgb(0x5A3414)}, {1, Rgb(0x3A200A)}}));
+  Rng rng(static_cast<uint32_t>(r * 7));
+  for (int i = 0; i < 10; ++i)
+    c.FillDisc(head + Vector2(rng.Uniform(-0.3f, 0.3f) * r, rng.Uniform(-0.3f, 0.3f) * r), r * 0.05f,
+               Paint(Rgb(0xD8A050, 0.7f)));
+  return s;
+}
 
-const StampSet& Stamps() {
-  static const StampSet set = [] {
-    StampSet s;
+// A round-armed cactus with its ribs and a pink flower on top.
+Stamp Cactus(float r, bool twoArms) {
+  Stamp s = Standing(r * 2.8f, r * 3.4f, r * 0.3f);
+  Canvas& c = s.picture;
+  const int w = c.width(), h = c.height();
+  const Vector2 foot = s.anchor;
+  GroundShadow(c, foot.x + r * 0.3f, foot.y - r * 0.02f, r * 0.75f, r * 0.2f, r * 0.1f, Color(0.3f, 0.15f, 0, 0.4f));
+  const float t = r * 0.28f;  // half the trunk's width
+  Path body;
+  body.RoundRect(foot.x - t, foot.y - r * 2.7f, 2 * t, r * 2.7f, t);
+  body.Append(StrokePolyline(
+      {{foot.x, foot.y - r * 1.1f}, {foot.x - r * 0.75f, foot.y - r * 1.1f}, {foot.x - r * 0.75f, foot.y - r * 1.9f}},
+      t * 1.3f));
+  body.Circle(foot.x - r * 0.75f, foot.y - r * 1.9f, t * 0.65f);
+  if (twoArms) {
+    body.Append(StrokePolyline(
+        {{foot.x, foot.y - r * 1.5f}, {foot.x + r * 0.7f, foot.y - r * 1.5f}, {foot.x + r * 0.7f, foot.y - r * 2.2f}},
+        t * 1.2f));
+    body.Circle(foot.x + r * 0.7f, foot.y - r * 2.2f, t * 0.6f);
+  }
+  const Mask m = Rasterize(body, w, h);
+  c.Fill(Grow(m, 1.4f), Paint(Rgb(0x14401C)));
+  c.Fill(m, Paint::Linear({foot.x - r, 0}, {foot.x + r, 0},
+                          {{0, Rgb(0x7ACA5A)}, {0.5f, Rgb(0x3E9A3A)}, {1, Rgb(0x1E6628)}}));
+  PuffyLight(c, m, r * 1.2f, 0.4f, 0.1f);
+  for (const float dx : {-0.45f, 0.0f, 0.45f}) {
+    Path rib = StrokePolyline({{foot.x + dx * t, foot.y - r * 2.55f}, {foot.x + dx * t * 1.1f, foot.y}}, 1.3f);
+    c.Fill(Multiply(Rasterize(rib, w, h), m), Paint(Rgb(0x1A5A22, 0.6f)));
+  }
+  const Vector2 top{foot.x, foot.y - r * 2.72f};
+  for (int i = 0; i < 5; ++i) {
+    const float a = 2 * kPi * i / 5 - kPi / 2;
+    c.FillDisc(top + Vector2(std::cos(a), std::sin(a)) * (r * 0.12f), r * 0.1f, Paint(Rgb(0xFF6AA8)));
+  }
+  c.FillDisc(top, r * 0.07f, Paint(Rgb(0xFFE060)));
+  return s;
+}
+
+// A pond seen from above: open water with lily pads, or the same frozen over.
+Stamp Pond(float rx, float ry, bool frozen, uint32_t seed) {
+  const int w = static_cast<int>(rx * 2 + 16), h = static_cast<int>(ry * 2 + 16);
+  Stamp s{Canvas(w, h), {w * 0.5f, h * 0.5f}};
+  Canvas& c = s.picture;
+  const Vector2 mid = s.anchor;
+  Rng rng(seed);
+  Path shore;
+  std::vector<Vector2> pts;
+  for (int i = 0; i < 10; ++i) {
+    const float a = 2 * kPi * i / 10, k = rng.Uniform(0.85f, 1.0f);
+    pts.push_back({mid.x + std::cos(a) * rx * k, mid.y + std::sin(a) * ry * k});
+  }
+  const Mask m = Rasterize(Path().RoundedPolygon(pts, rx * 0.35f), w, h);
+  c.Fill(Grow(m, 4), Paint(frozen ? Rgb(0xDCE8F4) : Rgb(0x7A6A3A)), 0.9f);
+  c.Fill(Grow(m, 1.5f), Paint(frozen ? Rgb(0x8AA8C8) : Rgb(0x3A5A3A)));
+  if (frozen)
+    c.Fill(m, Paint::Linear({0, mid.y - ry}, {0, mid.y + ry}, {{0, Rgb(0xBEE4F8)}, {1, Rgb(0x7AB4E0)}}));
+  else
+    c.Fill(m, Paint::Radial(mid, rx, ry, {{0, Rgb(0x5ABCE8)}, {0.7f, Rgb(0x2A88C8)}, {1, Rgb(0x1A5A90)}}));
+  // Light on the surface: streaks of glare, or cracks in the ice.
+  for (int i = 0; i < 3; ++i) {
+    const float y = mid.y + rng.Uniform(-0.5f, 0.4f) * ry, x = mid.x + rng.Uniform(-0.4f, 0.2f) * rx;
+    Path streak = StrokePolyline({{x, y}, {x + rx * 0.35f, y - ry * 0.08f}}, frozen ? 1.2f : 2.5f);
+    c.Fill(Multiply(Rasterize(streak, w, h), m), Paint(Color::white()), frozen ? 0.8f : 0.45f);
+  }
+  if (!frozen)
     for (int i = 0; i < 3; ++i) {
-      const float r = 48 + i * 9.0f;
-      s.roundTrees.push_back(RoundTree(r, Rgb(0x45A83A), Rgb(0x9AE06A), Rgb(0x1E5E26), 11 + i));
-      s.autumnTrees.push_back(i == 1 ? RoundTree(r, Rgb(0xE0842A), Rgb(0xFFD070), Rgb(0x8A3A12), 21 + i)
-                                     : RoundTree(r, Rgb(0xD8B42E), Rgb(0xFFF08A), Rgb(0x8A6414), 21 + i));
-      s.pinkTrees.push_back(RoundTree(r * 0.9f, Rgb(0xF08AC0), Rgb(0xFFD6EC), Rgb(0xA8407A), 31 + i));
-      s.firs.push_back(Fir(46 + i * 8.0f));
-      s.bushes.push_back(Bush(30 + i * 5.0f, 0, Rgb(0xE0203C), 51 + i));
-      s.berryBushes.push_back(Bush(32 + i * 5.0f, 6 + i, i == 2 ? Rgb(0x5A3AD0) : Rgb(0xE0203C), 61 + i));
-      s.rocks.push_back(Rock(16 + i * 5.0f, 71 + i));
+      const Vector2 at{mid.x + rng.Uniform(-0.55f, 0.55f) * rx, mid.y + rng.Uniform(-0.45f, 0.45f) * ry};
+      const float pr = rx * rng.Uniform(0.12f, 0.17f);
+      Path pad;
+      pad.Ellipse(at.x, at.y, pr, pr * 0.7f);
+      const Mask lm = Subtract(
+          Rasterize(pad, w, h),
+          Rasterize(Path().RoundedPolygon({at, {at.x + pr, at.y - pr * 0.3f}, {at.x + pr, at.y + pr * 0.2f}}, 0), w,
+                    h));
+      c.Fill(Grow(lm, 1.0f), Paint(Rgb(0x14501C)));
+      c.Fill(lm,
+             Paint::Radial({at.x - pr * 0.3f, at.y - pr * 0.3f}, pr * 1.3f, {{0, Rgb(0x9AE06A)}, {1, Rgb(0x2E8A2E)}}));
+      if (i == 0) c.FillDisc({at.x - pr * 0.2f, at.y - pr * 0.1f}, pr * 0.35f, Paint(Rgb(0xFFA8D0)));
     }
-    for (const uint32_t c : {0xFFFFFFu, 0xFFC8EAu, 0xFFF0A0u, 0xC8B4FFu}) s.flowers.push_back(Flower(Rgb(c), 9));
-    s.mushrooms.push_back(Mushroom(15, Rgb(0xE8302C)));
-    s.mushrooms.push_back(Mushroom(12, Rgb(0xE07A2A)));
-    s.tufts.push_back(GrassTuft(Rgb(0x2E7A2E, 0.7f)));
-    s.tufts.push_back(GrassTuft(Rgb(0xA8E070, 0.6f)));
-    return s;
-  }();
-  return set;
+  return s;
+}
+
+// Reeds with their brown heads.
+Stamp Reeds(float r, uint32_t seed) {
+  Stamp s = Standing(r * 2.2f, r * 3.0f, 2.0f);
+  Canvas& c = s.picture;
+  Rng rng(seed);
+  for (int i = 0; i < 5; ++i) {
+    const float x = s.anchor.x + rng.Uniform(-0.5f, 0.5f) * r, lean = rng.Uniform(-0.35f, 0.35f) * r;
+    const float top = s.anchor.y - r * rng.Uniform(1.9f, 2.7f);
+    c.FillPath(StrokePolyline({{x, s.anchor.y}, {x + lean, top}}, 2.0f), Paint(Rgb(0x4A8A2A)));
+    if (i % 2 == 0) {
+      Path head;
+      head.RoundRect(x + lean * 0.9f - 3.5f, top + r * 0.1f, 7, r * 0.55f, 3.5f);
+      c.FillPath(head, Paint::Linear({x - 4, 0}, {x + 4, 0}, {{0, Rgb(0xA0663A)}, {1, Rgb(0x5A3418)}}));
+    }
+  }
+  return s;
+}
+
+// A lollipop tree: a striped swirl on a white stick.
+Stamp Lollipop(float r, Color a, Color b) {
+  Stamp s = Standing(r * 2.4f, r * 3.6f, r * 0.3f);
+  Canvas& c = s.picture;
+  const int w = c.width(), h = c.height();
+  const Vector2 foot = s.anchor, head{foot.x, foot.y - r * 2.3f};
+  GroundShadow(c, foot.x + r * 0.25f, foot.y, r * 0.7f, r * 0.2f, r * 0.1f, Color(0.3f, 0.05f, 0.2f, 0.35f));
+  Path stick;
+  stick.RoundRect(foot.x - r * 0.09f, head.y, r * 0.18f, foot.y - head.y, r * 0.08f);
+  c.FillPath(stick,
+             Paint::Linear({foot.x - r * 0.09f, 0}, {foot.x + r * 0.09f, 0}, {{0, Rgb(0xFFFFFF)}, {1, Rgb(0xC8B8C8)}}));
+  Path disc;
+  disc.Circle(head.x, head.y, r);
+  const Mask dm = Rasterize(disc, w, h);
+  c.Fill(Grow(dm, 1.5f), Paint(Darken(a, 0.55f)));
+  c.Fill(dm, Paint(b));
+  std::vector<Vector2> spiral;
+  for (int i = 0; i <= 90; ++i) {
+    const float t = i / 90.0f, ang = t * 6 * kPi;
+    spiral.push_back(head + Vector2(std::cos(ang), std::sin(ang)) * (r * t));
+  }
+  c.Fill(Multiply(Rasterize(StrokePolyline(spiral, r * 0.22f), w, h), dm), Paint(a));
+  PuffyLight(c, dm, r * 2, 0.4f);
+  Gloss(c, dm, r * 2, 0.6f);
+  return s;
+}
+
+// A cluster of glowing crystals.
+Stamp Crystals(float r, Color tint, uint32_t seed) {
+  Stamp s = Standing(r * 3.0f, r * 3.0f, r * 0.4f);
+  Canvas& c = s.picture;
+  const int w = c.width(), h = c.height();
+  const Vector2 foot = s.anchor;
+  Glow(c, {foot.x, foot.y - r * 0.8f}, r * 1.4f, WithAlpha(tint, 0.35f), Blend::Screen);
+  Rng rng(seed);
+  for (int i = 0; i < 4; ++i) {
+    const float lean = (i - 1.5f) * 0.32f + rng.Uniform(-0.1f, 0.1f);
+    const float len = r * (i == 1 || i == 2 ? rng.Uniform(1.5f, 1.9f) : rng.Uniform(0.9f, 1.2f));
+    const float half = r * 0.22f;
+    const Path shard =
+        Path().RoundedPolygon({{-half, 0}, {-half, -len}, {0, -len - half * 1.4f}, {half, -len}, {half, 0}}, 1.5f);
+    const Mask m =
+        Rasterize(shard.Transformed(Affine::Translate(foot.x + (i - 1.5f) * r * 0.3f, foot.y) * Affine::Rotate(lean)),
+                  w, h);
+    c.Fill(Grow(m, 1.2f), Paint(Darken(tint, 0.6f)));
+    c.Fill(m, Paint::Linear({foot.x - r, 0}, {foot.x + r, 0},
+                            {{0, Lighten(tint, 0.7f)}, {0.5f, tint}, {1, Darken(tint, 0.35f)}}));
+    c.Fill(Subtract(m, Shift(m, half * 0.6f, 0)), Paint(Color::white()), 0.45f, Blend::Screen);
+  }
+  Twinkle(c, {foot.x - r * 0.2f, foot.y - r * 1.6f}, r * 0.3f, 0.8f);
+  return s;
+}
+
+// The pictures of one kind of decoration, in their variants. Each kind is painted when a tile first
+// needs it, so the first screens of the map do not pay for the scenery of the parts far above.
+std::vector<Stamp> MakeStamps(Decor d) {
+  std::vector<Stamp> v;
+  const Palette sandstone{Rgb(0xD07A44), Rgb(0xF8C088), Rgb(0x7A3A1A), Rgb(0xE89A60)};
+  const auto each = [&v](int n, const std::function<Stamp(int)>& make) {
+    for (int i = 0; i < n; ++i) v.push_back(make(i));
+  };
+  const auto tree = [](int i) { return 48 + i * 9.0f; };
+  switch (d) {
+    case Decor::TreeRound:
+      each(3, [&](int i) { return RoundTree(tree(i), Rgb(0x45A83A), Rgb(0x9AE06A), Rgb(0x1E5E26), 11 + i); });
+      break;
+    case Decor::TreeAutumn:
+      each(3, [&](int i) {
+        return i == 1 ? RoundTree(tree(i), Rgb(0xE0842A), Rgb(0xFFD070), Rgb(0x8A3A12), 21 + i)
+                      : RoundTree(tree(i), Rgb(0xD8B42E), Rgb(0xFFF08A), Rgb(0x8A6414), 21 + i);
+      });
+      break;
+    case Decor::TreePink:
+      each(3, [&](int i) { return RoundTree(tree(i) * 0.9f, Rgb(0xF08AC0), Rgb(0xFFD6EC), Rgb(0xA8407A), 31 + i); });
+      break;
+    case Decor::TreeBlossom:
+      each(3, [&](int i) { return RoundTree(tree(i) * 0.95f, Rgb(0xFBE4EE), Rgb(0xFFFFFF), Rgb(0xD09AB4), 41 + i); });
+      break;
+    case Decor::Fir: each(3, [](int i) { return Fir(46 + i * 8.0f); }); break;
+    case Decor::SnowFir: each(3, [](int i) { return Fir(46 + i * 8.0f, true); }); break;
+    case Decor::Bush: each(3, [](int i) { return Bush(30 + i * 5.0f, 0, Rgb(0xE0203C), 51 + i); }); break;
+    case Decor::BerryBush:
+      each(3, [](int i) { return Bush(32 + i * 5.0f, 6 + i, i == 2 ? Rgb(0x5A3AD0) : Rgb(0xE0203C), 61 + i); });
+      break;
+    case Decor::Flower:
+      for (const uint32_t c : {0xFFFFFFu, 0xFFC8EAu, 0xFFF0A0u, 0xC8B4FFu}) v.push_back(Flower(Rgb(c), 9));
+      break;
+    case Decor::Mushroom:
+      v.push_back(Mushroom(15, Rgb(0xE8302C)));
+      v.push_back(Mushroom(12, Rgb(0xE07A2A)));
+      break;
+    case Decor::GiantMushroom:
+      v.push_back(Mushroom(34, Rgb(0x9A4AD0)));
+      v.push_back(Mushroom(30, Rgb(0xE8302C)));
+      v.push_back(Mushroom(26, Rgb(0x3A9AE0)));
+      break;
+    case Decor::Rock: each(3, [](int i) { return Rock(16 + i * 5.0f, 71 + i); }); break;
+    case Decor::RedRock: each(3, [&](int i) { return Rock(20 + i * 7.0f, 81 + i, sandstone); }); break;
+    case Decor::Sunflower: each(3, [](int i) { return Sunflower(15 + i * 2.5f); }); break;
+    case Decor::Cactus: each(3, [](int i) { return Cactus(30 + i * 6.0f, i != 1); }); break;
+    case Decor::Pond: each(3, [](int i) { return Pond(62 + i * 14.0f, 34 + i * 7.0f, false, 91 + i); }); break;
+    case Decor::IcePond: each(3, [](int i) { return Pond(62 + i * 14.0f, 34 + i * 7.0f, true, 95 + i); }); break;
+    case Decor::Reed: each(3, [](int i) { return Reeds(18 + i * 3.0f, 101 + i); }); break;
+    case Decor::Lollipop:
+      each(3, [](int i) {
+        return Lollipop(30 + i * 5.0f, i == 1 ? Rgb(0x3AB0F0) : Rgb(0xF03A7A), i == 2 ? Rgb(0xFFE070) : Rgb(0xFFF4FA));
+      });
+      break;
+    case Decor::Crystal:
+      each(3, [](int i) { return Crystals(24 + i * 5.0f, i == 1 ? Rgb(0xB47AF8) : Rgb(0x5AD8F0), 111 + i); });
+      break;
+    case Decor::Tuft:
+    case Decor::None:
+      v.push_back(GrassTuft(Rgb(0x2E7A2E, 0.7f)));
+      v.push_back(GrassTuft(Rgb(0xA8E070, 0.6f)));
+      break;
+  }
+  return v;
+}
+
+int VariantCount(Decor d) {
+  switch (d) {
+    case Decor::Flower: return 4;
+    case Decor::Mushroom:
+    case Decor::Tuft:
+    case Decor::None: return 2;
+    default: return 3;
+  }
+}
+
+const Stamp& StampOf(Decor d, int variant) {
+  static std::array<std::vector<Stamp>, static_cast<size_t>(Decor::None) + 1> made;
+  std::vector<Stamp>& kind = made[static_cast<size_t>(d)];
+  if (kind.empty()) kind = MakeStamps(d);
+  return kind[static_cast<size_t>(std::clamp(variant, 0, static_cast<int>(kind.size()) - 1))];
 }
 
 struct Placed {
@@ -385,13 +677,15 @@ struct Placed {
   Vector2 at;  // world units: the ground point
 };
 
+bool LiesFlat(Decor d) { return d == Decor::Tuft || d == Decor::Flower || d == Decor::Pond || d == Decor::IcePond; }
+
 // Everything that grows in the grove, back to front (higher on the map first, so nearer things
-// overlap those behind them).
+// overlap those behind them). Each part is planted with a random source of its own, so that the
+// parts below keep their look when parts are added above.
 const std::vector<Placed>& Decorations() {
   static const std::vector<Placed> all = [] {
     const GroveMap& map = GroveLayout();
     std::vector<Placed> out;
-    Rng rng(4711);
     std::vector<Vector2> keepClear;  // level stones and signs
     for (int p : map.levelPoint) keepClear.push_back(map.road[static_cast<size_t>(p)]);
     auto clearOf = [&](Vector2 at, float roadGap, float spotGap) {
@@ -403,52 +697,53 @@ const std::vector<Placed>& Decorations() {
       return true;
     };
     std::vector<Placed> big;
-    auto place = [&](Decor kind, int tries, float roadGap, float spotGap, float minApart, float xMin, float xMax) {
-      for (int i = 0; i < tries; ++i) {
-        const float side = rng.Uniform() < 0.5f ? -1.0f : 1.0f;
-        const Vector2 at{side * rng.Uniform(xMin, xMax), rng.Uniform(-0.5f, map.top + 1.0f)};
-        if (!clearOf(at, roadGap, spotGap)) continue;
-        bool crowded = false;
-        for (const Placed& b : big)
-          if ((b.at - at).magnitude() < minApart) crowded = true;
-        if (crowded) continue;
-        const int section = SectionOf(at.y);
-        Decor k = kind;
-        if (kind == Decor::TreeRound) {
-          // Each part of the grove has its own trees.
-          const float pick = rng.Uniform();
-          if (section == 1 && pick < 0.3f) k = Decor::TreePink;
-          if (section == 2) k = pick < 0.65f ? Decor::Fir : Decor::TreeRound;
-          if (section == 3) k = pick < 0.75f ? Decor::TreeAutumn : Decor::Fir;
+    for (int section = 0; section < kGroups; ++section) {
+      const Scenery& scene = kScenery[static_cast<size_t>(section)];
+      Rng rng(4711 + 97 * static_cast<uint32_t>(section));
+      // The lowest part reaches below the map's foot, the highest past its top.
+      const float y0 = section == 0 ? -0.5f : section * kSectionHeight;
+      const float y1 = section == kGroups - 1 ? map.top + 1.0f : (section + 1) * kSectionHeight;
+      const auto pick = [&rng](Decor first, Decor second, float share) {
+        return rng.Uniform() < share ? second : first;
+      };
+      auto place = [&](Decor first, Decor second, float share, int tries, float roadGap, float spotGap, float minApart,
+                       float xMin, float xMax) {
+        for (int i = 0; i < tries; ++i) {
+          const float side = rng.Uniform() < 0.5f ? -1.0f : 1.0f;
+          const Vector2 at{side * rng.Uniform(xMin, xMax), rng.Uniform(y0, y1)};
+          if (!clearOf(at, roadGap, spotGap)) continue;
+          bool crowded = false;
+          for (const Placed& b : big)
+            if ((b.at - at).magnitude() < minApart) crowded = true;
+          if (crowded) continue;
+          const Decor k = pick(first, second, share);
+          const Placed p{k, rng.Range(0, VariantCount(k)), at};
+          big.push_back(p);
+          out.push_back(p);
         }
-        if (kind == Decor::Bush && (section == 1 || (section == 0 && rng.Uniform() < 0.3f))) k = Decor::BerryBush;
-        const Placed p{k, rng.Range(0, static_cast<int>(Stamps().Of(k).size())), at};
-        big.push_back(p);
-        out.push_back(p);
+      };
+      if (scene.feature != Decor::None) place(scene.feature, scene.feature, 0, 14, 1.9f, 1.8f, 2.2f, 1.6f, 3.2f);
+      place(scene.tree, scene.otherTree, scene.otherTreeShare, 65, 1.5f, 1.3f, 1.5f, 2.3f, 4.4f);
+      place(scene.tree, scene.otherTree, scene.otherTreeShare, 22, 1.7f, 1.5f, 1.8f, 0.0f, 2.6f);
+      place(scene.bush, scene.otherBush, scene.otherBushShare, 40, 0.95f, 0.95f, 1.0f, 0.0f, 4.2f);
+      place(scene.rock, scene.rock, 0, 10, 0.8f, 0.9f, 0.9f, 0.0f, 3.9f);
+      // Small things may sit anywhere off the road.
+      for (int i = 0; i < 105; ++i) {
+        const Vector2 at{rng.Uniform(-4.0f, 4.0f), rng.Uniform(std::max(y0, -0.3f), std::min(y1, map.top + 0.3f))};
+        const float roll = rng.Uniform();
+        Decor k = Decor::Tuft;
+        if (roll < scene.smallShare)
+          k = scene.small;
+        else if (roll < scene.smallShare + scene.otherSmallShare)
+          k = scene.otherSmall;
+        const float gap = k == Decor::Tuft ? 0.5f : 0.6f;
+        if (!clearOf(at, gap, 0.6f)) continue;
+        out.push_back({k, rng.Range(0, VariantCount(k)), at});
       }
-    };
-    place(Decor::TreeRound, 260, 1.5f, 1.3f, 1.5f, 2.3f, 4.4f);
-    place(Decor::TreeRound, 90, 1.7f, 1.5f, 1.8f, 0.0f, 2.6f);
-    place(Decor::Bush, 160, 0.95f, 0.95f, 1.0f, 0.0f, 4.2f);
-    place(Decor::Rock, 40, 0.8f, 0.9f, 0.9f, 0.0f, 3.9f);
-    // Small things may sit anywhere off the road.
-    for (int i = 0; i < 420; ++i) {
-      const Vector2 at{rng.Uniform(-4.0f, 4.0f), rng.Uniform(-0.3f, map.top + 0.3f)};
-      const int section = SectionOf(at.y);
-      Decor k = Decor::Tuft;
-      const float pick = rng.Uniform();
-      if (pick < (section == 0 ? 0.45f : 0.22f))
-        k = Decor::Flower;
-      else if (pick < 0.3f && section >= 2)
-        k = Decor::Mushroom;
-      const float gap = k == Decor::Tuft ? 0.5f : 0.6f;
-      if (!clearOf(at, gap, 0.6f)) continue;
-      out.push_back({k, rng.Range(0, static_cast<int>(Stamps().Of(k).size())), at});
     }
     std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
-      // Low things (flowers, tufts) first, then the rest from the top of the map down.
-      const bool la = a.kind == Decor::Tuft || a.kind == Decor::Flower,
-                 lb = b.kind == Decor::Tuft || b.kind == Decor::Flower;
+      // Flat things (ponds, flowers, tufts) first, then the rest from the top of the map down.
+      const bool la = LiesFlat(a.kind), lb = LiesFlat(b.kind);
       if (la != lb) return la;
       return a.at.y > b.at.y;
     });
@@ -532,9 +827,11 @@ void PaintRoad(Canvas& c, const TileFrame& f) {
 }
 
 void PaintDecorations(Canvas& c, const TileFrame& f) {
-  const StampSet& stamps = Stamps();
+  const float bottom = f.top - f.h / kPpu;
   for (const Placed& d : Decorations()) {
-    const Stamp& s = stamps.Of(d.kind)[static_cast<size_t>(d.variant)];
+    // Nothing the grove grows stands more than four units tall or reaches two below its foot.
+    if (d.at.y > f.top + 2 || d.at.y < bottom - 4) continue;
+    const Stamp& s = StampOf(d.kind, d.variant);
     const Vector2 p = f.ToPixel(d.at);
     const float x = p.x - s.anchor.x, y = p.y - s.anchor.y;
     if (x > f.w || y > f.h || x + s.picture.width() < 0 || y + s.picture.height() < 0) continue;
@@ -763,6 +1060,11 @@ const GroveMap& GroveLayout() {
 SpritePtr GroveTileSprite(int tile) {
   tile = std::clamp(tile, 0, GroveLayout().tiles - 1);
   return Cached("grove/" + std::to_string(tile), [tile] { return MakeGroveTile(tile); });
+}
+
+SpritePtr GroveTilePicture(int tile) {
+  tile = std::clamp(tile, 0, GroveLayout().tiles - 1);
+  return Sprite::Lazy("grove/" + std::to_string(tile), [tile] { return MakeGroveTile(tile); });
 }
 
 SpritePtr MapSpotSprite(MapSpot state) {

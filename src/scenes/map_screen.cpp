@@ -15,6 +15,7 @@
 #include "progress/lifes_add_counter.h"
 #include "progress/map_camera.h"
 #include "progress/map_pointer.h"
+#include "progress/map_tiles.h"
 #include "progress/waypoints_mover.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -171,10 +172,15 @@ void BuildMapScreen(GameObject* canvas, LevelManager* lm, MiniMap* miniMap) {
   GameObject* map = NewGameObject("LevelsMap");
 
   GameObject* picture = NewGameObject("Grove", map);
+  auto* tiles = picture->AddComponent<MapTiles>();
+  tiles->paint = Art::GroveTilePicture;
   for (int t = 0; t < grove.tiles; ++t) {
-    SpriteRenderer* tile = Sprite(picture, "Tile" + std::to_string(t), Art::GroveTileSprite(t),
-                                  {0, grove.bottom + (t + 0.5f) * grove.tileHeight}, 0);
+    const float bottom = grove.bottom + t * grove.tileHeight;
+    // The picture comes when the tile nears the view; its size is known before.
+    SpriteRenderer* tile = Sprite(picture, "Tile" + std::to_string(t), nullptr, {0, bottom + 0.5f * grove.tileHeight},
+                                  0, {grove.width, grove.tileHeight});
     tile->sortingLayerName = "Background";
+    tiles->tiles.push_back({tile, bottom, bottom + grove.tileHeight});
   }
 
   GameObject* road = NewGameObject("Road", map);
@@ -206,6 +212,7 @@ void BuildMapScreen(GameObject* canvas, LevelManager* lm, MiniMap* miniMap) {
   GameObject* cameraRig = NewGameObject("MapCamera", map);
   auto* mapCamera = cameraRig->AddComponent<MapCamera>();
   mapCamera->camera = Camera::main() ? Camera::main() : World::Current()->FindObjectOfType<Camera>(true);
+  tiles->camera = mapCamera->camera;
   // The bar over the top of the screen covers the map's top edge: the view may go that much higher,
   // so that the topmost stone can be brought out from under it.
   const World& world = *World::Current();

@@ -534,7 +534,9 @@ TEST_F(ScenarioRun, TheMapTellsItsGroupsTheCharacterAndTheOpenMiniMap) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(d[0]["mapGroups"], json({true, true, false, false}));
+  json groups = json::array({true, true});
+  while (groups.size() < 12) groups.push_back(false);
+  EXPECT_EQ(d[0]["mapGroups"], groups);
   EXPECT_EQ(d[0]["character"], 12);
   EXPECT_TRUE(d[0]["miniMap"].is_null());
   const json& mini = d[1]["miniMap"];

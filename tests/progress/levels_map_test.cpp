@@ -1,6 +1,6 @@
-// The level map's rules on the game scene's own map of 40 levels in four groups: which levels
-// open by the stars stored, the repair of a gap in the stars, the group signs lighting up,
-// completing levels, choosing a level, and where the character goes.
+// The level map's rules on the game scene's own map of twelve groups, with level files of the
+// test's own for the first 40: which levels open by the stars stored, the repair of a gap in the stars, the group signs
+// lighting up, completing levels, choosing a level, and where the character goes.
 #include <algorithm>
 #include <map>
 #include <set>

@@ -10,8 +10,10 @@
 #include "engine/game_object.h"
 #include "engine/render.h"
 #include "engine/spline.h"
+#include "engine/sprite_renderer.h"
 #include "engine/world.h"
 #include "progress/map_camera.h"
+#include "progress/map_tiles.h"
 #include "progress/waypoints_mover.h"
 
 namespace bg {
@@ -81,6 +83,51 @@ TEST(MapCamera, TheViewStaysInsideTheMap) {
   rig.camera->transform().SetPosition({0, -10, -10});
   rig.Frame();
   EXPECT_NEAR(rig.at().y, 7, 1e-4);
+}
+
+TEST(MapTiles, OnlyTheTilesNearTheViewHoldTheirPicturesAndATileLetGoIsPaintedAgainWhenItComesBack) {
+  CameraRig rig;
+  rig.map->Bounds = {{-4, 0}, {4, 84}};
+  auto* tiles = rig.world.CreateGameObject("Grove")->AddComponent<MapTiles>();
+  tiles->camera = rig.camera;
+  std::vector<int> painted;
+  tiles->paint = [&painted](int i) {
+    painted.push_back(i);
+    auto s = std::make_shared<Sprite>();
+    s->name = "tile " + std::to_string(i);
+    return SpritePtr(s);
+  };
+  for (int t = 0; t < 6; ++t) {  // six tiles of one view's height each
+    auto* sr = rig.world.CreateGameObject("Tile" + std::to_string(t))->AddComponent<SpriteRenderer>();
+    tiles->tiles.push_back({sr, t * 14.0f, (t + 1) * 14.0f});
+  }
+  const auto held = [&] {
+    std::vector<int> out;
+    for (size_t t = 0; t < tiles->tiles.size(); ++t)
+      if (const SpritePtr& s = tiles->tiles[t].renderer->sprite) {
+        EXPECT_EQ(s->name, "tile " + std::to_string(t));
+        out.push_back(static_cast<int>(t));
+      }
+    return out;
+  };
+  struct Step {
+    float viewAt;
+    std::vector<int> held, paintedSoFar;
+  };
+  const Step steps[] = {
+      {7, {0, 1, 2}, {0, 1, 2}},                    // the foot of the map and a view's height above it
+      {38, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},       // tile 0 lies within a view and a half: kept
+      {77, {3, 4, 5}, {0, 1, 2, 3, 4, 5}},          // the top: the lower tiles let go
+      {7, {0, 1, 2}, {0, 1, 2, 3, 4, 5, 0, 1, 2}},  // back down: painted again
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.viewAt);
+    rig.map->SetPosition({0, s.viewAt});
+    rig.Frame();
+    EXPECT_EQ(held(), s.held);
+    EXPECT_EQ(painted, s.paintedSoFar);
+    EXPECT_EQ(tiles->painted(), static_cast<int>(s.held.size()));
+  }
 }
 
 TEST(MapCamera, TheMapFollowsTheFingerThenGlidesOnSlowingEveryFrame) {
