@@ -39,8 +39,8 @@ void BoostAnimation::ShowEffect() {
     Color tint = Color::white();
     const LevelManager* lm = LevelManager::THIS;
     const Item* piece = square ? square->item.get() : nullptr;
-    if (!recolour && lm && piece && piece->COLOR >= 0 && piece->COLOR < static_cast<int>(lm->scoresColors.size()))
-      tint = lm->scoresColors[static_cast<size_t>(piece->COLOR)];
+    if (!recolour && lm && piece && piece->COLOR >= 0 && piece->COLOR < static_cast<int>(lm->goals.scoresColors.size()))
+      tint = lm->goals.scoresColors[static_cast<size_t>(piece->COLOR)];
     if (auto* sr = fw->GetComponent<SpriteRenderer>()) sr->color = tint;
     Destroy(fw, kFireworkLife);
   }

@@ -65,8 +65,9 @@ void BuildGameScene(const StartupSettings& settings) {
   lm->templates.squareSprite1 = Art::CellSprite(true);
   lm->templates.doubleBlock = Art::JellySprite(2);
   lm->templates.outlinePiece = Art::FramePieceSprite;
-  lm->scoresColors = PieceColors();
-  for (auto c : lm->scoresColors) lm->scoresColorsOutline.push_back(Color(c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1));
+  lm->goals.scoresColors = PieceColors();
+  for (auto c : lm->goals.scoresColors)
+    lm->goals.scoresColorsOutline.push_back(Color(c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1));
   GameObject* empty = NewGameObject("EmptyBoost", lmObj);
   auto* none = empty->AddComponent<BoostIcon>();
   none->type = BoostType::None;

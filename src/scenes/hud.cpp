@@ -104,7 +104,7 @@ void BuildScore(GameObject* card, LevelManager* lm) {
   fill->fillAmount = 0;
   auto* bar = fill->gameObject()->AddComponent<ProgressBarScript>();
   bar->slider = fill;
-  Ref<GameObject>* lit[3] = {&lm->star1Anim, &lm->star2Anim, &lm->star3Anim};
+  Ref<GameObject>* lit[3] = {&lm->goals.star1Anim, &lm->goals.star2Anim, &lm->goals.star3Anim};
   for (int k = 0; k < 3; ++k) {
     GameObject* marker =
         Image(fill->gameObject(), "Star" + std::to_string(k + 1), Art::StarSprite(false), {77, 1}, {30, 30})
@@ -167,9 +167,9 @@ void BuildGoals(GameObject* card, LevelManager* lm) {
   GoalIcon(blocks, "Jelly", Art::GoalIconSprite(3), {-38, 0}, "TargetBlocks", GoalTick::Goal::Jelly);
   GameObject* score = UiKit::Element(goals, "scoreTargetObject", {0, 0}, {260, 70});
   GoalIcon(score, "ScoreGoal", Art::GoalIconSprite(0), {-56, 0}, "TargetScore", GoalTick::Goal::Score, 130);
-  lm->ingrObject = ingr;
-  lm->blocksObject = blocks;
-  lm->scoreTargetObject = score;
+  lm->goals.ingrObject = ingr;
+  lm->goals.blocksObject = blocks;
+  lm->goals.scoreTargetObject = score;
 }
 
 void BuildBoostBar(GameObject* hud, LevelManager* lm) {
@@ -227,10 +227,10 @@ void BuildHud(GameObject* canvas, LevelManager* lm) {
   World* world = World::Current();
   RegisterPopupScore(*world);
 
-  lm->ingrediendSprites.assign(9, nullptr);
-  lm->ingrediendSprites[1] = Art::IngredientSprite(0);
-  lm->ingrediendSprites[2] = Art::IngredientSprite(1);
-  for (int c = 0; c < Art::kPieceColors; ++c) lm->ingrediendSprites[3 + c] = Art::PieceSprite(c);
+  lm->goals.ingrediendSprites.assign(9, nullptr);
+  lm->goals.ingrediendSprites[1] = Art::IngredientSprite(0);
+  lm->goals.ingrediendSprites[2] = Art::IngredientSprite(1);
+  for (int c = 0; c < Art::kPieceColors; ++c) lm->goals.ingrediendSprites[3 + c] = Art::PieceSprite(c);
 
   GameObject* hud = UiKit::Element(canvas, "HUD", {0, 0},
                                    {static_cast<float>(world->screenWidth), static_cast<float>(world->screenHeight)});

@@ -658,7 +658,7 @@ void AnimationManager::CancelFacebookLogin() {
 }
 
 Routine AnimationManager::MenuComplete() {
-  const int won = LevelManager::THIS ? LevelManager::THIS->stars : 0;
+  const int won = LevelManager::THIS ? LevelManager::THIS->goals.stars : 0;
   for (int i = 1; i <= won && i <= 3; ++i) {
     SetShown(gameObject(), "Image/Star" + std::to_string(i), true);
     Sound("star", i - 1);

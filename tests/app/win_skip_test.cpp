@@ -49,7 +49,7 @@ WinEnd Win(int level, uint64_t seed, bool tap, double tapAfter) {
   }
   for (; lm->gameStatus() != GameState::Win && end.framesToResult < 60 * 600; ++end.framesToResult) game.RunFrame();
   end.score = LevelManager::Score;
-  end.stars = lm->stars;
+  end.stars = lm->goals.stars;
   end.limit = lm->Limit;
   end.storedStars = PlayerPrefs::GetInt(InitScript::GetLevelKey(level), 0);
   end.bestScore = PlayerPrefs::GetInt("Score" + std::to_string(level), 0);

@@ -100,7 +100,7 @@ TEST_F(ProgressNotSaved, TheGameTellsThePlayerOnceAndSavesEverythingWhenItCan) {
   EXPECT_FALSE(PlayerPrefs::Store()->HasUnsavedChanges());
   EXPECT_FALSE(NoticeShown());
   EXPECT_EQ(OnDisk(file_, "Score1"), score);
-  EXPECT_EQ(OnDisk(file_, "Level.001.StarsCount"), lm->stars);
+  EXPECT_EQ(OnDisk(file_, "Level.001.StarsCount"), lm->goals.stars);
   EXPECT_EQ(Warnings(), 1);
 }
 
@@ -124,7 +124,7 @@ TEST_F(ProgressNotSaved, ADiskFullFromTheStartGetsEverythingOnceItTakesWrites) {
   EXPECT_EQ(OnDisk(file_, "Lauched"), 1);
   EXPECT_EQ(OnDisk(file_, "Gems"), InitScript::Gems);
   EXPECT_EQ(OnDisk(file_, "Score1"), score);
-  EXPECT_EQ(OnDisk(file_, "Level.001.StarsCount"), game.level()->stars);
+  EXPECT_EQ(OnDisk(file_, "Level.001.StarsCount"), game.level()->goals.stars);
   EXPECT_EQ(Warnings(), 1);
 }
 

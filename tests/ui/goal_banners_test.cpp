@@ -90,7 +90,7 @@ TEST(PrePlayBanner, ShowsTheGoalWithEqualSlotsMergedAndALoneSlotCentred) {
     EXPECT_FLOAT_EQ(ingr2->transform().localPosition.x, c.ingr2X);
     EXPECT_EQ(lm->ingrCountTarget, c.countsAfter);
     if (c.picture1 >= 0) {
-      EXPECT_EQ(ingr1->GetComponent<UIImage>()->sprite, lm->ingrediendSprites[c.picture1]);
+      EXPECT_EQ(ingr1->GetComponent<UIImage>()->sprite, lm->goals.ingrediendSprites[c.picture1]);
     }
     f.world().DestroyImmediate(banner);
   }

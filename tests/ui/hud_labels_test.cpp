@@ -38,8 +38,8 @@ TEST(HudLabels, EachLabelShowsWhatItsNameSays) {
   PlayerPrefs::SetInt("OpenLevel", 12);
   PlayerPrefs::DeleteKey("Score12");
   // A collect level hides the jelly and score panels; labels only refresh while shown.
-  lm->blocksObject->SetActive(true);
-  lm->scoreTargetObject->SetActive(true);
+  lm->goals.blocksObject->SetActive(true);
+  lm->goals.scoreTargetObject->SetActive(true);
   const std::pair<const char*, std::string> expected[] = {
       {"Score", "321"},     {"TargetBlocks", "4"},   {"TargetIngr1", "6"},
       {"TargetIngr2", "0"}, {"TargetScore", "1234"}, {"Gems", "17"},
@@ -167,8 +167,8 @@ TEST(HudLabels, EveryPlaceholderOfTheScoreSentenceTakesTheThreshold) {
 TEST(HudLabels, GoalIconsTickOnceTheirPartOfTheGoalIsDone) {
   BoardFixture f(GoalLevel(1, "0/20", "1000/2000/3000", "COLLECT COUNT 7/9\nCOLLECT ITEMS 1/2\n"));
   LevelManager* lm = f.lm();
-  lm->blocksObject->SetActive(true);
-  lm->scoreTargetObject->SetActive(true);
+  lm->goals.blocksObject->SetActive(true);
+  lm->goals.scoreTargetObject->SetActive(true);
   auto ticks = [&] {
     f.game().RunFrame();
     std::vector<bool> shown;
@@ -230,7 +230,7 @@ TEST(StarBar, TheNextLevelStartsWithAnEmptyBarAndUnlitStars) {
   lm->PopupScore(1000, {0, 0, 0}, 0);
   f.game().RunFrame();
   ASSERT_FLOAT_EQ(ProgressBarScript::Instance->fill(), 1);
-  ASSERT_TRUE(lm->star3Anim->activeSelf());
+  ASSERT_TRUE(lm->goals.star3Anim->activeSelf());
 
   lm->gameStatus(GameState::Map);
   f.game().RunFrame();
@@ -238,7 +238,8 @@ TEST(StarBar, TheNextLevelStartsWithAnEmptyBarAndUnlitStars) {
   f.game().RunFrames(3);
   EXPECT_EQ(LevelManager::Score, 0);
   EXPECT_FLOAT_EQ(ProgressBarScript::Instance->fill(), 0);
-  for (const auto& mark : {lm->star1Anim, lm->star2Anim, lm->star3Anim}) EXPECT_FALSE(mark->activeSelf());
+  for (const auto& mark : {lm->goals.star1Anim, lm->goals.star2Anim, lm->goals.star3Anim})
+    EXPECT_FALSE(mark->activeSelf());
   EXPECT_EQ(HudText(f, "Score"), "0");
 }
 

@@ -68,7 +68,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     }
     const GameState st = lm->gameStatus();
     r.score = LevelManager::Score;
-    r.stars = lm->stars;
+    r.stars = lm->goals.stars;
     r.moves = lm->moveID - firstMove;
     if (st == GameState::Win) {
       r.won = r.finished = true;

@@ -163,7 +163,7 @@ bool HeadlessGame::BoardStill() const {
 
 bool HeadlessGame::ReadyForMove() const {
   LevelManager* lm = level();
-  return lm && lm->gameStatus() == GameState::Playing && BoardStill() && !lm->ingredientFly();
+  return lm && lm->gameStatus() == GameState::Playing && BoardStill() && !lm->goals.ingredientFly();
 }
 
 bool HeadlessGame::Settle(double maxSeconds) {

@@ -54,8 +54,8 @@ void ShowAppearGlow(const Item& it) {
   if (!fx) return;
   LevelManager* lm = LevelManager::THIS;
   if (auto* sr = fx->GetComponent<SpriteRenderer>())
-    if (lm && it.COLOR >= 0 && static_cast<size_t>(it.COLOR) < lm->scoresColors.size())
-      sr->color = lm->scoresColors[it.COLOR];
+    if (lm && it.COLOR >= 0 && static_cast<size_t>(it.COLOR) < lm->goals.scoresColors.size())
+      sr->color = lm->goals.scoresColors[it.COLOR];
   Destroy(fx, kEffectLife);
 }
 
@@ -137,8 +137,8 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
       if (GameObject* fw = Instantiate("Prefabs/Effects/Firework", transform().position())) {
         // The firework takes the piece's colour from its renderer's tint.
         if (auto* sr = fw->GetComponent<SpriteRenderer>())
-          if (lm && COLOR >= 0 && static_cast<size_t>(COLOR) < lm->scoresColors.size())
-            sr->color = lm->scoresColors[COLOR];
+          if (lm && COLOR >= 0 && static_cast<size_t>(COLOR) < lm->goals.scoresColors.size())
+            sr->color = lm->goals.scoresColors[COLOR];
         Destroy(fw, kEffectLife);
       }
       break;
@@ -159,7 +159,7 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
     }
   }
 
-  if (showScore) lm->PopupScore(lm->scoreForItem, transform().position(), COLOR);
+  if (showScore) lm->PopupScore(lm->goals.scoreForItem, transform().position(), COLOR);
   lm->CheckCollectedTarget(gameObject());
 
   if (currentType == ItemsTypes::NONE && !animationFinished_) {

@@ -144,14 +144,14 @@ void Square::DestroyBlock() {
   switch (type) {
     case SquareTypes::BLOCK:
       if (GameObject* jelly = gameObject()->Find("Block(Clone)")) lm->CheckCollectedTarget(jelly);
-      lm->PopupScore(lm->scoreForBlock, here, 0);
+      lm->PopupScore(lm->goals.scoreForBlock, here, 0);
       lm->TargetBlocks(lm->TargetBlocks() - 1);
       if (auto* sr = top->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
       break;
-    case SquareTypes::WIREBLOCK: lm->PopupScore(lm->scoreForWireBlock, here, 0); break;
-    case SquareTypes::SOLIDBLOCK: lm->PopupScore(lm->scoreForSolidBlock, here, 0); break;
+    case SquareTypes::WIREBLOCK: lm->PopupScore(lm->goals.scoreForWireBlock, here, 0); break;
+    case SquareTypes::SOLIDBLOCK: lm->PopupScore(lm->goals.scoreForSolidBlock, here, 0); break;
     case SquareTypes::THRIVING:
-      lm->PopupScore(lm->scoreForThrivingBlock, here, 0);
+      lm->PopupScore(lm->goals.scoreForThrivingBlock, here, 0);
       lm->thrivingBlockDestroyed = true;
       break;
     default: break;

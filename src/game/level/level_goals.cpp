@@ -132,21 +132,22 @@ SpritePtr PictureOf(const GameObject* g) {
 
 }  // namespace
 
-int ScoreAndGoals::Score = 0;
+int LevelManager::Score = 0;
 
 void LevelManager::PopupScore(int value, Vector3 pos, int color) {
   Score += value;
   UpdateBar();
   CheckStars();
-  if (!showPopupScores) return;
+  if (!goals.showPopupScores) return;
   World* world = gameObject()->world();
   GameObject* pop = world->Instantiate(templates.popupScore, pos);
   if (!pop) return;
   if (auto* t = pop->GetComponentInChildren<Text>(true)) {
     t->text = std::to_string(value);
-    if (color >= 0 && color < static_cast<int>(scoresColors.size())) {
-      t->color = scoresColors[color];
-      if (color < static_cast<int>(scoresColorsOutline.size())) t->style.outlineColor = scoresColorsOutline[color];
+    if (color >= 0 && color < static_cast<int>(goals.scoresColors.size())) {
+      t->color = goals.scoresColors[color];
+      if (color < static_cast<int>(goals.scoresColorsOutline.size()))
+        t->style.outlineColor = goals.scoresColorsOutline[color];
     }
   }
   if (GameObject* layer = world->Find("CanvasScore")) pop->SetParent(layer, true);
@@ -157,7 +158,7 @@ void LevelManager::PopupScore(int value, Vector3 pos, int color) {
 }
 
 void LevelManager::ShowMoveScore(int total, Vector3 pos) {
-  if (!showPopupScores || total <= 0) return;
+  if (!goals.showPopupScores || total <= 0) return;
   World* world = gameObject()->world();
   GameObject* pop = world->Instantiate(templates.moveScore, pos);
   if (!pop) return;
@@ -198,8 +199,8 @@ void LevelManager::UpdateBar() {
 
 void LevelManager::CheckStars() {
   const std::array<int, 3> thresholds = {star1, star2, star3};
-  stars = StarsFor(Score, thresholds, stars);
-  GameObject* marks[3] = {star1Anim.get(), star2Anim.get(), star3Anim.get()};
+  goals.stars = StarsFor(Score, thresholds, goals.stars);
+  GameObject* marks[3] = {goals.star1Anim.get(), goals.star2Anim.get(), goals.star3Anim.get()};
   for (int k = 0; k < 3; ++k) {
     if (Score < thresholds[k] || !marks[k]) continue;
     const bool wasShown = marks[k]->activeSelf();
@@ -239,14 +240,14 @@ void LevelManager::CheckCollectedTarget(GameObject* _item) {
 Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
   if (i < 0 || i > 1) co_return;
   if (ingrCountTarget[i] > 0) --ingrCountTarget[i];
-  ingredientFly(true);
+  goals.ingredientFly(true);
 
   World& world = *gameObject()->world();
   Ref<GameObject> destination;
   if (TargetBlocks() > 0)
-    destination = blocksObject;
-  else if (ingrObject)
-    destination = ingrObject->Find(i == 0 ? "Ingr1" : "Ingr2");
+    destination = goals.blocksObject;
+  else if (goals.ingrObject)
+    destination = goals.ingrObject->Find(i == 0 ? "Ingr1" : "Ingr2");
   Vector3 start = item ? FlightPosition(item.get()) : Vector3{};
   Vector3 end = start;
   if (!WorldPositionOfUI(world, destination.get(), end)) end = start;
@@ -270,7 +271,7 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
   if (destination)
     if (auto* anim = destination->GetComponent<Animator>()) anim->SetTrigger(kFlightLandedTrigger);
   if (gameStatus() == GameState::Playing && !IsIngredientFalling()) CheckWinLose();
-  ingredientFly(false);
+  goals.ingredientFly(false);
 }
 
 void MergeEqualGoalSlots(LevelManager& lm) {
@@ -309,11 +310,11 @@ void InitTargets(LevelManager& lm, const GoalPanels& panels) {
     Show(ingr, true);
     MergeEqualGoalSlots(lm);
     if (lm.target == Target::COLLECT) {
-      SetPicture(ingr1, lm.ingrediendSprites, static_cast<int>(lm.collectItems[0]) + 2);
-      SetPicture(ingr2, lm.ingrediendSprites, static_cast<int>(lm.collectItems[1]) + 2);
+      SetPicture(ingr1, lm.goals.ingrediendSprites, static_cast<int>(lm.collectItems[0]) + 2);
+      SetPicture(ingr2, lm.goals.ingrediendSprites, static_cast<int>(lm.collectItems[1]) + 2);
     } else if (lm.target == Target::INGREDIENT) {
-      SetPicture(ingr1, lm.ingrediendSprites, static_cast<int>(lm.ingrTarget[0]));
-      SetPicture(ingr2, lm.ingrediendSprites, static_cast<int>(lm.ingrTarget[1]));
+      SetPicture(ingr1, lm.goals.ingrediendSprites, static_cast<int>(lm.ingrTarget[0]));
+      SetPicture(ingr2, lm.goals.ingrediendSprites, static_cast<int>(lm.ingrTarget[1]));
     }
     if (n[0] == 0 && n[1] > 0) {
       Show(ingr1, false);
@@ -334,7 +335,8 @@ void InitTargets(LevelManager& lm, const GoalPanels& panels) {
 }
 
 void LevelManager::InitTargets() {
-  bg::InitTargets(*this, {ingrObject.get(), blocksObject.get(), scoreTargetObject.get(), kIngr1X, kIngr2X});
+  bg::InitTargets(*this,
+                  {goals.ingrObject.get(), goals.blocksObject.get(), goals.scoreTargetObject.get(), kIngr1X, kIngr2X});
 }
 
 Routine LevelManager::TimeTick() {

@@ -16,7 +16,7 @@
 //                                        lookups (level_board.cpp)
 //   templates   LevelTemplates   level_templates.h   templates, cell and outline pictures, explosion pool
 //                                        (level_board.cpp)
-//   ScoreAndGoals    score_and_goals.h   score, stars, points per thing, star marks, goal panels, the
+//   goals       ScoreAndGoals    score_and_goals.h   score, stars, points per thing, star marks, goal panels, the
 //                                        flight of collected pieces (level_goals.cpp)
 //   ResolutionState  resolution_state.h  the last move, the pieces queued to go, the match scan, the
 //                                        combine builder (level_settling.cpp, level_resolution.cpp,
@@ -62,14 +62,15 @@ class GameFieldAnim : public Component {
 class LevelManager : public Component,
                      public LevelDefinition,
                      public BoardGeometry,
-                     public ScoreAndGoals,
                      public ResolutionState,
                      public GameFlowState {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
+  static int Score;  // points in the level in play
 
   // ---- the level's state, part by part
+  ScoreAndGoals goals;
   BoostState boosts;
   LevelTemplates templates;
   IdleBlinking blinking;

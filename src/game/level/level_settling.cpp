@@ -143,7 +143,7 @@ void Settling::AfterStill() {
 
   const bool playing = lm_.gameStatus() == GameState::Playing;
   if (playing && fromMove_) lm_.ShowMoveScore(LevelManager::Score - scoreAtStart_, moveAt_);
-  if (playing && !lm_.ingredientFly()) lm_.CheckWinLose();
+  if (playing && !lm_.goals.ingredientFly()) lm_.CheckWinLose();
   PraiseLongChain();
 
   lm_.CheckItemsPositions();

@@ -158,8 +158,9 @@ void LevelManager::gameStatus(GameState value) {
 void LevelManager::PrepareGame() {
   ActivatedBoost(nullptr);
   Score = 0;
-  stars = 0;
-  for (const Ref<GameObject>& g : {ingrObject, blocksObject, scoreTargetObject, star1Anim, star2Anim, star3Anim})
+  goals.stars = 0;
+  for (const Ref<GameObject>& g : {goals.ingrObject, goals.blocksObject, goals.scoreTargetObject, goals.star1Anim,
+                                   goals.star2Anim, goals.star3Anim})
     if (g) g->SetActive(false);
   ClearGoals();
   EnableMap(false);
@@ -314,7 +315,7 @@ Routine LevelManager::PreWinAnimationsCor() {
 void LevelManager::StoreLevelResult() {
   // A replay never lowers what the level already holds.
   const std::string starsKey = InitScript::GetLevelKey(currentLevel);
-  if (PlayerPrefs::GetInt(starsKey, 0) < stars) PlayerPrefs::SetInt(starsKey, stars);
+  if (PlayerPrefs::GetInt(starsKey, 0) < goals.stars) PlayerPrefs::SetInt(starsKey, goals.stars);
   const std::string scoreKey = "Score" + std::to_string(currentLevel);
   if (PlayerPrefs::GetInt(scoreKey, 0) < Score) PlayerPrefs::SetInt(scoreKey, Score);
   PlayerPrefs::Save();

@@ -3,7 +3,7 @@
 // floating score numbers' colours, the star marks of the score bar, the goal panels with their
 // icons, and the flight of a collected piece to its counter. Owned by the goals
 // (level_goals.cpp); the scene sets the values and objects, and only the goals start and end a
-// flight.
+// flight. The score itself is the controller's static Score.
 #include <vector>
 
 #include "engine/image.h"
@@ -16,8 +16,7 @@ class GameObject;
 
 class ScoreAndGoals {
  public:
-  static int Score;  // points in the level in play
-  int stars = 0;     // earned so far in this level; never lowered within it
+  int stars = 0;  // earned so far in this level; never lowered within it
 
   // ---- points
   int scoreForItem = 10;
@@ -42,6 +41,8 @@ class ScoreAndGoals {
   void ingredientFly(bool flying) { ingredientFly_ = flying; }
 
  private:
+  friend class LevelManager;  // the goals start and end a flight
+
   bool ingredientFly_ = false;
 };
 

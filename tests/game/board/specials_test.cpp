@@ -61,7 +61,7 @@ class SpecialsTest : public ::testing::Test {
     f.Swap(col, row, dc, dr);
     ASSERT_TRUE(RunUntil(f, [&] { return !a || a->destroying || a->square != from; }));
   }
-  int ScoredPieces() const { return (LevelManager::Score - score0) / f.lm()->scoreForItem; }
+  int ScoredPieces() const { return (LevelManager::Score - score0) / f.lm()->goals.scoreForItem; }
 
   BoardFixture f;
   int score0 = 0;
@@ -113,7 +113,7 @@ TEST_P(StripeObstacles, TakesItsLineButBombsAndIngredientsAndHitsTheBlocksOnIt) 
   EXPECT_EQ(f.SquareAt(c.block2.col, c.block2.row)->type, SquareTypes::EMPTY);
   EXPECT_TRUE(f.lm()->thrivingBlockDestroyed);
   EXPECT_EQ(LevelManager::Score - score0,
-            3 * f.lm()->scoreForItem + f.lm()->scoreForSolidBlock + f.lm()->scoreForThrivingBlock);
+            3 * f.lm()->goals.scoreForItem + f.lm()->goals.scoreForSolidBlock + f.lm()->goals.scoreForThrivingBlock);
   EXPECT_TRUE(Played(f, "strippedExplosion"));
   // The flash lies along the line: turned for a column.
   GameObject* flash = f.world().Find("Stripes");
@@ -223,7 +223,7 @@ TEST_F(SpecialsTest, PackageTakesItsBlockATenthOfASecondLater) {
     EXPECT_EQ(ScoredPieces(), c.pieces);
     GameObject* firework = f.world().Find("Firework");
     ASSERT_NE(firework, nullptr);
-    EXPECT_EQ(firework->GetComponent<SpriteRenderer>()->color, f.lm()->scoresColors[color]);
+    EXPECT_EQ(firework->GetComponent<SpriteRenderer>()->color, f.lm()->goals.scoresColors[color]);
     const auto sounds = f.game().audio().TakeSounds();
     EXPECT_EQ(std::set<std::string>(sounds.begin(), sounds.end()).count("destroyPackage"), 1u);
     EXPECT_EQ(std::set<std::string>(sounds.begin(), sounds.end()).count("explosion"), 1u);

@@ -505,7 +505,7 @@ TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored
     EXPECT_EQ(lm->Limit, c.limitAfter);
     EXPECT_GE(LevelManager::Score, 250);
     EXPECT_EQ(PlayerPrefs::GetInt("Score900"), LevelManager::Score);
-    EXPECT_EQ(PlayerPrefs::GetInt("Level.900.StarsCount"), lm->stars);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level.900.StarsCount"), lm->goals.stars);
     EXPECT_EQ(InitScript::Lifes, c.losingLifeEveryGame ? 4 : 5);
     EXPECT_EQ(order, (std::vector<std::string>{"OnMenuComplete", "OnWin after the window"}));
     EXPECT_FALSE(Shown(Banner(f.world(), "PreCompleteBanner")));
@@ -525,7 +525,7 @@ TEST(WinSequence, AReplayNeverLowersWhatTheLevelHolds) {
   f.lm()->CheckWinLose();
   ASSERT_TRUE(RunUntil(
       f.game(), [&] { return f.lm()->gameStatus() == GameState::Win; }, 120));
-  EXPECT_EQ(f.lm()->stars, 2);
+  EXPECT_EQ(f.lm()->goals.stars, 2);
   EXPECT_EQ(PlayerPrefs::GetInt("Level.900.StarsCount"), 3);
   EXPECT_EQ(PlayerPrefs::GetInt("Score900"), 999999);
 }
@@ -612,7 +612,7 @@ TEST(GameFlow, ThePlayWindowShowsTheStarsStoredForTheLevel) {
 TEST(GameFlow, TheCompletionWindowCountsTheScoreUp) {
   FlowGame f;
   LevelManager::Score = 1250;
-  f.lm()->stars = 1;
+  f.lm()->goals.stars = 1;
   f.lm()->gameStatus(GameState::Win);
   GameObject* label = Window(f.world(), "MenuComplete")->Find("Image/Score");
   std::vector<std::string> seen;

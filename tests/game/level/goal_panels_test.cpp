@@ -99,19 +99,19 @@ TEST(GoalPanels, EachGoalShowsItsPanelWithMergedAndCentredSlots) {
     SCOPED_TRACE(c.what);
     BoardFixture f(c.level);
     LevelManager* lm = f.lm();
-    GameObject* ingr1 = lm->ingrObject->Find("Ingr1");
-    GameObject* ingr2 = lm->ingrObject->Find("Ingr2");
+    GameObject* ingr1 = lm->goals.ingrObject->Find("Ingr1");
+    GameObject* ingr2 = lm->goals.ingrObject->Find("Ingr2");
     ASSERT_TRUE(ingr1 && ingr2);
-    EXPECT_EQ(lm->ingrObject->activeSelf(), c.collect);
-    EXPECT_EQ(lm->blocksObject->activeSelf(), c.blocks);
-    EXPECT_EQ(lm->scoreTargetObject->activeSelf(), c.score);
+    EXPECT_EQ(lm->goals.ingrObject->activeSelf(), c.collect);
+    EXPECT_EQ(lm->goals.blocksObject->activeSelf(), c.blocks);
+    EXPECT_EQ(lm->goals.scoreTargetObject->activeSelf(), c.score);
     EXPECT_EQ(ingr1->activeSelf(), c.ingr1);
     EXPECT_EQ(ingr2->activeSelf(), c.ingr2);
     EXPECT_FLOAT_EQ(ingr1->transform().localPosition.x, c.ingr1X);
     EXPECT_FLOAT_EQ(ingr2->transform().localPosition.x, c.ingr2X);
     EXPECT_EQ(lm->ingrCountTarget, c.counts);
     if (c.picture1 >= 0) {
-      EXPECT_EQ(ingr1->GetComponent<UIImage>()->sprite, lm->ingrediendSprites[c.picture1]);
+      EXPECT_EQ(ingr1->GetComponent<UIImage>()->sprite, lm->goals.ingrediendSprites[c.picture1]);
     }
     if (c.counts[1] == 0 && c.counts[0] > 0) {
       EXPECT_TRUE(lm->collectItems[1] == CollectItems::None);
@@ -142,7 +142,7 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
   f.Swap(3, 0, -1, 0);
   std::vector<Ref<GameObject>> seen;
   std::vector<Vector2> last;
-  auto* counterAnim = lm->ingrObject->Find("Ingr1")->GetComponent<Animator>();
+  auto* counterAnim = lm->goals.ingrObject->Find("Ingr1")->GetComponent<Animator>();
   ASSERT_NE(counterAnim, nullptr);
   int landings = 0, bounces = 0;
   for (int frame = 0; frame < 240; ++frame) {
@@ -171,8 +171,8 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
   EXPECT_GT(landings, 0);
   EXPECT_EQ(bounces, landings);
   EXPECT_EQ(lm->ingrCountTarget[0], 2);
-  EXPECT_FALSE(lm->ingredientFly());
-  const Vector2 counter = ScreenCentre(w, lm->ingrObject->Find("Ingr1"));
+  EXPECT_FALSE(lm->goals.ingredientFly());
+  const Vector2 counter = ScreenCentre(w, lm->goals.ingrObject->Find("Ingr1"));
   for (size_t k = 0; k < seen.size(); ++k) {
     EXPECT_FALSE(seen[k]) << "flight " << k << " still there";
     EXPECT_NEAR(last[k].x, counter.x, 2) << "flight " << k;
@@ -214,7 +214,7 @@ TEST(GoalPanels, PiecesStillFlyingWhenTheLevelIsLeftGoWithIt) {
   f.game().RunFrames(2);
   EXPECT_TRUE(Flights(w).empty());
   f.game().RunSeconds(2);
-  EXPECT_FALSE(lm->ingredientFly());
+  EXPECT_FALSE(lm->goals.ingredientFly());
   EXPECT_EQ(lm->gameStatus(), GameState::Map);
 }
 
@@ -223,10 +223,10 @@ TEST(GoalPanels, AFlightForAFinishedSlotLowersNothing) {
   LevelManager* lm = f.lm();
   Ref<GameObject> copy = f.world().CreateGameObject("CollectedFlight");
   lm->StartCoroutine(lm->StartAnimateIngredient(copy, 1));
-  EXPECT_TRUE(lm->ingredientFly());
+  EXPECT_TRUE(lm->goals.ingredientFly());
   f.game().RunSeconds(2);
   EXPECT_EQ(lm->ingrCountTarget, (std::array<int, 2>{3, 0}));
-  EXPECT_FALSE(lm->ingredientFly());
+  EXPECT_FALSE(lm->goals.ingredientFly());
   EXPECT_FALSE(copy);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }

@@ -72,7 +72,7 @@ TEST(GoalsDecision, ScoreLevelIsDecidedAfterItsLastMove) {
     SCOPED_TRACE(c.what);
     BoardFixture f(GoalLevel(0, "0/" + std::to_string(c.movesBefore), "500/600/700"));
     f.SetBoard(OneMoveBoard());
-    f.lm()->scoreForItem = 0;  // the score stays where the case puts it, whatever the refill does
+    f.lm()->goals.scoreForItem = 0;  // the score stays where the case puts it, whatever the refill does
     LevelManager::Score = c.scoreBefore;
     f.Swap(3, 0, -1, 0);
     ASSERT_TRUE(f.game().Settle());
@@ -101,7 +101,7 @@ TEST(GoalsDecision, CollectedPiecesFinishTheLevelWhenTheirFlightsLand) {
   EXPECT_EQ(f.lm()->ingrCountTarget[0], 0);  // counted as each flight starts
   f.game().RunSeconds(2);
   EXPECT_EQ(f.lm()->ingrCountTarget[0], 0);  // and never below, however many more fall in
-  EXPECT_FALSE(f.lm()->ingredientFly());
+  EXPECT_FALSE(f.lm()->goals.ingredientFly());
   EXPECT_NE(f.lm()->gameStatus(), GameState::Playing);
   EXPECT_NE(f.lm()->gameStatus(), GameState::PreFailed);
 }

@@ -16,7 +16,7 @@ namespace bg::testing {
 namespace {
 
 std::vector<bool> MarksShown(const LevelManager& lm) {
-  return {lm.star1Anim->activeSelf(), lm.star2Anim->activeSelf(), lm.star3Anim->activeSelf()};
+  return {lm.goals.star1Anim->activeSelf(), lm.goals.star2Anim->activeSelf(), lm.goals.star3Anim->activeSelf()};
 }
 
 // Every floating number now on the score layer.
@@ -44,7 +44,7 @@ TEST(ScoreStars, StarsAndMarksComeAtTheirThresholdsWithOneSoundEach) {
     SCOPED_TRACE(s.score);
     lm->PopupScore(s.score - LevelManager::Score, {0, 0, 0}, 0);
     EXPECT_EQ(LevelManager::Score, s.score);
-    EXPECT_EQ(lm->stars, s.stars);
+    EXPECT_EQ(lm->goals.stars, s.stars);
     EXPECT_EQ(MarksShown(*lm), s.marks);
     EXPECT_EQ(f.game().audio().TakeSounds(), s.sounds);
   }
@@ -57,14 +57,14 @@ TEST(ScoreStars, OneLargeGainLightsEveryMarkAndStarsNeverDrop) {
   f.game().audio().TakeSounds();
   LevelManager::Score = 0;
   lm->PopupScore(1000, {0, 0, 0}, 0);
-  EXPECT_EQ(lm->stars, 3);
+  EXPECT_EQ(lm->goals.stars, 3);
   EXPECT_EQ(MarksShown(*lm), std::vector<bool>({true, true, true}));
   EXPECT_EQ(f.game().audio().TakeSounds(), std::vector<std::string>({"star1", "star2", "star3"}));
 
   // The count is what the level has earned: a lower score later takes nothing back.
   LevelManager::Score = 150;
   lm->CheckStars();
-  EXPECT_EQ(lm->stars, 3);
+  EXPECT_EQ(lm->goals.stars, 3);
   EXPECT_TRUE(f.game().audio().TakeSounds().empty());
 }
 
@@ -89,7 +89,7 @@ TEST(ScoreStars, FloatingNumberShowsTheGainInThePieceColourAndGoesAway) {
   LevelManager* lm = f.lm();
   World& w = f.world();
   for (GameObject* g : FloatingNumbers(w)) w.DestroyImmediate(g);
-  ASSERT_GE(lm->scoresColors.size(), 3u);
+  ASSERT_GE(lm->goals.scoresColors.size(), 3u);
 
   const Vector3 at{1.5f, -2, 0};
   lm->PopupScore(60, at, 2);
@@ -99,8 +99,8 @@ TEST(ScoreStars, FloatingNumberShowsTheGainInThePieceColourAndGoesAway) {
   auto* t = pop->GetComponent<Text>();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->text, "60");
-  EXPECT_EQ(t->color, lm->scoresColors[2]);
-  EXPECT_EQ(t->style.outlineColor, lm->scoresColorsOutline[2]);
+  EXPECT_EQ(t->color, lm->goals.scoresColors[2]);
+  EXPECT_EQ(t->style.outlineColor, lm->goals.scoresColorsOutline[2]);
   EXPECT_NEAR(pop->transform().position().x, at.x, 1e-4);
   EXPECT_NEAR(pop->transform().position().y, at.y, 1e-4);
   // Made two thirds of the template's size.
@@ -121,7 +121,7 @@ TEST(ScoreStars, FloatingNumberShowsTheGainInThePieceColourAndGoesAway) {
   EXPECT_TRUE(FloatingNumbers(w).empty());
 
   // Switched off, the score still counts but nothing floats.
-  lm->showPopupScores = false;
+  lm->goals.showPopupScores = false;
   const int before = LevelManager::Score;
   lm->PopupScore(10, at, 0);
   EXPECT_EQ(LevelManager::Score, before + 10);
