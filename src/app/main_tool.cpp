@@ -3,25 +3,49 @@
 #include <cstring>
 #include <string>
 
+#include "app/common/command_table.h"
 #include "app/tool/commands.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
+namespace bg::tool {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> kCommands = {
+      {"level",
+       {{"level dump FILE", "parse one level file and print it as JSON"},
+        {"level check FILE...", "report problems a level designer must fix"}},
+       Level},
+      {"scenario", {{"scenario FILE [--prefs PATH]", "play a scripted board situation, print JSON dumps"}}, Scenario},
+      {"autoplay",
+       {{"autoplay --level N [--seed S] [--runs K] [--prefs PATH]", "play a level with hints as moves"}},
+       Autoplay},
+      {"monkey",
+       {{"monkey [--seed S] [--steps N] [--runs K] [--prefs PATH] [--trace]", "play at random, check the game"}},
+       Monkey},
+      {"art",
+       {{"art FILE.png", "draw every sprite on one sheet"},
+        {"art --sounds DIR", "write every sound and tune as a WAV file"}},
+       ArtSheet},
+      {"nrbf",
+       {{"nrbf encode save|progress|admob FILE.json", "a record's bytes and hash"},
+        {"nrbf decode FILE", "the record a stream holds, as JSON"}},
+       Nrbf},
+      {"layout",
+       {{"layout [--language L] [--screen NAME|all]", "every text, picture and button of a screen, as JSON"}},
+       Layout},
+  };
+  return kCommands;
+}
+
+}  // namespace bg::tool
+
 namespace {
 void Usage(FILE* out) {
-  std::fputs(
-      "usage: berrygrove-tool COMMAND ...\n"
-      "  level dump FILE         parse one level file and print it as JSON\n"
-      "  level check FILE...     report problems a level designer must fix\n"
-      "  scenario FILE [--prefs PATH]  play a scripted board situation, print JSON dumps\n"
-      "  autoplay --level N [--seed S] [--runs K] [--prefs PATH]  play a level with hints as moves\n"
-      "  monkey [--seed S] [--steps N] [--runs K] [--prefs PATH] [--trace]  play at random, check the game\n"
-      "  art FILE.png            draw every sprite on one sheet\n"
-      "  art --sounds DIR        write every sound and tune as a WAV file\n"
-      "  nrbf encode save|progress|admob FILE.json  a record's bytes and hash\n"
-      "  nrbf decode FILE        the record a stream holds, as JSON\n"
-      "  layout [--language L] [--screen NAME|all]  every text, picture and button of a screen, as JSON\n",
-      out);
+  std::string text = "usage: berrygrove-tool COMMAND ...\n";
+  for (const bg::tool::Command& c : bg::tool::Commands())
+    for (const auto& [usage, what] : c.usage) text += bg::HelpLine(usage, what, 24);
+  std::fputs(text.c_str(), out);
 }
 }  // namespace
 
@@ -31,14 +55,9 @@ int main(int argc, char** argv) {
     Usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
-  std::string cmd = argv[1];
-  if (cmd == "level") return bg::tool::Level(argc - 2, argv + 2);
-  if (cmd == "scenario") return bg::tool::Scenario(argc - 2, argv + 2);
-  if (cmd == "autoplay") return bg::tool::Autoplay(argc - 2, argv + 2);
-  if (cmd == "monkey") return bg::tool::Monkey(argc - 2, argv + 2);
-  if (cmd == "art") return bg::tool::ArtSheet(argc - 2, argv + 2);
-  if (cmd == "nrbf") return bg::tool::Nrbf(argc - 2, argv + 2);
-  if (cmd == "layout") return bg::tool::Layout(argc - 2, argv + 2);
+  const std::string cmd = argv[1];
+  for (const bg::tool::Command& c : bg::tool::Commands())
+    if (cmd == c.name) return c.run(argc - 2, argv + 2);
   std::fprintf(stderr, "berrygrove-tool: unknown command '%s'\n", cmd.c_str());
   Usage(stderr);
   return 2;

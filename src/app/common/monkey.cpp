@@ -196,7 +196,13 @@ bool LeadsOn(const Button* b) {
   return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return b->gameObject()->name == n; });
 }
 
-enum class Act { Forward, Button, Back, HintSwap, Swap, TapPiece, MapSpot, Drag, Wait, Clock, Store, Network, Restart };
+// What the screen offers a player at the moment of a step.
+struct Offer {
+  std::vector<Button*> buttons;
+  std::vector<Square*> pieces;
+  std::vector<GameObject*> spots;
+  bool ready = false;  // the board takes a move
+};
 
 // Presses that must go unanswered, besides the stuck time, before a game that shows no change
 // counts as stuck: a player who only watches changes nothing either.
@@ -207,6 +213,20 @@ class Monkey {
   explicit Monkey(const MonkeyOptions& o) : o_(o), seeded_(o.seed), choices_(o.choices ? *o.choices : seeded_) {}
 
   MonkeyResult Run();
+  // The actions, one each: what a player does with what the screen offers.
+  void Forward(const Offer& now);
+  void PressButton(const Offer& now);
+  void Back(const Offer& now);
+  void HintSwap(const Offer& now);
+  void Swap(const Offer& now);
+  void TapPiece(const Offer& now);
+  void MapSpot(const Offer& now);
+  void Drag(const Offer& now);
+  void Wait(const Offer& now);
+  void MoveClock(const Offer& now);
+  void Store(const Offer& now);
+  void Network(const Offer& now);
+  void CloseAndOpen(const Offer& now);
 
  private:
   int Pick(int n) { return choices_.Pick(n); }
@@ -231,6 +251,7 @@ class Monkey {
     Open();
   }
   void Act();
+  void Click(GameObject& target);
   // `gemsBefore`: the balance before the step, when the same game's player state held it.
   bool Check(std::optional<int> gemsBefore, bool storeFailed);
   bool Fault(const std::string& what) {
@@ -266,163 +287,163 @@ class Monkey {
   int moodSteps_ = 0;
 };
 
+// One row per action: its name, how often a player does it now (0: it cannot be done) and what it
+// does. What a player does most is press what the screen offers and play the board; the rest now
+// and then. The rows are drawn from in this order.
+struct MonkeyAction {
+  const char* name;
+  int (*weight)(const Offer& now, bool keen);
+  void (Monkey::*run)(const Offer& now);
+};
+
+const MonkeyAction kActions[] = {
+    {"forward", [](const Offer&, bool keen) { return keen ? 200 : 25; }, &Monkey::Forward},
+    {"button", [](const Offer& o, bool) { return o.buttons.empty() ? 0 : 30; }, &Monkey::PressButton},
+    {"back", [](const Offer&, bool) { return 3; }, &Monkey::Back},
+    {"hint swap", [](const Offer& o, bool) { return o.ready ? 25 : 0; }, &Monkey::HintSwap},
+    {"swap", [](const Offer& o, bool) { return o.pieces.empty() ? 0 : 8; }, &Monkey::Swap},
+    {"tap piece", [](const Offer& o, bool) { return o.pieces.empty() ? 0 : 6; }, &Monkey::TapPiece},
+    {"map spot", [](const Offer& o, bool) { return o.spots.empty() ? 0 : 12; }, &Monkey::MapSpot},
+    {"drag", [](const Offer&, bool) { return 3; }, &Monkey::Drag},
+    {"wait", [](const Offer&, bool) { return 14; }, &Monkey::Wait},
+    {"clock", [](const Offer&, bool) { return 2; }, &Monkey::MoveClock},
+    {"store", [](const Offer&, bool) { return 2; }, &Monkey::Store},
+    {"network", [](const Offer&, bool) { return 2; }, &Monkey::Network},
+    {"restart", [](const Offer&, bool keen) { return keen ? 0 : 1; }, &Monkey::CloseAndOpen},
+};
+
 void Monkey::Act() {
-  World& w = game_->world();
   LevelManager* lm = game_->level();
-  const std::vector<Button*> buttons = ButtonsOnScreen(*game_);
-  const std::vector<Square*> pieces = lm && lm->gameStatus() != GameState::Map ? PiecesOnBoard(*lm)
-                                                                               : std::vector<Square*>{};
-  const std::vector<GameObject*> spots = lm && lm->gameStatus() == GameState::Map ? MapSpotsOnScreen(*game_)
-                                                                                  : std::vector<GameObject*>{};
-  const bool ready = game_->ReadyForMove();
+  Offer now;
+  now.buttons = ButtonsOnScreen(*game_);
+  if (lm && lm->gameStatus() != GameState::Map) now.pieces = PiecesOnBoard(*lm);
+  if (lm && lm->gameStatus() == GameState::Map) now.spots = MapSpotsOnScreen(*game_);
+  now.ready = game_->ReadyForMove();
   // Now and then the player settles down to play for a while, which takes the game deep: levels
   // won, the next ones opened, the completion and failure windows met.
   if (--moodSteps_ <= 0) {
     keen_ = Pick(2) == 0;
     moodSteps_ = 50 + Pick(250);
   }
-  // What a player does most is press what the screen offers and play the board; the rest now and then.
-  const std::pair<enum Act, int> weights[] = {
-      {Act::Forward, keen_ ? 200 : 25},
-      {Act::Button, buttons.empty() ? 0 : 30},
-      {Act::Back, 3},
-      {Act::HintSwap, ready ? 25 : 0},
-      {Act::Swap, pieces.empty() ? 0 : 8},
-      {Act::TapPiece, pieces.empty() ? 0 : 6},
-      {Act::MapSpot, spots.empty() ? 0 : 12},
-      {Act::Drag, 3},
-      {Act::Wait, 14},
-      {Act::Clock, 2},
-      {Act::Store, 2},
-      {Act::Network, 2},
-      {Act::Restart, keen_ ? 0 : 1},
-  };
+  int weights[std::size(kActions)];
   int total = 0;
-  for (const auto& [a, wt] : weights) total += wt;
+  for (size_t k = 0; k < std::size(kActions); ++k) total += weights[k] = kActions[k].weight(now, keen_);
   int roll = Pick(total);
-  enum Act act = Act::Wait;
-  for (const auto& [a, wt] : weights) {
-    if (roll < wt) {
-      act = a;
-      break;
-    }
-    roll -= wt;
+  const MonkeyAction* act = nullptr;
+  for (size_t k = 0; k < std::size(kActions) && !act; ++k) {
+    if (roll < weights[k]) act = &kActions[k];
+    roll -= weights[k];
   }
-  if (act == Act::Forward) {
-    // A player who means to get on: the next move on the board, else a button that leads on,
-    // else the highest open level on the map; with none of them, the player watches.
-    std::vector<Button*> on;
-    std::copy_if(buttons.begin(), buttons.end(), std::back_inserter(on), LeadsOn);
-    MapLevel* top = nullptr;
-    for (GameObject* spot : spots)
-      if (MapLevel* l = spot->GetComponent<MapLevel>(); l && !l->IsLocked && (!top || l->Number > top->Number)) top = l;
-    if (ready && !AnyPopupOpen())
-      act = Act::HintSwap;
-    else if (!on.empty()) {
-      Button* b = on[static_cast<size_t>(Pick(static_cast<int>(on.size())))];
-      Step("click " + PathOf(b->gameObject()));
-      game_->Click(*b->gameObject());
-      pressed_ = true;
-      return;
-    } else if (top && !AnyPopupOpen()) {
-      Step("click " + PathOf(top->gameObject()));
-      game_->Click(*top->gameObject());
-      pressed_ = true;
-      return;
-    } else {
-      act = Act::Wait;
-    }
+  (this->*(act ? act->run : &Monkey::Wait))(now);
+}
+
+void Monkey::Click(GameObject& target) {
+  Step("click " + PathOf(&target));
+  game_->Click(target);
+  pressed_ = true;
+}
+
+// A player who means to get on: the next move on the board, else a button that leads on, else the
+// highest open level on the map; with none of them, the player watches.
+void Monkey::Forward(const Offer& now) {
+  std::vector<Button*> on;
+  std::copy_if(now.buttons.begin(), now.buttons.end(), std::back_inserter(on), LeadsOn);
+  MapLevel* top = nullptr;
+  for (GameObject* spot : now.spots)
+    if (MapLevel* l = spot->GetComponent<MapLevel>(); l && !l->IsLocked && (!top || l->Number > top->Number)) top = l;
+  if (now.ready && !AnyPopupOpen())
+    HintSwap(now);
+  else if (!on.empty())
+    Click(*on[static_cast<size_t>(Pick(static_cast<int>(on.size())))]->gameObject());
+  else if (top && !AnyPopupOpen())
+    Click(*top->gameObject());
+  else
+    Wait(now);
+}
+
+void Monkey::PressButton(const Offer& now) {
+  Click(*now.buttons[static_cast<size_t>(Pick(static_cast<int>(now.buttons.size())))]->gameObject());
+}
+
+void Monkey::Back(const Offer&) {
+  Step("key escape");
+  game_->PressKey(KeyCode::Escape);
+}
+
+void Monkey::HintSwap(const Offer&) {
+  HintMove move;
+  if (AI::FindMove(*game_->level(), move, scratch_) && move.moving && move.moving->square) {
+    const Square& from = *move.moving->square;
+    const Vector2 d(move.direction.x, move.direction.y);
+    Step("swap " + std::to_string(from.col) + " " + std::to_string(from.row) + " " + DirectionName(d));
+    game_->DragPiece(from, d);
+  } else {
+    Step("wait 0.100");
+    game_->RunSeconds(0.1);
   }
-  switch (act) {
-    case Act::Forward: break;
-    case Act::Button: {
-      Button* b = buttons[static_cast<size_t>(Pick(static_cast<int>(buttons.size())))];
-      Step("click " + PathOf(b->gameObject()));
-      game_->Click(*b->gameObject());
-      pressed_ = true;
-      break;
-    }
-    case Act::Back:
-      Step("key escape");
-      game_->PressKey(KeyCode::Escape);
-      break;
-    case Act::HintSwap: {
-      HintMove move;
-      if (AI::FindMove(*lm, move, scratch_) && move.moving && move.moving->square) {
-        const Square& from = *move.moving->square;
-        const Vector2 d(move.direction.x, move.direction.y);
-        Step("swap " + std::to_string(from.col) + " " + std::to_string(from.row) + " " + DirectionName(d));
-        game_->DragPiece(from, d);
-      } else {
-        Step("wait 0.100");
-        game_->RunSeconds(0.1);
-      }
-      break;
-    }
-    case Act::Swap: {
-      const Square& from = *pieces[static_cast<size_t>(Pick(static_cast<int>(pieces.size())))];
-      static const Vector2 kDirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-      const Vector2 d = kDirs[Pick(4)];
-      Step("swap " + std::to_string(from.col) + " " + std::to_string(from.row) + " " + DirectionName(d));
-      game_->DragPiece(from, d);
-      break;
-    }
-    case Act::TapPiece: {
-      const Square& sq = *pieces[static_cast<size_t>(Pick(static_cast<int>(pieces.size())))];
-      Step("tap " + std::to_string(sq.col) + " " + std::to_string(sq.row));
-      game_->Tap(sq.transform().position());
-      break;
-    }
-    case Act::MapSpot: {
-      GameObject* spot = spots[static_cast<size_t>(Pick(static_cast<int>(spots.size())))];
-      Step("click " + PathOf(spot));
-      game_->Click(*spot);
-      pressed_ = true;
-      break;
-    }
-    case Act::Drag: {
-      // Mostly up and down, the way the map scrolls; a short one is a tap anywhere.
-      const float width = static_cast<float>(w.screenWidth), height = static_cast<float>(w.screenHeight);
-      const Vector2 from{static_cast<float>(Pick(w.screenWidth + 1)), static_cast<float>(Pick(w.screenHeight + 1))};
-      Vector2 to = from;
-      if (Pick(3)) to.y = std::clamp(from.y + static_cast<float>(Pick(1201) - 600), 0.0f, height);
-      if (!Pick(4)) to.x = std::clamp(from.x + static_cast<float>(Pick(201) - 100), 0.0f, width);
-      Step("drag " + std::to_string(static_cast<int>(from.x)) + " " + std::to_string(static_cast<int>(from.y)) + " " +
-           std::to_string(static_cast<int>(to.x)) + " " + std::to_string(static_cast<int>(to.y)));
-      game_->DragOnScreen(from, to);
-      break;
-    }
-    case Act::Wait: {
-      static const double kLongest[] = {0.5, 2, 8};
-      const double s = 0.05 + kLongest[Pick(3)] * Pick(1001) / 1000.0;
-      Step("wait " + Num(s));
-      game_->RunSeconds(s);
-      break;
-    }
-    case Act::Clock: {
-      // Minutes, or days away; now and then the player sets the clock back.
-      const int kind = Pick(6);
-      const double s = kind == 0 ? -(1.0 + Pick(7200)) : kind < 4 ? 1.0 + Pick(3600) : 3600.0 * (1 + Pick(72));
-      Step(std::string("clock ") + (s < 0 ? "-" : "+") + Num(std::abs(s)));
-      Clock::Advance(s);
-      break;
-    }
-    case Act::Store:
-      StandInStore::failPurchases = !StandInStore::failPurchases;
-      Step(StandInStore::failPurchases ? "purchases fail" : "purchases succeed");
-      break;
-    case Act::Network:
-      setup_.network = !setup_.network.value_or(false);
-      Step(*setup_.network ? "network on" : "network off");
-      Device::SetReachabilityOverride(setup_.network);
-      break;
-    case Act::Restart: {
-      const double closed = Pick(2) ? 0.0 : 1.0 + Pick(7200);
-      Step("restart +" + Num(closed));
-      Restart(closed);
-      break;
-    }
-  }
+}
+
+void Monkey::Swap(const Offer& now) {
+  const Square& from = *now.pieces[static_cast<size_t>(Pick(static_cast<int>(now.pieces.size())))];
+  static const Vector2 kDirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  const Vector2 d = kDirs[Pick(4)];
+  Step("swap " + std::to_string(from.col) + " " + std::to_string(from.row) + " " + DirectionName(d));
+  game_->DragPiece(from, d);
+}
+
+void Monkey::TapPiece(const Offer& now) {
+  const Square& sq = *now.pieces[static_cast<size_t>(Pick(static_cast<int>(now.pieces.size())))];
+  Step("tap " + std::to_string(sq.col) + " " + std::to_string(sq.row));
+  game_->Tap(sq.transform().position());
+}
+
+void Monkey::MapSpot(const Offer& now) {
+  Click(*now.spots[static_cast<size_t>(Pick(static_cast<int>(now.spots.size())))]);
+}
+
+// Mostly up and down, the way the map scrolls; a short one is a tap anywhere.
+void Monkey::Drag(const Offer&) {
+  const World& w = game_->world();
+  const float width = static_cast<float>(w.screenWidth), height = static_cast<float>(w.screenHeight);
+  const Vector2 from{static_cast<float>(Pick(w.screenWidth + 1)), static_cast<float>(Pick(w.screenHeight + 1))};
+  Vector2 to = from;
+  if (Pick(3)) to.y = std::clamp(from.y + static_cast<float>(Pick(1201) - 600), 0.0f, height);
+  if (!Pick(4)) to.x = std::clamp(from.x + static_cast<float>(Pick(201) - 100), 0.0f, width);
+  Step("drag " + std::to_string(static_cast<int>(from.x)) + " " + std::to_string(static_cast<int>(from.y)) + " " +
+       std::to_string(static_cast<int>(to.x)) + " " + std::to_string(static_cast<int>(to.y)));
+  game_->DragOnScreen(from, to);
+}
+
+void Monkey::Wait(const Offer&) {
+  static const double kLongest[] = {0.5, 2, 8};
+  const double s = 0.05 + kLongest[Pick(3)] * Pick(1001) / 1000.0;
+  Step("wait " + Num(s));
+  game_->RunSeconds(s);
+}
+
+// Minutes, or days away; now and then the player sets the clock back.
+void Monkey::MoveClock(const Offer&) {
+  const int kind = Pick(6);
+  const double s = kind == 0 ? -(1.0 + Pick(7200)) : kind < 4 ? 1.0 + Pick(3600) : 3600.0 * (1 + Pick(72));
+  Step(std::string("clock ") + (s < 0 ? "-" : "+") + Num(std::abs(s)));
+  Clock::Advance(s);
+}
+
+void Monkey::Store(const Offer&) {
+  StandInStore::failPurchases = !StandInStore::failPurchases;
+  Step(StandInStore::failPurchases ? "purchases fail" : "purchases succeed");
+}
+
+void Monkey::Network(const Offer&) {
+  setup_.network = !setup_.network.value_or(false);
+  Step(*setup_.network ? "network on" : "network off");
+  Device::SetReachabilityOverride(setup_.network);
+}
+
+void Monkey::CloseAndOpen(const Offer&) {
+  const double closed = Pick(2) ? 0.0 : 1.0 + Pick(7200);
+  Step("restart +" + Num(closed));
+  Restart(closed);
 }
 
 bool Monkey::Check(std::optional<int> gemsBefore, bool storeFailed) {
