@@ -1,6 +1,8 @@
 #include "app/common/autoplay.h"
 
 #include <chrono>
+#include <optional>
+#include <vector>
 
 #include "app/common/game_session.h"
 #include "engine/log.h"
@@ -58,7 +60,13 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
   if (!game.StartLevel(o.level, r.reason)) return finish();
   const double start = game.world().time.time;
   const int firstMove = game.level()->moveID;
+  const int firstLimit = game.level()->Limit;
+  r.limitType = game.level()->limitType;
+  r.limit = firstLimit;
   HintScratch scratch;
+  BotRandom botRandom(o.seed);
+  // Swaps the game turned down on the board as it stands: a look-ahead bot tries another.
+  std::vector<BotMove> turnedDown;
   int refused = 0;
   for (;;) {
     LevelManager* lm = game.level();
@@ -70,6 +78,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     r.score = LevelManager::Score;
     r.stars = lm->goals.stars;
     r.moves = lm->moveID - firstMove;
+    r.used = r.limitType == LIMIT::TIME ? firstLimit - lm->Limit : r.moves;
     if (st == GameState::Win) {
       r.won = r.finished = true;
       break;
@@ -84,22 +93,36 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
                  " s of game time (state " + ToString(st) + ", " + std::to_string(r.moves) + " moves made)";
       break;
     }
+    const Square* from = nullptr;
+    Vector2 direction;
+    std::optional<BotMove> bot;
     HintMove move;
-    if (game.ReadyForMove() && AI::FindMove(*lm, move, scratch) && move.moving && move.moving->square) {
-      const Square* from = move.moving->square.get();
+    if (game.ReadyForMove() && o.strategy == BotStrategy::Hint) {
+      if (AI::FindMove(*lm, move, scratch) && move.moving && move.moving->square) {
+        from = move.moving->square.get();
+        direction = Vector2(move.direction.x, move.direction.y);
+      }
+    } else if (game.ReadyForMove() &&
+               (bot = ChooseBotMove(o.strategy, SnapshotBoard(*lm), GoalOf(*lm), turnedDown, botRandom))) {
+      from = lm->GetSquare(bot->col, bot->row, false);
+      direction = Vector2(static_cast<float>(bot->dc), static_cast<float>(-bot->dr));
+    }
+    if (from) {
       const std::string cell = std::to_string(from->col) + "," + std::to_string(from->row);
       const int before = lm->moveID;
-      game.DragPiece(*from, Vector2(move.direction.x, move.direction.y));
+      game.DragPiece(*from, direction);
       game.Settle(60);
       lm = game.level();
       if (lm && lm->moveID == before && lm->gameStatus() == GameState::Playing) {
+        if (bot) turnedDown.push_back(*bot);
         if (++refused >= o.maxRefusedMoves) {
-          r.reason = "the game refused the hint search's move " + std::to_string(refused) +
-                     " times in a row (piece at " + cell + ")";
+          r.reason = "the game refused the " + std::string(ToString(o.strategy)) + " bot's move " +
+                     std::to_string(refused) + " times in a row (piece at " + cell + ")";
           break;
         }
       } else {
         refused = 0;
+        turnedDown.clear();
       }
       continue;
     }

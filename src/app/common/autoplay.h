@@ -1,8 +1,11 @@
 #pragma once
-// Plays a level to its result in the headless game, each move being the hint search's move made
-// through the same touch input a player uses. A lost level takes no continue.
+// Plays a level to its result in the headless game, each move chosen by one of the bots (by
+// default the hint search's move) and made through the same touch input a player uses. A lost
+// level takes no continue.
 #include <cstdint>
 #include <string>
+
+#include "app/common/bot_moves.h"
 
 namespace bg {
 
@@ -16,6 +19,9 @@ struct AutoplayResult {
   int score = 0;
   int stars = 0;
   int moves = 0;  // moves the level took (those the game counted)
+  LIMIT limitType = LIMIT::MOVES;
+  int limit = 0;  // the level's moves or seconds at its first move
+  int used = 0;   // of the level's limit: moves, or whole seconds on a timed level
   double gameSeconds = 0;
   double wallMs = 0;
   std::string reason;
@@ -24,6 +30,7 @@ struct AutoplayResult {
 struct AutoplayOptions {
   int level = 1;
   uint64_t seed = 1;
+  BotStrategy strategy = BotStrategy::Hint;
   std::string prefsPath;         // empty: a fresh in-memory store
   double maxGameSeconds = 3600;  // a level that has not ended by then is cut short
   // The same move refused this many times in a row means the hint search and the swap disagree;

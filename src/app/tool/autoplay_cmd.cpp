@@ -16,20 +16,11 @@ namespace {
 int Usage(const char* why) {
   std::fprintf(
       stderr,
-      "berrygrove-tool autoplay: %s\nusage: berrygrove-tool autoplay --level N [--seed S] [--runs K] [--prefs PATH]\n"
+      "berrygrove-tool autoplay: %s\nusage: berrygrove-tool autoplay --level N [--seed S] [--runs K] [--strategy BOT]\n"
+      "                               [--prefs PATH]\n"
       "                               [--backend URL] [--identity FILE] [--login ID]\n",
       why);
   return 2;
-}
-
-void Progress(int done, int total) {
-  constexpr int kWidth = 30;
-  const int filled = total ? done * kWidth / total : kWidth;
-  std::string bar(static_cast<size_t>(filled), '#');
-  bar.append(static_cast<size_t>(kWidth - filled), '-');
-  std::fprintf(stderr, "\r[%s] %d/%d", bar.c_str(), done, total);
-  if (done == total) std::fputc('\n', stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace
@@ -47,6 +38,10 @@ int Autoplay(int argc, char** argv) {
       haveLevel = true;
     } else if (a == "--seed") {
       if (!Number(v, o.seed)) return Usage("--seed needs a whole number");
+    } else if (a == "--strategy") {
+      const auto s = ParseBotStrategy(v);
+      if (!s) return Usage("--strategy needs hint, greedy, goal or random");
+      o.strategy = *s;
     } else if (a == "--runs") {
       if (!Number(v, runs) || runs < 1) return Usage("--runs needs a count of 1 or more");
       haveRuns = true;
@@ -88,7 +83,7 @@ int Autoplay(int argc, char** argv) {
     sumScore += r.score;
     sumStars += r.stars;
     sumMoves += r.moves;
-    if (haveRuns) Progress(k + 1, runs);
+    if (haveRuns) ProgressBar(static_cast<size_t>(k + 1), static_cast<size_t>(runs));
   }
   if (haveRuns) {
     nlohmann::ordered_json s = {{"runs", runs},
