@@ -7,11 +7,11 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "game/level/level_manager.h"
 #include "platform/player_prefs.h"
 #include "platform/prefs_store.h"
 #include "progress/boost_shop.h"
 #include "progress/init_script.h"
+#include "progress/played_level.h"
 #include "progress/sound_base.h"
 
 namespace bg {
@@ -40,13 +40,13 @@ void BoostIcon::Awake() {
 void BoostIcon::OnEnable() {
   // A placeholder icon kept on the camera is no button of any screen.
   if (gameObject()->name == "Main Camera") return;
-  const LevelManager* lm = LevelManager::THIS;
+  const PlayedLevel* lm = PlayedLevel::Get();
   if (!lm) return;
   if (lm->gameStatus() == GameState::Map) {
     Show(checkMark_, false);
     if (boostCount) boostCount->gameObject()->SetActive(true);  // the mark stood in the count's place
   }
-  if (!lm->boosts.enableInApps) gameObject()->SetActive(false);
+  if (!lm->enableInApps()) gameObject()->SetActive(false);
 }
 
 int BoostIcon::Owned() {
@@ -77,7 +77,7 @@ int BoostIcon::BoostCount() const {
 }
 
 void BoostIcon::ActivateBoost() {
-  LevelManager* lm = LevelManager::THIS;
+  PlayedLevel* lm = PlayedLevel::Get();
   if (!lm) return;
   if (lm->ActivatedBoost() == this) {
     Click();
@@ -93,15 +93,15 @@ void BoostIcon::ActivateBoost() {
   }
   switch (type) {
     case BoostType::Colorful_bomb:
-      lm->boosts.BoostColorfullBomb = kPreLevelColorBombs;
+      lm->PreLevelBoost(BoostType::Colorful_bomb, kPreLevelColorBombs);
       Check();
       break;
     case BoostType::Packages:
-      lm->boosts.BoostPackage = kPreLevelPackages;
+      lm->PreLevelBoost(BoostType::Packages, kPreLevelPackages);
       Check();
       break;
     case BoostType::Stripes:
-      lm->boosts.BoostStriped = kPreLevelStripes;
+      lm->PreLevelBoost(BoostType::Stripes, kPreLevelStripes);
       Check();
       break;
     default:
@@ -115,8 +115,9 @@ void BoostIcon::ActivateBoost() {
 void BoostIcon::InitBoost() {
   Show(checkMark_, false);
   if (boostCount) boostCount->gameObject()->SetActive(true);
-  if (LevelManager* lm = LevelManager::THIS)
-    lm->boosts.BoostColorfullBomb = lm->boosts.BoostPackage = lm->boosts.BoostStriped = 0;
+  if (PlayedLevel* lm = PlayedLevel::Get())
+    for (BoostType type : {BoostType::Colorful_bomb, BoostType::Packages, BoostType::Stripes})
+      lm->PreLevelBoost(type, 0);
   check = false;
 }
 
@@ -129,7 +130,7 @@ void BoostIcon::Check() {
 }
 
 void BoostIcon::UnCheckBoost() {
-  if (LevelManager* lm = LevelManager::THIS) lm->DisarmBoost();
+  if (PlayedLevel* lm = PlayedLevel::Get()) lm->DisarmBoost();
 }
 
 void BoostIcon::LockBoost() {

@@ -6,7 +6,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "localisation/localisation.h"
-#include "ui/animation_manager.h"
+#include "progress/popup_window.h"
 
 namespace bg {
 
@@ -50,7 +50,7 @@ void BoostShop::SetBoost(BoostType _boostType) {
 void BoostShop::BuyBoost(GameObject* button) {
   const BoostProduct* p = product();
   const int k = PackOf(button);
-  AnimationManager* am = GetComponent<AnimationManager>();
+  PopupWindow* am = GetComponent<PopupWindow>();
   if (!p || k < 0 || !am) return;
   am->BuyBoost(boostType, p->GemPrices[static_cast<size_t>(k)], p->count[static_cast<size_t>(k)]);
 }

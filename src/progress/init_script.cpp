@@ -8,16 +8,16 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "game/level/level_manager.h"
 #include "platform/clock.h"
 #include "platform/player_prefs.h"
 #include "progress/levels_map.h"
 #include "progress/lifes_add_counter.h"
+#include "progress/online_save.h"
+#include "progress/played_level.h"
+#include "progress/popup_window.h"
+#include "progress/reward_icon.h"
 #include "progress/sound_base.h"
 #include "services/ads/manager_advertising.h"
-#include "services/backend/game_data_manager.h"
-#include "ui/animation_manager.h"
-#include "ui/reward_icon.h"
 
 namespace bg {
 
@@ -53,7 +53,7 @@ void ShowWindow(const Ref<GameObject>& window, const char* name) {
 // Closes a shop the way its own close button does, if it is still open.
 void CloseWindow(const Ref<GameObject>& window) {
   if (!window || !window->activeSelf()) return;
-  if (auto* am = window->GetComponent<AnimationManager>())
+  if (auto* am = window->GetComponent<PopupWindow>())
     am->CloseMenu();
   else
     window->SetActive(false);
@@ -163,12 +163,12 @@ void InitScript::OnEnable() {
         if (self) self->OnLevelClicked(args.Number);
       },
       this);
-  GameDataManager::DataConflict.Subscribe(
+  OnlineSave::DataConflict.Subscribe(
       [self] {
         if (self) self->showConflictMessage();
       },
       this);
-  GameDataManager::ContinueOrBeginFromStart.Subscribe(
+  OnlineSave::ContinueOrBeginFromStart.Subscribe(
       [self] {
         if (self) self->showNewAccountMessage();
       },
@@ -177,8 +177,8 @@ void InitScript::OnEnable() {
 
 void InitScript::OnDisable() {
   LevelsMap::LevelSelected.UnsubscribeOwner(this);
-  GameDataManager::DataConflict.UnsubscribeOwner(this);
-  GameDataManager::ContinueOrBeginFromStart.UnsubscribeOwner(this);
+  OnlineSave::DataConflict.UnsubscribeOwner(this);
+  OnlineSave::ContinueOrBeginFromStart.UnsubscribeOwner(this);
   StoreExitState(true);
   if (interstitial) Unhook(*interstitial, this);
 }
@@ -213,7 +213,7 @@ void InitScript::AddGems(int count) {
   Gems = static_cast<int>(std::clamp(static_cast<long long>(Gems) + count, 0LL, static_cast<long long>(INT_MAX)));
   PlayerPrefs::SetInt("Gems", Gems);
   Flush();
-  GameDataManager::SaveUserSave();
+  OnlineSave::SaveUserSave();
 }
 
 void InitScript::SpendGems(int count) {
@@ -221,7 +221,7 @@ void InitScript::SpendGems(int count) {
   Gems -= count;
   PlayerPrefs::SetInt("Gems", Gems);
   Flush();
-  GameDataManager::SaveUserSave();
+  OnlineSave::SaveUserSave();
 }
 
 void InitScript::SetGems(int count) {
@@ -281,7 +281,7 @@ void InitScript::BuyBoost(BoostType boostType, int /*price: the caller pays*/, i
   PlayerPrefs::SetInt(ToString(boostType),
                       static_cast<int>(std::clamp(held + count, 0LL, static_cast<long long>(INT_MAX))));
   Flush();
-  GameDataManager::SaveUserSave();
+  OnlineSave::SaveUserSave();
 }
 
 void InitScript::SpendBoost(BoostType boostType) {
@@ -294,7 +294,7 @@ void InitScript::SpendBoost(BoostType boostType) {
   }
   PlayerPrefs::SetInt(key, have - 1);
   Flush();
-  GameDataManager::SaveUserSave();
+  OnlineSave::SaveUserSave();
 }
 
 // ---- level results
@@ -332,7 +332,7 @@ void InitScript::CheckAdsEvents(GameState state) {
 
 void InitScript::ShowAdByType(AdType adType) {
   if (adType != AdType::AdmobInterstitial || !enableGoogleMobileAds) return;
-  const LevelManager* lm = LevelManager::THIS;
+  const PlayedLevel* lm = PlayedLevel::Get();
   Debug::Log(std::string("show Google mobile ads Interstitial in ") + ToString(lm ? lm->gameStatus() : GameState::Map));
   // An interstitial still loading misses its turn: the rule counts on, it does not wait.
   if (!interstitial || !interstitial->IsLoaded()) return;
@@ -370,7 +370,7 @@ KTBReward::NoReward InitScript::NoRewardCallback() {
 void InitScript::OnRewardedADSNotFinished() {
   // The failure offer closed for the video; without a reward the level would wait on nothing, so
   // the offer stands again (the player may pay, try the video again or give up).
-  const LevelManager* lm = LevelManager::THIS;
+  const PlayedLevel* lm = PlayedLevel::Get();
   if (currentReward == RewardedAdsType::GetGoOn && preFailed && lm && lm->gameStatus() == GameState::PreFailed)
     preFailed->SetActive(true);
 }
@@ -396,7 +396,7 @@ void InitScript::CheckRewardedAds() {
       CloseWindow(gemsShop);
       break;
     case RewardedAdsType::GetGoOn:
-      if (AnimationManager* offer = preFailed ? preFailed->GetComponent<AnimationManager>() : nullptr)
+      if (PopupWindow* offer = preFailed ? preFailed->GetComponent<PopupWindow>() : nullptr)
         offer->GoOnFailed();
       else
         Debug::LogError("no continue offer \"PreFailed\" to continue the level through");
@@ -415,8 +415,8 @@ void InitScript::OnLevelClicked(int number) {
   if (PopupVisible("MenuPlay") || PopupVisible("GemsShop") || PopupVisible("LiveShop")) return;
   PlayerPrefs::SetInt("OpenLevel", number);
   Flush();
-  GameDataManager::GetLeadboardOnLevel();
-  if (LevelManager* lm = LevelManager::THIS) {
+  OnlineSave::GetLeadboardOnLevel();
+  if (PlayedLevel* lm = PlayedLevel::Get()) {
     lm->MenuPlayEvent();
     lm->LoadLevel();
   }

@@ -9,8 +9,8 @@
 #include "engine/world.h"
 #include "platform/player_prefs.h"
 #include "progress/map_camera.h"
+#include "progress/map_sign.h"
 #include "progress/waypoints_mover.h"
-#include "ui/map_level_button.h"
 
 namespace bg {
 
@@ -30,7 +30,7 @@ void LevelsMap::Awake() {
   if (!levels_.empty()) IsGenerated = true;
   lastLevel_ = FindLastLevel();
   mapButtons.clear();
-  for (MapLevelButton* b : gameObject()->world()->FindObjectsOfType<MapLevelButton>(true)) mapButtons.push_back(b);
+  for (MapSign* b : gameObject()->world()->FindObjectsOfType<MapSign>(true)) mapButtons.push_back(b);
 }
 
 void LevelsMap::OnEnable() {
@@ -45,7 +45,7 @@ void LevelsMap::OnEnable() {
   UpdateMapLevels();
   const int latest = GetLastestReachedLevel();
   if (TranslationType == bg::TranslationType::Walk && WaypointsMover && before > 0 && latest > before) {
-    for (const Ref<MapLevelButton>& b : mapButtons)
+    for (const Ref<MapSign>& b : mapButtons)
       if (b) b->RefreshButton();
     SetCameraToCharacter();
     StartCoroutine(WalkTo(latest));
@@ -125,7 +125,7 @@ void LevelsMap::Reset() {
   UpdateMapLevels();
   PlaceCharacterToLastUnlockedLevel();
   SetCameraToCharacter();
-  for (const Ref<MapLevelButton>& b : mapButtons)
+  for (const Ref<MapSign>& b : mapButtons)
     if (b) b->RefreshButton();
 }
 
@@ -182,7 +182,7 @@ void LevelsMap::GoToLevel(int number) {
   LevelsMap* map = _instance;
   if (!map || !map->WaypointsMover) return;
   if (map->TranslationType == bg::TranslationType::Teleportation) {
-    if (MapLevelButton* button = map->GetMapLevelButton(number)) {
+    if (MapSign* button = map->GetMapLevelButton(number)) {
       map->PlaceCharacterAt(button);
       if (MapLevel* l = map->GetLevel(number)) map->CharacterLevel = l;
     }
@@ -231,14 +231,14 @@ void LevelsMap::RaiseLevelReached(int number) {
 
 void LevelsMap::LeaveSlots() {
   if (!WaypointsMover) return;
-  for (const Ref<MapLevelButton>& b : mapButtons)
+  for (const Ref<MapSign>& b : mapButtons)
     if (b) b->RemoveAvatar(WaypointsMover->gameObject());
 }
 
-void LevelsMap::PlaceCharacterAt(MapLevelButton* button) {
+void LevelsMap::PlaceCharacterAt(MapSign* button) {
   if (!WaypointsMover || !button) return;
   WaypointsMover->Stop();
-  for (const Ref<MapLevelButton>& b : mapButtons)
+  for (const Ref<MapSign>& b : mapButtons)
     if (b && b.get() != button) b->RemoveAvatar(WaypointsMover->gameObject());
   button->PlaceAwatar(WaypointsMover->gameObject());
 }
@@ -253,10 +253,10 @@ void LevelsMap::SetCameraToCharacter() {
   if (MapCamera && WaypointsMover) MapCamera->SetPosition(WaypointsMover->transform().position().xy());
 }
 
-MapLevelButton* LevelsMap::GetMapLevelButton(int level) {
+MapSign* LevelsMap::GetMapLevelButton(int level) {
   const int group = (level - 1) / 10;
-  MapLevelButton* found = nullptr;
-  for (const Ref<MapLevelButton>& b : mapButtons) {
+  MapSign* found = nullptr;
+  for (const Ref<MapSign>& b : mapButtons) {
     if (!b) continue;
     b->RefreshButton();
     if (b->Number == group) found = b.get();

@@ -1,5 +1,5 @@
 #pragma once
-// The level map: one MapLevel per level, one MapLevelButton per group of ten levels, the
+// The level map: one MapLevel per level, one MapSign per group of ten levels, the
 // character and the map's camera. It decides which levels may be played (a level opens once the
 // level before it has a star; the first is always open), turns a chosen level into the
 // LevelSelected event that starts it, and places and walks the character.
@@ -16,7 +16,7 @@
 namespace bg {
 
 class MapCamera;
-class MapLevelButton;
+class MapSign;
 class WaypointsMover;
 
 struct LevelReachedEventArgs {
@@ -44,7 +44,7 @@ class LevelsMap : public Component {
   bool IsClickEnabled = true;
   // Choosing a level leaves the character where it is.
   bool IsConfirmationEnabled = false;
-  std::vector<Ref<MapLevelButton>> mapButtons;  // every group button of the scene
+  std::vector<Ref<MapSign>> mapButtons;  // every group button of the scene
 
   // ---- choosing, unlocking and completing levels
   static void OnLevelSelected(int number);
@@ -77,7 +77,7 @@ class LevelsMap : public Component {
   int LastLevel() const { return lastLevel_; }
   int FindLastLevel() const;
   // The group button of the level's group, refreshed; null when the map has none.
-  MapLevelButton* GetMapLevelButton(int level);
+  MapSign* GetMapLevelButton(int level);
   void SetStarsEnabled(bool enabled);
   void SetStarsType(bg::StarsType type);
 
@@ -97,7 +97,7 @@ class LevelsMap : public Component {
   // of the road nearest to it.
   GameObject* RoadPointOfCharacter() const;
   // Puts the character in a free slot of `button`, leaving the slot it held anywhere else.
-  void PlaceCharacterAt(MapLevelButton* button);
+  void PlaceCharacterAt(MapSign* button);
   void LeaveSlots();
   std::vector<Ref<MapLevel>> levels_;
   int lastLevel_ = 0;

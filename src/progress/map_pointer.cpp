@@ -7,7 +7,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "progress/map_camera.h"
-#include "ui/animation_manager.h"
+#include "progress/popup_window.h"
 
 namespace bg {
 

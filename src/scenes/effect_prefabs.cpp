@@ -9,7 +9,7 @@
 #include "engine/animation.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "progress/boost_animation.h"
+#include "game/level/boost_animation.h"
 #include "scenes/particles.h"
 #include "scenes/scenes.h"
 

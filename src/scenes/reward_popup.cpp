@@ -3,11 +3,11 @@
 #include "art/sprites.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
+#include "progress/reward_icon.h"
 #include "scenes/popup_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 #include "ui/animation_manager.h"
-#include "ui/reward_icon.h"
 
 namespace bg::Scenes {
 

@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include <utility>
-
-#include "engine/component.h"
 #include "engine/routine.h"
 #include "game/types.h"
+#include "progress/popup_window.h"
 #include "ui/popup_kinds.h"
 
 namespace bg {
@@ -22,7 +20,7 @@ class Animator;
 class GameObject;
 class InitScript;
 
-class AnimationManager : public Component {
+class AnimationManager : public PopupWindow {
  public:
   // Clip names the window's animator is expected to carry, and the events they send.
   static constexpr const char* kShowClip = "show";
@@ -30,11 +28,6 @@ class AnimationManager : public Component {
   static constexpr const char* kFailedBannerClip = "bannerFailed";
 
   bool PlayOnEnable = true;  // the opening whoosh
-  // The last back-key press closed a window (so the map does not also act on it).
-  static bool PopupClosedByEscape;
-  // Whether a window took this frame's back-key press, clearing the mark: asked once the frame's
-  // updates are over, by whatever would otherwise act on the press.
-  static bool TakeClosedByEscape() { return std::exchange(PopupClosedByEscape, false); }
   // "PreFailed": seconds the held banner waits for the player before giving up by itself.
   float giveUpSeconds = 10;
 
@@ -47,7 +40,7 @@ class AnimationManager : public Component {
 
   // ---- buttons
   void Play();
-  void CloseMenu();
+  void CloseMenu() override;
   void Next();
   // The completion window's Retry: the level just won once more, for a life.
   void Retry();
@@ -59,10 +52,10 @@ class AnimationManager : public Component {
   void Buy(GameObject* pack);
   // The life shop's refill, at the catalogue's price.
   void BuyLife(GameObject* button);
-  void BuyBoost(BoostType boostType, int price, int count);
+  void BuyBoost(BoostType boostType, int price, int count) override;
   // The failure offer's continue, at the catalogue's price.
   void BuyFailed(GameObject* button);
-  void GoOnFailed();
+  void GoOnFailed() override;
   void GiveUp();
   void WaitForGiveUp();
   // A video for this window's reward (gems, lives or a continue); the window closes.
@@ -117,18 +110,5 @@ class AnimationManager : public Component {
   bool held_ = false;
   float giveUpLeft_ = 0;
 };
-
-// A window (or banner) of an interface layer, found whether it is shown or not; null when the
-// scene has none of that name.
-GameObject* FindPopup(const char* layer, const char* name);
-// Makes a window of "CanvasGlobal" visible, which opens it. False when there is no such window.
-bool ShowPopup(const char* name);
-bool PopupOpen(const char* name);
-// Some window of "CanvasGlobal" is open: the map and the board under it take no touches.
-bool AnyPopupOpen();
-// A shop, the store's question, or an ad (the question before a video, its loading screen, the ad
-// itself) stands open: the player is busy there, and the level's clocks (a timed level's seconds,
-// the failure offer's countdown) wait for them.
-bool ShopOpen();
 
 }  // namespace bg

@@ -10,6 +10,7 @@ ProgressBarScript* ProgressBarScript::Instance = nullptr;
 
 void ProgressBarScript::OnEnable() {
   Instance = this;
+  StarBar::Instance = this;
   if (!slider) {
     slider = GetComponent<UIImage>();
     if (!slider) slider = gameObject()->GetComponentInChildren<UIImage>(true);
@@ -21,6 +22,7 @@ void ProgressBarScript::OnEnable() {
 
 void ProgressBarScript::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (StarBar::Instance == this) StarBar::Instance = nullptr;
 }
 
 float ProgressBarScript::fill() const { return slider ? slider->fillAmount : 0; }

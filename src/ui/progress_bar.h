@@ -3,15 +3,15 @@
 // star markers along it at the one-, two- and three-star scores.
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/object.h"
+#include "game/level/star_bar.h"
 
 namespace bg {
 
 class GameObject;
 class UIImage;
 
-class ProgressBarScript : public Component {
+class ProgressBarScript : public StarBar {
  public:
   static ProgressBarScript* Instance;
 
@@ -19,7 +19,7 @@ class ProgressBarScript : public Component {
   float maxWidth = 1;
   std::vector<Ref<GameObject>> stars;  // markers 0..2; each one's first child is its lit star
 
-  void UpdateDisplay(float x);
+  void UpdateDisplay(float x) override;
   void AddValue(float x);
   void ResetBar();
   // True once the fill has reached maxWidth; the bar then starts again from empty.

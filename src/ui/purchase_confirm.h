@@ -3,7 +3,6 @@
 // pack and its price, with Buy and Cancel. Buying ends the purchase as bought (or, with the store's
 // failure setting, as failed, which the window then says); cancelling, or the window put away any
 // other way while it asks, ends it as cancelled. No money is charged by it.
-#include "engine/component.h"
 #include "engine/object.h"
 #include "services/store/in_app_store.h"
 
@@ -12,7 +11,7 @@ namespace bg {
 class GameObject;
 class Text;
 
-class PurchaseConfirm : public Component {
+class PurchaseConfirm : public PurchaseQuestion {
  public:
   Ref<Text> pack;     // "120 gems"
   Ref<Text> price;    // "$7.99"
@@ -20,7 +19,7 @@ class PurchaseConfirm : public Component {
   Ref<GameObject> buyButton, cancelButton, okButton;
 
   // Opens the window for one purchase; a purchase still waiting is cancelled first.
-  void Ask(const StoreProduct& product, bool fails, InAppStore::Done done);
+  void Ask(const StoreProduct& product, bool fails, InAppStore::Done done) override;
   void Confirm();
   void Cancel();
   bool asking() const { return static_cast<bool>(done_); }

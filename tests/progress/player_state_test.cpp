@@ -16,6 +16,7 @@
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
 #include "progress/lifes_add_counter.h"
+#include "progress/reward_icon.h"
 #include "services/backend/game_data_manager.h"
 #include "support/board_fixture.h"
 #include "support/fake_http_server.h"
@@ -23,7 +24,6 @@
 #include "support/online_fixture.h"
 #include "support/scripted_ads.h"
 #include "ui/animation_manager.h"
-#include "ui/reward_icon.h"
 
 namespace bg::testing {
 namespace {

@@ -49,8 +49,8 @@ class MapGame {
 
 inline MapLevelButton* GroupSign(int group) {
   if (!LevelsMap::_instance) return nullptr;
-  for (const Ref<MapLevelButton>& b : LevelsMap::_instance->mapButtons)
-    if (b && b->Number == group) return b.get();
+  for (const Ref<MapSign>& b : LevelsMap::_instance->mapButtons)
+    if (b && b->Number == group) return dynamic_cast<MapLevelButton*>(b.get());
   return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
 #include "progress/lifes_add_counter.h"
+#include "progress/map_sign.h"
 #include "services/ads/admob_interstitial.h"
 #include "services/ads/admob_reward_video.h"
 #include "services/ads/admob_wrapper.h"
@@ -28,7 +29,6 @@
 #include "services/backend/network_manager.h"
 #include "ui/animation_manager.h"
 #include "ui/level_button.h"
-#include "ui/map_level_button.h"
 #include "ui/mini_map.h"
 
 namespace bg {
@@ -75,14 +75,14 @@ nlohmann::ordered_json EveryPreference() {
 
 // Whether each group's sign is lit, in the order of the groups.
 nlohmann::ordered_json MapGroups() {
-  std::vector<const MapLevelButton*> signs;
+  std::vector<const MapSign*> signs;
   if (const LevelsMap* map = LevelsMap::_instance)
-    for (const Ref<MapLevelButton>& b : map->mapButtons)
+    for (const Ref<MapSign>& b : map->mapButtons)
       if (b) signs.push_back(b.get());
   std::stable_sort(signs.begin(), signs.end(),
-                   [](const MapLevelButton* a, const MapLevelButton* b) { return a->Number < b->Number; });
+                   [](const MapSign* a, const MapSign* b) { return a->Number < b->Number; });
   nlohmann::ordered_json lit = nlohmann::ordered_json::array();
-  for (const MapLevelButton* b : signs) lit.push_back(b->interactable);
+  for (const MapSign* b : signs) lit.push_back(b->interactable);
   return lit;
 }
 

@@ -10,13 +10,13 @@
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
+#include "game/level/boost_animation.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
-#include "progress/boost_animation.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
+#include "progress/popup_window.h"
 #include "progress/sound_base.h"
-#include "ui/animation_manager.h"
 
 namespace bg {
 namespace {

@@ -15,10 +15,10 @@
 #include "game/board/item.h"
 #include "game/level/goal_panels.h"
 #include "game/level/level_manager.h"
+#include "game/level/star_bar.h"
 #include "platform/random.h"
+#include "progress/popup_window.h"
 #include "progress/sound_base.h"
-#include "ui/animation_manager.h"
-#include "ui/progress_bar.h"
 
 namespace bg {
 namespace {
@@ -190,7 +190,7 @@ Vector3 LevelManager::PlaceScoreLabel(GameObject* label, Vector3 at, size_t digi
 }
 
 void LevelManager::UpdateBar() {
-  ProgressBarScript* bar = ProgressBarScript::Instance;
+  StarBar* bar = StarBar::Instance;
   if (!bar) return;
   // A level without a three-star score has nothing to measure against: full once anything scored.
   const float fraction = star3 > 0 ? static_cast<float>(Score) / static_cast<float>(star3) : (Score > 0 ? 1.0f : 0.0f);

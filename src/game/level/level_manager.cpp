@@ -4,6 +4,7 @@
 #include "engine/world.h"
 #include "game/board/item.h"
 #include "game/level/level_settling.h"
+#include "progress/played_level.h"
 
 namespace bg {
 
@@ -12,6 +13,38 @@ LevelManager* LevelManager::Instance = nullptr;
 GameStateEvents GameFlowState::OnMapState, GameFlowState::OnEnterGame, GameFlowState::OnLevelLoaded,
     GameFlowState::OnMenuPlay, GameFlowState::OnMenuComplete, GameFlowState::OnStartPlay, GameFlowState::OnWin,
     GameFlowState::OnLose;
+
+namespace {
+
+// The player state, the boost buttons and the shops stand below the level and ask after it here.
+class PlayedLevelManager final : public PlayedLevel {
+ public:
+  GameState gameStatus() const override { return lm().gameStatus(); }
+  bool enableInApps() const override { return lm().boosts.enableInApps; }
+  bool DragBlocked() const override { return lm().DragBlocked(); }
+  BoostIcon* ActivatedBoost() const override { return lm().ActivatedBoost(); }
+  void ActivatedBoost(BoostIcon* boost) override { lm().ActivatedBoost(boost); }
+  void DisarmBoost() override { lm().DisarmBoost(); }
+  void PreLevelBoost(BoostType type, int count) override {
+    if (type == BoostType::Colorful_bomb)
+      lm().boosts.BoostColorfullBomb = count;
+    else if (type == BoostType::Packages)
+      lm().boosts.BoostPackage = count;
+    else if (type == BoostType::Stripes)
+      lm().boosts.BoostStriped = count;
+  }
+  void MenuPlayEvent() override { lm().MenuPlayEvent(); }
+  bool LoadLevel() override { return lm().LoadLevel(); }
+
+ private:
+  static LevelManager& lm() { return *LevelManager::THIS; }
+};
+
+PlayedLevelManager played;
+
+PlayedLevel* FindPlayed() { return LevelManager::THIS ? &played : nullptr; }
+
+}  // namespace
 
 void GameFieldAnim::EndAnimGamField() {
   if (LevelManager::THIS) LevelManager::THIS->gameStatus(GameState::Playing);
@@ -26,6 +59,7 @@ void LevelManager::Awake() {
 void LevelManager::Start() {
   MakeCombineManager();
   THIS = Instance = this;
+  PlayedLevel::Register(&FindPlayed);
   gameStatus(GameState::Map);
   MakeExplosionPool();
   passLevelCounter(0);

@@ -20,9 +20,9 @@
 #include "platform/random.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
+#include "progress/online_save.h"
+#include "progress/popup_window.h"
 #include "progress/sound_base.h"
-#include "services/backend/game_data_manager.h"
-#include "ui/animation_manager.h"
 
 namespace bg {
 namespace {
@@ -79,11 +79,11 @@ void ResetLayerInput(const char* layer) {
 // frame has seen the key.
 Routine BackKeyOnMap() {
   co_await WaitForEndOfFrame();
-  if (AnimationManager::TakeClosedByEscape()) co_return;
+  if (PopupWindow::TakeClosedByEscape()) co_return;
   // The help book takes no back key of its own; on the map the press puts it away, as its Ok
   // does, instead of leaving for the menu with the book still showing.
   if (GameObject* book = FindPopup("CanvasGlobal", "Tutorial"); book && book->activeSelf()) {
-    if (auto* window = book->GetComponent<AnimationManager>())
+    if (auto* window = book->GetComponent<PopupWindow>())
       window->CloseMenu();
     else
       book->SetActive(false);
@@ -97,7 +97,7 @@ Routine BackKeyOnMap() {
 // frozen over the pause window's buttons, leaving the player nothing to press.
 Routine BackKeyInPlay(Ref<LevelManager> lm) {
   co_await WaitForEndOfFrame();
-  if (AnimationManager::TakeClosedByEscape()) co_return;
+  if (PopupWindow::TakeClosedByEscape()) co_return;
   if (lm && lm->gameStatus() == GameState::Playing && !AnyPopupOpen())
     ShowLayerChild("CanvasGlobal", "MenuPause", true);
 }
@@ -141,7 +141,7 @@ void LevelManager::gameStatus(GameState value) {
     case GameState::Pause: Time::SetTimeScale(0); break;
     case GameState::PreWinAnimations: StartCoroutine(PreWinAnimationsCor()); break;
     case GameState::Win:
-      GameDataManager::GetLeadboardOnLevel();
+      OnlineSave::GetLeadboardOnLevel();
       OnMenuComplete.Invoke();
       ShowLayerChild("CanvasGlobal", "MenuComplete", true);
       OnWin.Invoke();
@@ -308,7 +308,7 @@ Routine LevelManager::PreWinAnimationsCor() {
   }
 
   StoreLevelResult();
-  GameDataManager::SaveUserProgress();
+  OnlineSave::SaveUserProgress();
   gameStatus(GameState::Win);
 }
 
@@ -328,7 +328,7 @@ void LevelManager::HandleKeys() {
     } else if (gameStatus() == GameState::Map) {
       StartCoroutine(BackKeyOnMap());
     } else {
-      AnimationManager::PopupClosedByEscape = false;
+      PopupWindow::PopupClosedByEscape = false;
     }
   }
 

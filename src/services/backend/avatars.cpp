@@ -6,10 +6,10 @@
 #include "engine/world.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
+#include "progress/map_sign.h"
 #include "progress/waypoints_mover.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/network_manager.h"
-#include "ui/map_level_button.h"
 
 namespace bg {
 
@@ -52,8 +52,8 @@ void FriendAvatar::EnablePicture() {
 
 void FriendAvatar::SetPosition() {
   Debug::Log("friend avatar");
-  MapLevelButton* sign = LevelsMap::_instance && friendData ? LevelsMap::_instance->GetMapLevelButton(friendData->level)
-                                                            : nullptr;
+  MapSign* sign = LevelsMap::_instance && friendData ? LevelsMap::_instance->GetMapLevelButton(friendData->level)
+                                                     : nullptr;
   if (!sign) {
     Hide();
     return;
@@ -78,7 +78,7 @@ void AvatarManager::CheckFriendsList() {
   LevelsMap* map = LevelsMap::_instance;
   GameObject* character = map && map->WaypointsMover ? map->WaypointsMover->gameObject() : nullptr;
   if (map)
-    for (const Ref<MapLevelButton>& sign : map->mapButtons) {
+    for (const Ref<MapSign>& sign : map->mapButtons) {
       if (!sign) continue;
       // The character keeps a place beside the sign it stands at.
       const bool holdsCharacter = sign->SlotOf(character) != 0;

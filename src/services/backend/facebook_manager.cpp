@@ -16,10 +16,10 @@
 #include "platform/picture.h"
 #include "platform/player_prefs.h"
 #include "progress/init_script.h"
+#include "progress/popup_window.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/game_data_manager.h"
 #include "services/backend/network_manager.h"
-#include "ui/animation_manager.h"
 
 namespace bg {
 

@@ -12,6 +12,7 @@
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
+#include "progress/online_save.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/network_manager.h"
@@ -29,12 +30,19 @@ std::optional<std::string> GameDataManager::facebookID;
 bool GameDataManager::loginRefused = false;
 std::string GameDataManager::saveHashFromServer;
 std::string GameDataManager::progressHashFromServer;
-Event<> GameDataManager::DataConflict;
+Event<>& GameDataManager::DataConflict = OnlineSave::DataConflict;
 std::optional<UserProgress> GameDataManager::onlineProgress;
 std::optional<UserSave> GameDataManager::onlineSave;
-Event<> GameDataManager::ContinueOrBeginFromStart;
+Event<>& GameDataManager::ContinueOrBeginFromStart = OnlineSave::ContinueOrBeginFromStart;
 
 namespace {
+
+// The player state and the level stand below the online save and reach its uploads through these.
+[[maybe_unused]] const bool kConnected =
+    (OnlineSave::Connect({.SaveUserSave = &GameDataManager::SaveUserSave,
+                          .SaveUserProgress = &GameDataManager::SaveUserProgress,
+                          .GetLeadboardOnLevel = &GameDataManager::GetLeadboardOnLevel}),
+     true);
 
 constexpr int kMaxLevels = 999;
 constexpr int kFreshStartGems = 5;

@@ -40,7 +40,7 @@ class GameDataManager {
 
   // Local and backend copies disagree and the player must choose. Raised once the backend's copies
   // are in (below), so that the question can say what each choice keeps and replaces.
-  static Event<> DataConflict;
+  static Event<>& DataConflict;
   // The backend's copies the question is about.
   static std::optional<GameBackend::UserProgress> onlineProgress;
   static std::optional<GameBackend::UserSave> onlineSave;
@@ -51,7 +51,7 @@ class GameDataManager {
   // 5 gems of a new account, or the welcome gift untouched and no boost).
   static bool PlayedOnThisDevice();
   // Offers the choice between continuing with this device's progress and starting over.
-  static Event<> ContinueOrBeginFromStart;
+  static Event<>& ContinueOrBeginFromStart;
 
   // The login decision (same account, another account, or the first login on this device).
   static void LoginWithFB(const std::string& facebookId, const std::string& accessToken);

@@ -11,11 +11,11 @@
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
+#include "progress/map_sign.h"
+#include "progress/popup_window.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/game_data_manager.h"
-#include "ui/animation_manager.h"
-#include "ui/map_level_button.h"
 
 namespace bg {
 
@@ -141,7 +141,7 @@ void NetworkManager::ResetData() {
     map->UpdateMapLevels();
     map->PlaceCharacterToLastUnlockedLevel();
     map->SetCameraToCharacter();
-    for (const Ref<MapLevelButton>& b : map->mapButtons)
+    for (const Ref<MapSign>& b : map->mapButtons)
       if (b) b->RefreshButton();
   }
 }

@@ -5,7 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "ui/purchase_confirm.h"
 
 namespace bg {
 
@@ -31,7 +30,7 @@ void InAppStore::Use(std::shared_ptr<InAppStore> store) { Installed() = std::mov
 void StandInStore::BuyProduct(const StoreProduct& product, Done done) {
   GameObject* layer = FindObject("CanvasGlobal");
   GameObject* window = layer ? layer->Find("PurchaseConfirm") : nullptr;
-  PurchaseConfirm* confirm = window ? window->GetComponent<PurchaseConfirm>() : nullptr;
+  PurchaseQuestion* confirm = window ? window->GetComponent<PurchaseQuestion>() : nullptr;
   if (!confirm) {
     Debug::LogError("no purchase window \"PurchaseConfirm\" under \"CanvasGlobal\": " + product.id + " not bought");
     if (done) done(PurchaseResult::Failed);

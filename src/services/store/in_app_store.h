@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/component.h"
+
 namespace bg {
 
 struct StoreProduct {
@@ -28,6 +30,13 @@ class InAppStore {
   static InAppStore& Current();
   // Puts a store in place; nullptr goes back to the stand-in.
   static void Use(std::shared_ptr<InAppStore> store);
+};
+
+// The stand-in's question in the game's own window; the screens draw it (ui/purchase_confirm.h).
+class PurchaseQuestion : public Component {
+ public:
+  // Opens the window for one purchase; `fails` makes a confirmed purchase fail.
+  virtual void Ask(const StoreProduct& product, bool fails, InAppStore::Done done) = 0;
 };
 
 // The store of a game that has no platform store.

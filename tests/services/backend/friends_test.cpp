@@ -199,7 +199,7 @@ TEST_F(Friends, FriendsStandBesideTheSignOfTheirLevelOncePictured) {
   NetworkManager::FriendsOnMapLoaded();
   game_.RunFrame();
 
-  MapLevelButton* sign = LevelsMap::_instance->GetMapLevelButton(15);
+  MapSign* sign = LevelsMap::_instance->GetMapLevelButton(15);
   ASSERT_NE(sign, nullptr);
   const Vector2 slots[] = {sign->avatarPosiont1, sign->avatarPosiont2, sign->avatarPosiont3, sign->avatarPosiont4,
                            sign->avatarPosiont4};

@@ -1,4 +1,4 @@
-#include "ui/reward_icon.h"
+#include "progress/reward_icon.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "progress/boost_animation.h"
+#include "game/level/boost_animation.h"
 
 #include <algorithm>
 #include <vector>
