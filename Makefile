@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: deps configure build play test asan bench fuzz durability monkey web web-test format format-check tidy clean
+.PHONY: deps configure build play test asan bench fuzz durability monkey web web-test format format-check tidy layers clean
 
 deps:
 	./scripts/install-deps.sh
@@ -68,6 +68,11 @@ web: deps
 # The web page played in headless Chromium against the server (tests/web/browser_test.js).
 web-test: web build
 	./tests/web/run.sh $(BUILD) $(WEB_DIR)
+
+# Every #include under src against the house order (scripts/layers.sh): fails, naming the file and
+# line, on any include that runs from a folder up to one above it.
+layers:
+	./scripts/layers.sh
 
 # Formats src, tests, bench and fuzz in place with .clang-format.
 format: deps
