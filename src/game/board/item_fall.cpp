@@ -46,16 +46,6 @@ int ColorsInPlay(const LevelManager* lm, const Item& piece) {
   return available;
 }
 
-// The lowest real cell of a column is where ingredients leave the board; one made there would be
-// collected the moment it lands.
-bool IsExitCell(const LevelManager* lm, const Square* sq) {
-  for (int r = sq->row + 1; r < lm->maxRows; ++r) {
-    const Square* below = lm->GetSquare(sq->col, r, false);
-    if (below && !below->IsNone()) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void Item::StartFalling() {
@@ -115,24 +105,18 @@ Routine Item::FallingCor(Ref<Square> _square, bool animate) {
 bool Item::GetNearEmptySquares() {
   LevelManager* lm = LevelManager::THIS;
   Square* here = square.get();
-  if (!lm || !here || falling || here->row >= lm->maxRows - 1) return false;
+  if (!lm || !here || falling) return false;
+  const LiveBoard board(*lm);
   const int col = here->col, row = here->row;
   bool moved = false;
-  if (col < lm->maxCols - 1) {
-    Square* downRight = lm->GetSquare(col + 1, row + 1, false);
-    if (downRight && downRight->CanGoInto() && !downRight->item) {
-      CheckNeedToFall(downRight);
-      StartFalling();
-      moved = true;
-    }
-  }
-  if (col > 0) {
-    Square* downLeft = lm->GetSquare(col - 1, row + 1, false);
-    if (downLeft && downLeft->CanGoInto() && !downLeft->item && !falling) {
-      CheckNeedToFall(downLeft);
-      StartFalling();
-      moved = true;
-    }
+  // Down-right first; a piece that went there is falling and no longer tries down-left.
+  for (int side : {+1, -1}) {
+    if (side < 0 && falling) break;
+    const int to = SlideTarget(board, col, row, side);
+    if (to < 0) continue;
+    CheckNeedToFall(lm->GetSquare(to % lm->maxCols, to / lm->maxCols, false));
+    StartFalling();
+    moved = true;
   }
   return moved;
 }
@@ -140,10 +124,10 @@ bool Item::GetNearEmptySquares() {
 bool Item::GetNearEmptySquaresLeft() {
   LevelManager* lm = LevelManager::THIS;
   Square* here = square.get();
-  if (!lm || !here || here->row >= lm->maxRows - 1 || here->col <= 0) return false;
-  Square* downLeft = lm->GetSquare(here->col - 1, here->row + 1, false);
-  if (!downLeft || !downLeft->CanGoInto() || downLeft->item) return false;
-  CheckNeedToFall(downLeft);
+  if (!lm || !here) return false;
+  const int to = SlideTarget(LiveBoard(*lm), here->col, here->row, -1);
+  if (to < 0) return false;
+  CheckNeedToFall(lm->GetSquare(to % lm->maxCols, to / lm->maxCols, false));
   StartCoroutine(FallingCor(square, true));
   return true;
 }
@@ -185,7 +169,7 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
       // is made before the cell and the caller are looked at, also by a recolouring that may
       // not make ingredients, so the random sequence does not depend on them.
       if (Random::Range(0, lm->Limit) != 0) continue;
-      if (IsExitCell(lm, sq) || onlyNONEType) continue;
+      if (IsExitCell(LiveBoard(*lm), sq->col, sq->row) || onlyNONEType) continue;
       if (static_cast<int>(lm->GetIngredients(slot).size()) >= lm->ingrCountTarget[slot]) continue;
       StartCoroutine(FallingCor(square, true));
       // The piece becomes what its slot asks for, so the goal counts it; the level files keep

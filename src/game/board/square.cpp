@@ -1,8 +1,6 @@
 #include "game/board/square.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 #include "engine/animation.h"
 #include "engine/log.h"
@@ -10,60 +8,13 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "game/board/item.h"
+#include "game/board/live_board.h"
 #include "game/core/settle.h"
 #include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
 
 namespace bg {
-
-namespace {
-size_t SlotOf(const Item* it, size_t mask) {
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(it) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
-}
-}  // namespace
-
-bool RunTable::Contains(const Item* it) const {
-  // The set marks empty slots with null, so a null piece is looked for in the list.
-  if (!hashed_ || !it) return std::find(items.begin(), items.end(), it) != items.end();
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = SlotOf(it, mask);; i = (i + 1) & mask) {
-    if (slots_[i] == it) return true;
-    if (!slots_[i]) return false;
-  }
-}
-
-void RunTable::Add(Item* it) {
-  items.push_back(it);
-  if (items.size() <= kListed) return;
-  // At most half full, so a probe for a missing piece soon meets an empty slot.
-  if (!hashed_ || items.size() * 2 > slots_.size()) {
-    Rehash(std::max<size_t>(64, std::bit_ceil(items.size() * 4)));
-    return;
-  }
-  Insert(it);
-}
-
-void RunTable::Insert(const Item* it) {
-  if (!it) return;
-  const size_t mask = slots_.size() - 1;
-  size_t i = SlotOf(it, mask);
-  while (slots_[i] && slots_[i] != it) i = (i + 1) & mask;
-  slots_[i] = it;
-}
-
-void RunTable::Rehash(size_t capacity) {
-  if (slots_.size() < capacity) slots_.resize(capacity);
-  std::fill(slots_.begin(), slots_.end(), nullptr);
-  hashed_ = true;
-  for (const Item* it : items) Insert(it);
-}
-
-void RunTable::clear() {
-  items.clear();
-  if (hashed_) std::fill(slots_.begin(), slots_.end(), nullptr);
-  hashed_ = false;
-}
 
 bool Square::CanGoInto() const { return bg::CanGoInto(type); }
 
@@ -79,15 +30,7 @@ std::vector<Square*> Square::GetAllNeghbors() const {
   return out;
 }
 
-bool Square::IsHaveSolidAbove() const {
-  for (int r = row; r >= 0; --r) {
-    Square* s = LevelManager::THIS->GetSquare(col, r, false);
-    if (!s) continue;
-    if (s->type == SquareTypes::SOLIDBLOCK || s->type == SquareTypes::UNDESTROYABLE || s->type == SquareTypes::THRIVING)
-      return true;
-  }
-  return false;
-}
+bool Square::IsHaveSolidAbove() const { return SolidAbove(LiveBoard(*LevelManager::THIS), col, row); }
 
 void Square::Start() {
   // The arrow under the bottom row shows where ingredients leave the board.

@@ -11,25 +11,6 @@ namespace bg {
 class Item;
 class GameObject;
 
-// A run table: the pieces a run scan has found, each under the count of entries before it minus one.
-struct RunTable {
-  std::vector<Item*> items;
-  bool Contains(const Item* it) const;
-  void Add(Item* it);
-  size_t size() const { return items.size(); }
-  void clear();
-
- private:
-  // A match search's table ends up holding every piece of the board, and asking a list of them
-  // made the search grow with the square of the cells; past a run's length the pieces are also
-  // kept in an open-addressed set. Its storage stays between searches.
-  static constexpr size_t kListed = 16;
-  std::vector<const Item*> slots_;
-  bool hashed_ = false;
-  void Rehash(size_t capacity);
-  void Insert(const Item* it);
-};
-
 class Square : public Component {
  public:
   Ref<Item> item;

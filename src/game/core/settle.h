@@ -6,6 +6,7 @@
 // once, where the board lets a package wait a moment), so it is for looking ahead, not for
 // replaying a game frame by frame.
 #include "game/core/board_state.h"
+#include "game/core/fall.h"
 #include "game/core/random_source.h"
 
 namespace bg {
@@ -27,13 +28,6 @@ struct SettleResult {
 
 // Swaps the piece at (col, row) with its neighbour (dc, dr) away and settles the board.
 SettleResult PlayMove(BoardState& b, int col, int row, int dc, int dr, const SettleRules& rules, RandomSource& random);
-
-// Whether a cell takes a falling piece, and whether its piece may fall out of it (a cage holds it).
-inline bool CanGoInto(SquareTypes t) {
-  return t == SquareTypes::EMPTY || t == SquareTypes::BLOCK || t == SquareTypes::WIREBLOCK ||
-         t == SquareTypes::DOUBLEBLOCK;
-}
-inline bool CanGoOut(SquareTypes t) { return t != SquareTypes::WIREBLOCK; }
 
 // The colour for a piece dropped into (col, row), below `colours` and other than `exceptColour`:
 // one its left, right and lower neighbours do not show when there is one, so a new piece rarely

@@ -8,7 +8,9 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "game/board/item.h"
+#include "game/board/live_board.h"
 #include "game/core/blasts.h"
+#include "game/core/fall.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_settling.h"
 
@@ -214,10 +216,9 @@ void LevelManager::ReGenLevel() {
 void LevelManager::GenerateNewItems(bool falling) {
   for (int col = 0; col < maxCols; ++col)
     for (int row = maxRows - 1; row >= 0; --row) {
-      Square* sq = GetSquare(col, row, false);
-      if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item) continue;
-      if (falling && sq->IsHaveSolidAbove()) continue;
-      sq->GenItem(falling);
+      // Looked at cell by cell: a piece just made fills its cell before the next is asked.
+      if (!TakesRefill(LiveBoard(*this), col, row, falling)) continue;
+      GetSquare(col, row, false)->GenItem(falling);
     }
 }
 

@@ -199,33 +199,6 @@ TEST(MatchScanRandomBoards, GetMatchesFindsLinesWheneverThereAreAny) {
   EXPECT_LT(withLines, 2500);
 }
 
-// The table a match search fills holds every piece of the board; past a run's length it answers
-// from a set of its own, which must agree with the list at every size and after a clear.
-TEST(RunTable, KnowsExactlyThePiecesAddedAtEverySizeAndAfterAClear) {
-  BoardFixture f(PlainLevel(20, 20, 5));
-  const std::vector<Item*> pieces = f.lm()->GetItems();
-  ASSERT_EQ(pieces.size(), 400u);
-  RunTable t;
-  for (size_t round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    // Every third piece, some twice (the scans enter a piece again when its first run was short).
-    size_t added = 0;
-    for (size_t i = round; i < pieces.size(); i += 3) {
-      t.Add(pieces[i]);
-      if (i % 2 == 0) t.Add(pieces[i]);
-      ++added;
-      if (added == 5 || added == 17 || added == 60 || i + 3 >= pieces.size()) {
-        for (size_t j = 0; j < pieces.size(); ++j)
-          ASSERT_EQ(t.Contains(pieces[j]), j % 3 == round && j <= i) << "piece " << j << " after " << added;
-      }
-    }
-    EXPECT_FALSE(t.Contains(nullptr));
-    t.clear();
-    EXPECT_EQ(t.size(), 0u);
-    for (Item* it : pieces) ASSERT_FALSE(t.Contains(it));
-  }
-}
-
 TEST(MatchScanRandomBoards, OpenedLevelsHoldNoReadyMadeLines) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
