@@ -3,8 +3,6 @@
 // routines around it time the hint and ask for a reshuffle when the board has no move left.
 #include "game/board/ai.h"
 
-#include <climits>
-
 #include "engine/animation.h"
 #include "engine/game_object.h"
 #include "game/board/item.h"
@@ -16,29 +14,6 @@ namespace bg {
 AI* AI::THIS = nullptr;
 
 namespace {
-
-const Vector3 kUp(0, 1, 0);
-const Vector3 kDown(0, -1, 0);
-const Vector3 kLeft(-1, 0, 0);
-const Vector3 kRight(1, 0, 0);
-
-// The moving piece travels into the target cell T, where it completes a line with two pieces
-// already standing in line with T. Offsets are (column, row) from T; row + 1 is below.
-struct LinePattern {
-  int mc, mr;  // the moving piece
-  int ac, ar;  // the line piece next to T
-  int bc, br;  // the line piece beyond it
-  const Vector3* direction;
-};
-
-constexpr int kPatterns = 12;
-const LinePattern kLinePatterns[kPatterns] = {
-    {0, +1, -1, 0, -2, 0, &kUp},    {0, -1, -1, 0, -2, 0, &kDown},  {0, +1, +1, 0, +2, 0, &kUp},
-    {0, -1, +1, 0, +2, 0, &kDown},  {+1, 0, 0, -1, 0, -2, &kLeft},  {+1, 0, 0, +1, 0, +2, &kLeft},
-    {-1, 0, 0, -1, 0, -2, &kRight}, {-1, 0, 0, +1, 0, +2, &kRight}, {-1, 0, +1, 0, +2, 0, &kRight},
-    {+1, 0, -1, 0, -2, 0, &kLeft},  {0, -1, 0, +1, 0, +2, &kDown},  {0, +1, 0, -1, 0, -2, &kUp},
-};
-constexpr int kMiddleFill = kPatterns + 1;
 
 // Ends a hint routine's claim on the single hint slot however the routine ends, also when it is
 // stopped during a wait: a lost decrement would silence the hints for the rest of the scene.
@@ -76,114 +51,38 @@ void AI::CheckSquare(Square* square, int COLOR, bool moveThis) {
 bool AI::FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch) {
   const int cols = lm.maxCols, rows = lm.maxRows;
   if (cols <= 0 || rows <= 0) return false;
-  scratch.cells.resize(static_cast<size_t>(cols) * rows);
-  using Cell = HintScratch::Cell;
-  Cell* cells = scratch.cells.data();
+  HintGrid& grid = scratch.grid;
+  grid.Resize(cols, rows);
+  scratch.items.assign(static_cast<size_t>(cols) * rows, nullptr);
 
   // Every piece carries the same sprite set; its length is the number of colours the search tries.
   int colors = -1;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      Cell& cell = cells[r * cols + c];
-      cell = Cell{};
       const Square* sq = lm.GetSquare(c, r, false);
       if (!sq) continue;
+      HintCell& cell = grid.at(c, r);
       cell.exists = true;
       cell.wire = sq->type == SquareTypes::WIREBLOCK;
       cell.canGoInto = sq->CanGoInto();
       if (Item* it = sq->item.get()) {
-        cell.item = it;
-        cell.color = it->COLOR;
+        scratch.items[static_cast<size_t>(r * cols + c)] = it;
+        cell.hasPiece = true;
+        cell.colour = it->COLOR;
         if (colors < 0) colors = static_cast<int>(it->items.size());
       }
     }
-  if (colors <= 0) return false;
-
-  auto at = [&](int c, int r) -> const Cell& { return cells[r * cols + c]; };
-  auto inside = [&](int c, int r) { return c >= 0 && r >= 0 && c < cols && r < rows; };
-  auto candidate = [&](int color) { return color >= 0 && color < colors; };
-
-  // Colour is the outermost order, so a single pass suffices: keep the first hit of the lowest
-  // colour seen, and stop once colour 0 has one.
-  int best = INT_MAX;
-  for (int c = 0; c < cols && best > 0; ++c)
-    for (int r = 0; r < rows && best > 0; ++r) {
-      const Cell& t = at(c, r);
-      // Every pattern needs T to give its piece away and take the moving one.
-      if (!t.exists || t.wire || !t.item || !t.canGoInto) continue;
-
-      for (int p = 0; p < kPatterns; ++p) {
-        const LinePattern& lp = kLinePatterns[p];
-        if (!inside(c + lp.mc, r + lp.mr) || !inside(c + lp.ac, r + lp.ar) || !inside(c + lp.bc, r + lp.br)) continue;
-        const Cell& m = at(c + lp.mc, r + lp.mr);
-        const int color = m.color;
-        if (!candidate(color) || color >= best || m.wire) continue;
-        if (at(c + lp.ac, r + lp.ar).color != color || at(c + lp.bc, r + lp.br).color != color) continue;
-        best = color;
-        move = HintMove{};
-        move.items[0] = m.item;
-        move.items[1] = at(c + lp.ac, r + lp.ar).item;
-        move.items[2] = at(c + lp.bc, r + lp.br).item;
-        move.moving = m.item;
-        move.direction = *lp.direction;
-        move.color = color;
-        move.col = c;
-        move.row = r;
-        move.pattern = p + 1;
-      }
-
-      // Middle fill: the moving piece completes a line across T, with T in its middle. The
-      // neighbours are taken below, above, left, right; only one colour can hold three of them.
-      static const Cell kNoCell{};
-      const Cell& below = r + 1 < rows ? at(c, r + 1) : kNoCell;
-      const Cell& above = r > 0 ? at(c, r - 1) : kNoCell;
-      const Cell& left = c > 0 ? at(c - 1, r) : kNoCell;
-      const Cell& right = c + 1 < cols ? at(c + 1, r) : kNoCell;
-      int color = -1;
-      for (const Cell* n : {&below, &above, &left}) {
-        if (!candidate(n->color) || n->color >= best) continue;
-        const int same = (below.color == n->color) + (above.color == n->color) + (left.color == n->color) +
-                         (right.color == n->color);
-        if (same >= 3) {
-          color = n->color;
-          break;
-        }
-      }
-      if (color < 0) continue;
-      const bool b = below.color == color, a = above.color == color, l = left.color == color, rt = right.color == color;
-      const Cell* list[3] = {nullptr, nullptr, nullptr};
-      const Cell* mover = nullptr;
-      Vector3 dir{};
-      auto take = [&](const Cell& first, const Cell& second, const Cell& third, const Cell& moving, const Vector3& d) {
-        list[0] = &first, list[1] = &second, list[2] = &third, mover = &moving, dir = d;
-      };
-      // A vertical pair around T and a side neighbour moving in, or a side pair and a vertical
-      // neighbour. When all four neighbours hold the colour, any uncaged one completes a line;
-      // a board like that has a move and must not be reshuffled.
-      if (b && a) {
-        if (l && !left.wire)
-          take(below, above, left, left, kRight);
-        else if (rt && !right.wire)
-          take(below, above, right, right, kLeft);
-      }
-      if (!mover && l && rt) {
-        if (b && !below.wire)
-          take(below, left, right, below, kUp);
-        else if (a && !above.wire)
-          take(above, left, right, above, kDown);
-      }
-      if (!mover) continue;
-      best = color;
-      move = HintMove{};
-      for (int i = 0; i < 3; ++i) move.items[i] = list[i]->item;
-      move.moving = mover->item;
-      move.direction = dir;
-      move.color = color;
-      move.col = c;
-      move.row = r;
-      move.pattern = kMiddleFill;
-    }
-  return best != INT_MAX;
+  HintFound found;
+  if (!FindHint(grid, colors, found)) return false;
+  move = HintMove{};
+  for (int i = 0; i < 3; ++i) move.items[i] = scratch.items[static_cast<size_t>(found.cells[i])];
+  move.moving = scratch.items[static_cast<size_t>(found.moving)];
+  move.direction = Vector3(static_cast<float>(found.dx), static_cast<float>(found.dy), 0);
+  move.color = found.colour;
+  move.col = found.col;
+  move.row = found.row;
+  move.pattern = found.pattern;
+  return true;
 }
 
 bool AI::FindMove(HintMove& move) const { return LevelManager::THIS && FindMove(*LevelManager::THIS, move, scratch_); }

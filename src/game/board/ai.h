@@ -9,6 +9,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "game/core/hints.h"
 
 namespace bg {
 
@@ -28,14 +29,8 @@ struct HintMove {
 
 // Working memory of a scan, kept between scans so that a warm scan allocates nothing.
 struct HintScratch {
-  struct Cell {
-    Item* item = nullptr;
-    int color = -1;  // -1 when the cell holds no piece
-    bool exists = false;
-    bool wire = false;
-    bool canGoInto = false;
-  };
-  std::vector<Cell> cells;
+  HintGrid grid;
+  std::vector<Item*> items;  // the piece of each cell of the grid
 };
 
 class AI : public Component {

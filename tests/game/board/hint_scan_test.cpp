@@ -1,5 +1,5 @@
-// The move scan behind the hint: its patterns and directions, cages, the order in which moves are
-// preferred, and agreement with what a player could actually do.
+// The move scan behind the hint on the board in play: cages read from the level's cells, and
+// agreement with what a player could actually do (the patterns and their order are the core's).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,81 +45,6 @@ HintMove Scan(BoardFixture& f) {
   return m;
 }
 
-struct PatternCase {
-  int pattern;
-  std::vector<Cell> pieces;  // offsets from T in the order the hint lists them
-  Cell moving;
-  Vector3 direction;
-};
-
-TEST(HintScan, EveryPatternFindsItsMoveWithPieceOrderAndDirection) {
-  const Vector3 up(0, 1, 0), down(0, -1, 0), left(-1, 0, 0), right(1, 0, 0);
-  const std::vector<PatternCase> cases = {
-      {1, {{0, 1}, {-1, 0}, {-2, 0}}, {0, 1}, up},
-      {2, {{0, -1}, {-1, 0}, {-2, 0}}, {0, -1}, down},
-      {3, {{0, 1}, {1, 0}, {2, 0}}, {0, 1}, up},
-      {4, {{0, -1}, {1, 0}, {2, 0}}, {0, -1}, down},
-      {5, {{1, 0}, {0, -1}, {0, -2}}, {1, 0}, left},
-      {6, {{1, 0}, {0, 1}, {0, 2}}, {1, 0}, left},
-      {7, {{-1, 0}, {0, -1}, {0, -2}}, {-1, 0}, right},
-      {8, {{-1, 0}, {0, 1}, {0, 2}}, {-1, 0}, right},
-      {9, {{-1, 0}, {1, 0}, {2, 0}}, {-1, 0}, right},
-      {10, {{1, 0}, {-1, 0}, {-2, 0}}, {1, 0}, left},
-      {11, {{0, -1}, {0, 1}, {0, 2}}, {0, -1}, down},
-      {12, {{0, 1}, {0, -1}, {0, -2}}, {0, 1}, up},
-      // Middle fill: the pieces in the order below, above, left, right.
-      {13, {{0, 1}, {0, -1}, {-1, 0}}, {-1, 0}, right},
-      {13, {{0, 1}, {0, -1}, {1, 0}}, {1, 0}, left},
-      {13, {{0, 1}, {-1, 0}, {1, 0}}, {0, 1}, up},
-      {13, {{0, -1}, {-1, 0}, {1, 0}}, {0, -1}, down},
-  };
-  BoardFixture f(PlainLevel(9, 9, 6));
-  for (const auto& tc : cases) {
-    SCOPED_TRACE("pattern " + std::to_string(tc.pattern) + " moving (" + std::to_string(tc.moving.first) + "," +
-                 std::to_string(tc.moving.second) + ")");
-    f.SetBoard(Planted(tc.pieces));
-    const HintMove m = Scan(f);
-    ASSERT_NE(m.moving, nullptr);
-    EXPECT_EQ(m.pattern, tc.pattern);
-    EXPECT_EQ(m.color, 0);
-    EXPECT_EQ(Cell(m.col, m.row), kT);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(CellOf(m.items[i]), Cell(kT.first + tc.pieces[i].first, kT.second + tc.pieces[i].second)) << i;
-    EXPECT_EQ(CellOf(m.moving), Cell(kT.first + tc.moving.first, kT.second + tc.moving.second));
-    EXPECT_EQ(m.direction, tc.direction);
-    // The direction is where the piece goes on screen: up is toward row - 1.
-    EXPECT_EQ(Cell(m.moving->square->col + static_cast<int>(m.direction.x),
-                   m.moving->square->row - static_cast<int>(m.direction.y)),
-              kT);
-
-    Item* tip = nullptr;
-    Vector3 dir;
-    ASSERT_TRUE(AI::THIS->FindMove(tip, dir));
-    EXPECT_EQ(tip, m.moving);
-    EXPECT_EQ(dir, m.direction);
-  }
-}
-
-TEST(HintScan, SpecialPiecesCountByColourButBombsAndIngredientsNever) {
-  BoardFixture f(PlainLevel(9, 9, 6));
-  // A striped piece and a package of colour 0 complete pattern 1 like plain pieces.
-  auto b = Planted({{0, 1}, {-1, 0}, {-2, 0}});
-  Put(b, kT.first, kT.second + 1, "0v");
-  Put(b, kT.first - 2, kT.second, "0p");
-  f.SetBoard(b);
-  EXPECT_EQ(Scan(f).pattern, 1);
-
-  // Bombs and ingredients in a would-be line make no move.
-  for (const char* odd : {"b", "i1"}) {
-    SCOPED_TRACE(odd);
-    auto nb = Planted({{0, 1}, {-1, 0}, {-2, 0}});
-    Put(nb, kT.first, kT.second + 1, odd);
-    f.SetBoard(nb);
-    HintMove m;
-    EXPECT_FALSE(AI::THIS->FindMove(m));
-  }
-}
-
 TEST(HintScan, CagesStopTheMovingPieceAndTheTargetButNotTheLine) {
   struct CageCase {
     const char* what;
@@ -152,64 +77,6 @@ TEST(HintScan, CagesStopTheMovingPieceAndTheTargetButNotTheLine) {
   EXPECT_EQ(m.pattern, 13);
   EXPECT_EQ(CellOf(m.moving), Cell(kT.first + 1, kT.second));
   EXPECT_EQ(m.direction, Vector3(-1, 0, 0));
-}
-
-TEST(HintScan, FourNeighboursOfOneColourStillMakeAMove) {
-  // Every neighbour of T holds colour 0, nothing else does: a move exists (any of the four moves
-  // in), so the board must not be taken for moveless.
-  BoardFixture f(PlainLevel(9, 9, 6));
-  f.SetBoard(Planted({{0, 1}, {0, -1}, {-1, 0}, {1, 0}}));
-  const HintMove m = Scan(f);
-  EXPECT_EQ(m.pattern, 13);
-  EXPECT_EQ(CellOf(m.moving), Cell(kT.first - 1, kT.second));
-  EXPECT_EQ(m.direction, Vector3(1, 0, 0));
-  EXPECT_EQ(CellOf(m.items[0]), Cell(kT.first, kT.second + 1));
-  EXPECT_EQ(CellOf(m.items[1]), Cell(kT.first, kT.second - 1));
-}
-
-TEST(HintScan, PrefersLowestColourThenLeftmostColumnThenTopRowThenPatternOrder) {
-  struct OrderCase {
-    const char* what;
-    std::vector<std::pair<Cell, const char*>> pieces;  // absolute cells
-    int color;
-    Cell target;
-    int pattern;
-  };
-  const std::vector<OrderCase> cases = {
-      // A colour-1 move far left loses to a colour-0 move far right.
-      {"colour before column",
-       {{{1, 2}, "1"}, {{2, 1}, "1"}, {{3, 1}, "1"}, {{7, 6}, "0"}, {{6, 5}, "0"}, {{5, 5}, "0"}},
-       0,
-       {7, 5},
-       1},
-      // Two colour-0 moves: the one whose target stands in the lower column wins.
-      {"column before row",
-       {{{6, 1}, "0"}, {{5, 0}, "0"}, {{4, 0}, "0"}, {{3, 8}, "0"}, {{2, 7}, "0"}, {{1, 7}, "0"}},
-       0,
-       {3, 7},
-       1},
-      // Same column: the upper target wins.
-      {"row before pattern",
-       {{{3, 7}, "0"}, {{2, 6}, "0"}, {{1, 6}, "0"}, {{3, 3}, "0"}, {{4, 2}, "0"}, {{5, 2}, "0"}},
-       0,
-       {3, 2},
-       3},
-      // One target completing two lines: pattern 1 (left pair) is tried before pattern 3 (right pair).
-      {"pattern order", {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}, {{6, 4}, "0"}}, 0, {4, 4}, 1},
-      // The line patterns at a target come before its middle fill.
-      {"lines before middle fill", {{{4, 5}, "0"}, {{3, 4}, "0"}, {{2, 4}, "0"}, {{5, 4}, "0"}}, 0, {4, 4}, 1},
-  };
-  BoardFixture f(PlainLevel(9, 9, 6));
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.what);
-    auto b = NoMoveBoard();
-    for (const auto& [cell, tok] : tc.pieces) Put(b, cell.first, cell.second, tok);
-    f.SetBoard(b);
-    const HintMove m = Scan(f);
-    EXPECT_EQ(m.color, tc.color);
-    EXPECT_EQ(Cell(m.col, m.row), tc.target);
-    EXPECT_EQ(m.pattern, tc.pattern);
-  }
 }
 
 TEST(HintScan, FindsAMoveExactlyWhenAPlayerHasOneAndItIsARealOne) {
