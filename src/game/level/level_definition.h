@@ -1,78 +1,22 @@
 #pragma once
-// A level as read from its text file: goal, limit, colours, star thresholds and the board layout.
-// The level controller inherits these fields, so they keep the names the rest of the game uses.
-//
-// File format, one line each, in any order (the first matching key decides what a line is):
-//   MODE n                target (0 score, 1 collect, 2 ingredient, 3 jelly)
-//   SIZE cols/rows        board size; replaces the board arrays
-//   LIMIT type/amount     0 = moves, 1 = seconds
-//   COLOR LIMIT n         colours in play
-//   STARS a/b/c           score for one, two and three stars
-//   COLLECT COUNT a[/b]   per goal slot: pieces or ingredients to bring in
-//   COLLECT ITEMS a[/b]   per goal slot: colour (1..6) or ingredient (1..2); read with the MODE
-//                         already parsed, so MODE must come first
-//   anything else         one board row of two-digit tokens "BO" (block digit, obstacle digit)
-#include <array>
-#include <functional>
-#include <optional>
+// A level as read from its text file (the parse itself is the core's, `level_file.h`), loaded from
+// the packed resources with its errors logged. The level controller inherits these fields, so they
+// keep the names the rest of the game uses.
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "game/types.h"
+#include "game/core/level_file.h"
 
 namespace bg {
 
-// One board position as the file describes it.
-struct SquareBlocks {
-  SquareTypes block = SquareTypes::EMPTY;
-  SquareTypes obstacle = SquareTypes::NONE;
-};
-
-// What a line of a level file is, decided by its leading key.
-enum class LevelLineKind { Mode, Size, Limit, ColorLimit, Stars, CollectCount, CollectItems, Grid };
-LevelLineKind ClassifyLevelLine(std::string_view line);
-// The key as written in the file, without its trailing blank ("" for board rows).
-const char* LevelKeyText(LevelLineKind kind);
-// Visits every non-empty line of a level text (split at line feeds, a leading byte-order mark
-// dropped) with its 1-based line number in the file; stops, returning false, when visit does.
-bool ForEachLevelLine(std::string_view text, const std::function<bool(int, std::string_view)>& visit);
-
-// Decimal integer with optional sign and surrounding white space; false for anything else,
-// including values that do not fit an int.
-bool TryParseDecimalInt(std::string_view text, int& out);
-
-class LevelDefinition {
+class LevelDefinition : public LevelFile {
  public:
-  // Largest board side the parser accepts. Far above what fits a phone screen, but keeps a typo
-  // such as "SIZE 9999/9999" from allocating a hundred million positions.
-  static constexpr int kMaxBoardSide = 99;
-
-  LevelDefinition();
+  LevelDefinition() = default;
   virtual ~LevelDefinition() = default;
   LevelDefinition(const LevelDefinition&) = default;
   LevelDefinition& operator=(const LevelDefinition&) = default;
 
-  int maxCols = 9;
-  int maxRows = 9;
-  Target target = Target::SCORE;
-  LIMIT limitType = LIMIT::MOVES;
-  int Limit = 30;
-  int colorLimit = 0;
-  int star1 = 0;
-  int star2 = 0;
-  int star3 = 0;
-  std::array<int, 2> ingrCountTarget{0, 0};
-  std::array<Ingredients, 2> ingrTarget{Ingredients::None, Ingredients::None};
-  std::array<CollectItems, 2> collectItems{CollectItems::None, CollectItems::None};
-  // row * maxCols + col; an entry without a record means no SIZE line has been read yet.
-  std::vector<std::optional<SquareBlocks>> levelSquaresFile;
-
   // The error of the last parse or load, empty after a clean one.
   std::string lastParseError;
-
-  int TargetBlocks() const { return targetBlocks; }
-  void TargetBlocks(int value) { targetBlocks = value < 0 ? 0 : value; }
 
   // Parses a whole level text into the fields. Fields the text does not mention keep their values.
   // On a malformed line: logs one error naming the line, keeps what earlier lines set, reads no
@@ -82,23 +26,10 @@ class LevelDefinition {
   // Reads resource "Levels/<level>" and parses it. A missing resource is logged and changes nothing.
   bool LoadDataFromLocal(int level);
 
-  // Jelly layers on the parsed board: 1 per BLOCK, 2 per DOUBLEBLOCK.
-  void CountTargetBlocks();
-  // Forgets the goals of the previous level before a new one is read.
-  void ClearGoals();
-
-  // The record at (col, row), or nullptr off the board or where no record exists.
-  const SquareBlocks* BlockAt(int col, int row) const;
-
  protected:
   // Called right after a SIZE line replaced levelSquaresFile; the controller rebuilds its own
   // board array here.
   virtual void OnBoardResized() {}
-
- private:
-  bool Fail(int lineNumber, const std::string& what);
-
-  int targetBlocks = 0;
 };
 
 }  // namespace bg
