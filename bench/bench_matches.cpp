@@ -65,7 +65,7 @@ BENCHMARK(BM_GetMatchesBig)->Arg(9)->Arg(33)->Arg(99)->Unit(benchmark::kMicrosec
 
 void BM_GetCombine(benchmark::State& state, const std::vector<std::string>* rows) {
   auto f = bg::bench::OpenBoard(*rows);
-  bg::CombineManager* cm = f->lm()->combineManager();
+  bg::CombineManager* cm = f->lm()->resolution.combineManager();
   size_t groups = 0;
   for (auto _ : state) {
     auto found = cm->GetCombine();

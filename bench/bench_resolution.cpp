@@ -59,7 +59,7 @@ Resolution PlayMove(BoardFixture& f) {
     }
   }
   r.gameSeconds = f.world().time.time - start;
-  if (lm->moveID == 0 || r.passes < kMinPasses) {
+  if (lm->resolution.moveID == 0 || r.passes < kMinPasses) {
     std::fprintf(stderr, "the move did not start its chain (%d passes)\n", r.passes);
     std::abort();
   }
@@ -69,7 +69,7 @@ Resolution PlayMove(BoardFixture& f) {
 // The chain as it stands before the move, with the moves and the refills of every run alike.
 void SetChain(BoardFixture& f) {
   bg::bench::SetBoardOrDie(f, kChain);
-  f.lm()->moveID = 0;
+  f.lm()->resolution.moveID = 0;
   f.lm()->Limit = 30;
   bg::Random::InitState(7);
 }

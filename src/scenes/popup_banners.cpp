@@ -122,10 +122,10 @@ void BuildBanners(GameObject* canvas, LevelManager* lm) {
   Word(canvas, "NoMoreMatches", "NoMoreMatches", 1.8f, 34, 0);
   BuildGameOver(canvas);
   static const char* const kPraise[] = {"Good", "Great", "Excellent", "Sweet", "Delicious"};
-  lm->gratzWords.clear();
+  lm->resolution.gratzWords.clear();
   int n = 0;
   for (const char* key : kPraise)
-    lm->gratzWords.push_back(Word(canvas, "gratzWord" + std::to_string(++n), key, 1.1f, 60, 60));
+    lm->resolution.gratzWords.push_back(Word(canvas, "gratzWord" + std::to_string(++n), key, 1.1f, 60, 60));
 }
 
 }  // namespace bg::Scenes

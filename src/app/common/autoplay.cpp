@@ -59,7 +59,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
   }
   if (!game.StartLevel(o.level, r.reason)) return finish();
   const double start = game.world().time.time;
-  const int firstMove = game.level()->moveID;
+  const int firstMove = game.level()->resolution.moveID;
   const int firstLimit = game.level()->Limit;
   r.limitType = game.level()->limitType;
   r.limit = firstLimit;
@@ -77,7 +77,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     const GameState st = lm->gameStatus();
     r.score = LevelManager::Score;
     r.stars = lm->goals.stars;
-    r.moves = lm->moveID - firstMove;
+    r.moves = lm->resolution.moveID - firstMove;
     r.used = r.limitType == LIMIT::TIME ? firstLimit - lm->Limit : r.moves;
     if (st == GameState::Win) {
       r.won = r.finished = true;
@@ -109,11 +109,11 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     }
     if (from) {
       const std::string cell = std::to_string(from->col) + "," + std::to_string(from->row);
-      const int before = lm->moveID;
+      const int before = lm->resolution.moveID;
       game.DragPiece(*from, direction);
       game.Settle(60);
       lm = game.level();
-      if (lm && lm->moveID == before && lm->gameStatus() == GameState::Playing) {
+      if (lm && lm->resolution.moveID == before && lm->gameStatus() == GameState::Playing) {
         if (bot) turnedDown.push_back(*bot);
         if (++refused >= o.maxRefusedMoves) {
           r.reason = "the game refused the " + std::string(ToString(o.strategy)) + " bot's move " +

@@ -148,7 +148,8 @@ uint64_t Fingerprint(HeadlessGame& game) {
   }
   if (LevelManager* lm = game.level()) {
     mix(ToString(lm->gameStatus()));
-    mix(std::to_string(LevelManager::Score) + "/" + std::to_string(lm->moveID) + "/" + std::to_string(lm->Limit));
+    mix(std::to_string(LevelManager::Score) + "/" + std::to_string(lm->resolution.moveID) + "/" +
+        std::to_string(lm->Limit));
     for (Square* sq : PiecesOnBoard(*lm))
       mix(std::to_string(sq->item->color()) + ":" +
           std::to_string(static_cast<int>(static_cast<ItemsTypes>(sq->item->currentType))));

@@ -176,7 +176,7 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["state"] = lm ? ToString(lm->gameStatus()) : "none";
   j["score"] = LevelManager::Score;
   j["limit"] = lm ? lm->Limit : 0;
-  j["moveID"] = lm ? lm->moveID : 0;
+  j["moveID"] = lm ? lm->resolution.moveID : 0;
   j["stars"] = lm ? lm->goals.stars : 0;
   j["TargetBlocks"] = lm ? lm->TargetBlocks() : 0;
   j["ingrCountTarget"] = lm ? ordered_json::array({lm->ingrCountTarget[0], lm->ingrCountTarget[1]})

@@ -142,7 +142,7 @@ Routine AI::SearchAfterBusyBoard() {
   Ref<AI> self(this);
   LevelManager* lm = LevelManager::THIS;
   if (!lm) co_return;
-  const int32_t move = lm->moveID;
+  const int32_t move = lm->resolution.moveID;
   bool settled = false;
   co_await WaitWhile([&settled] {
     LevelManager* m = LevelManager::THIS;
@@ -152,7 +152,7 @@ Routine AI::SearchAfterBusyBoard() {
   });
   if (!self) co_return;
   lm = LevelManager::THIS;
-  if (!lm || lm->gameStatus() != GameState::Playing || settled || lm->moveID != move) co_return;
+  if (!lm || lm->gameStatus() != GameState::Playing || settled || lm->resolution.moveID != move) co_return;
   StartCoroutine(CheckPossibleCombines());
 }
 
@@ -165,14 +165,14 @@ Routine AI::showTipCor(std::vector<Ref<Item>> items) {
   if (corCount > 1) co_return;  // a hint is already pending
   LevelManager* lm = LevelManager::THIS;
   if (!lm || (lm->DragBlocked() && !allowShowTip)) co_return;
-  tipID = lm->moveID;
+  tipID = lm->resolution.moveID;
   co_await WaitForSeconds(1.0);
 
   // A move made meanwhile cancels: its settling starts a fresh search. Pulsing pieces while they
   // are being swapped would point at a move that may no longer be there, so a busy board skips
   // this pulse but keeps the hints going (a swap that slides back starts no search of its own).
   lm = LevelManager::THIS;
-  if (!lm || lm->moveID != tipID || lm->gameStatus() != GameState::Playing) co_return;
+  if (!lm || lm->resolution.moveID != tipID || lm->gameStatus() != GameState::Playing) co_return;
   if (lm->DragBlocked()) {
     StartCoroutine(CheckPossibleCombines());
     co_return;

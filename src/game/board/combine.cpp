@@ -9,13 +9,13 @@ std::vector<std::vector<Item*>> CombineManager::GetCombine() {
   if (!lm) return {};
   const LiveBoard board(*lm);
   SwapLead lead;
-  if (const Item* dragged = lm->lastDraggedItem.get()) {
+  if (const Item* dragged = lm->resolution.lastDraggedItem.get()) {
     lead.dragged = true;
     lead.draggedCell = board.CellOf(dragged);
     lead.draggedColour = dragged->color();
     lead.draggedMove = {dragged->moveDirection.x, dragged->moveDirection.y};
   }
-  lead.switchedCell = board.CellOf(lm->lastSwitchedItem.get());
+  lead.switchedCell = board.CellOf(lm->resolution.lastSwitchedItem.get());
   GameRandom random;
   const std::vector<Combine*>& found = builder_.Build(board, lead, random);
   for (const Combine* k : found)

@@ -52,7 +52,7 @@ void Item::SetAppeared() {
 
 void Item::SetAnimationDestroyingFinished() {
   animationFinished_ = true;
-  if (LevelManager::THIS) LevelManager::THIS->itemsHided = true;
+  if (LevelManager::THIS) LevelManager::THIS->resolution.itemsHided = true;
 }
 
 void Item::ResetDrag() {

@@ -152,7 +152,7 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
   } else {
     a = RefillColour<LiveBoard>(nullptr, 0, 0, colors, exceptColor, random);
   }
-  if (lm) lm->lastRandColor = a;
+  if (lm) lm->resolution.lastRandColor = a;
   if (sprRenderer && a < static_cast<int>(items.size())) sprRenderer->sprite = items[a];
 
   // A special piece made by a combination keeps the colour it was given and shows its kind.

@@ -176,7 +176,7 @@ Routine Item::Switching() {
   if (SwapAccepted(pieces, hand)) {
     if (!hand) {
       if (lm->limitType == LIMIT::MOVES) --lm->Limit;
-      ++lm->moveID;
+      ++lm->resolution.moveID;
     } else {
       lm->ActivatedBoost(nullptr);  // the free swap uses the boost up
     }
@@ -185,8 +185,8 @@ Routine Item::Switching() {
 
     const Vector3 drag = startPos - targetPos;
     const SwapOutcome out = KeptSwapOutcome(pieces, {drag.x, drag.y});
-    lm->lastDraggedItem = out.partnerLeads ? b : a;
-    lm->lastSwitchedItem = out.partnerLeads ? a : b;
+    lm->resolution.lastDraggedItem = out.partnerLeads ? b : a;
+    lm->resolution.lastSwitchedItem = out.partnerLeads ? a : b;
     Mark(*a, out.draggedMark, out.draggedTakesDrag, drag);
     Mark(*b, out.partnerMark, out.partnerTakesDrag, drag);
     SetOff(out.combination, *a, *b);

@@ -95,7 +95,7 @@ void Square::DestroyBlock() {
     case SquareTypes::SOLIDBLOCK: lm->PopupScore(lm->goals.scoreForSolidBlock, here, 0); break;
     case SquareTypes::THRIVING:
       lm->PopupScore(lm->goals.scoreForThrivingBlock, here, 0);
-      lm->thrivingBlockDestroyed = true;
+      lm->resolution.thrivingBlockDestroyed = true;
       break;
     default: break;
   }

@@ -16,7 +16,7 @@ std::vector<Item*> Square::FindMatchesAround(FindSeparating separating, int matc
   // Scans never nest, so sharing it is safe.
   static std::vector<int> cells;
   const LiveBoard board(*lm);
-  LinesAround(board, col, row, separating, matches, lm->onlyFalling, cells);
+  LinesAround(board, col, row, separating, matches, lm->resolution.onlyFalling, cells);
   std::vector<Item*> out;
   out.reserve(cells.size());
   for (int cell : cells) out.push_back(board.ItemAt(cell));

@@ -234,10 +234,10 @@ Routine LevelManager::RegenMatches(bool onlyFallingPass) {
   if (!onlyFallingPass)
     GenerateNewItems(false);
   else
-    onlyFalling = true;
+    resolution.onlyFalling = true;
   co_await WaitForFixedUpdate();
   if (boardGone()) {
-    onlyFalling = false;
+    resolution.onlyFalling = false;
     co_return;
   }
   // Recolour ready-made lines until none is left. Every round changes colours at random, so a
@@ -257,12 +257,12 @@ Routine LevelManager::RegenMatches(bool onlyFallingPass) {
   }
   co_await WaitForFixedUpdate();
   if (boardGone()) {
-    onlyFalling = false;
+    resolution.onlyFalling = false;
     co_return;
   }
   SetPreBoosts();
   if (!onlyFallingPass) dragBlocked = false;
-  onlyFalling = false;
+  resolution.onlyFalling = false;
   if (gameStatus() == GameState::RegenLevel) gameStatus(GameState::Playing);
 }
 

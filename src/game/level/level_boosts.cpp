@@ -106,7 +106,7 @@ void LevelManager::SetTypeByColor(int p, ItemsTypes nextType) {
     if (it->COLOR != p || it->destroying) continue;
     it->nextType = striped ? RandomStripe() : nextType;
     it->ChangeType();
-    if (nextType == ItemsTypes::NONE) destroyAnyway.emplace_back(it);
+    if (nextType == ItemsTypes::NONE) resolution.destroyAnyway.emplace_back(it);
   }
 }
 

@@ -57,7 +57,7 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::Start() {
-  MakeCombineManager();
+  resolution.MakeCombineManager();
   THIS = Instance = this;
   PlayedLevel::Register(&FindPlayed);
   gameStatus(GameState::Map);

@@ -18,7 +18,7 @@
 //                                        (level_board.cpp)
 //   goals       ScoreAndGoals    score_and_goals.h   score, stars, points per thing, star marks, goal panels, the
 //                                        flight of collected pieces (level_goals.cpp)
-//   ResolutionState  resolution_state.h  the last move, the pieces queued to go, the match scan, the
+//   resolution  ResolutionState  resolution_state.h  the last move, the pieces queued to go, the match scan, the
 //                                        combine builder (level_settling.cpp, level_resolution.cpp,
 //                                        level_matches.cpp)
 //   boosts      BoostState       boost_state.h       boost buttons, the armed boost, pre-level counts
@@ -59,17 +59,14 @@ class GameFieldAnim : public Component {
   void EndAnimGamField();
 };
 
-class LevelManager : public Component,
-                     public LevelDefinition,
-                     public BoardGeometry,
-                     public ResolutionState,
-                     public GameFlowState {
+class LevelManager : public Component, public LevelDefinition, public BoardGeometry, public GameFlowState {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
   static int Score;  // points in the level in play
 
   // ---- the level's state, part by part
+  ResolutionState resolution;
   ScoreAndGoals goals;
   BoostState boosts;
   LevelTemplates templates;

@@ -8,9 +8,9 @@ namespace bg {
 std::vector<std::vector<Item*>> LevelManager::GetMatches(FindSeparating separating, int matches) {
   // The lists are refilled in place: this runs after every pass of every move and in the
   // recolouring loop, and keeping their storage saves the allocations.
-  std::vector<std::vector<Item*>>& found = StartMatchScan();
+  std::vector<std::vector<Item*>>& found = resolution.StartMatchScan();
   const LiveBoard board(*this);
-  for (const std::vector<int>& line : matchSearch.Find(board, separating, matches, onlyFalling)) {
+  for (const std::vector<int>& line : resolution.matchSearch.Find(board, separating, matches, resolution.onlyFalling)) {
     std::vector<Item*>& group = found.emplace_back();
     group.reserve(line.size());
     for (int cell : line) group.push_back(board.ItemAt(cell));

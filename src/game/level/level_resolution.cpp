@@ -87,7 +87,8 @@ bool LevelManager::IsIngredientFalling() const {
 
 void LevelManager::CheckIngredient() {
   for (Square* sq : GetBottomRow())
-    if (Item* it = sq->item.get(); it && it->currentType == ItemsTypes::INGREDIENT) destroyAnyway.push_back(it);
+    if (Item* it = sq->item.get(); it && it->currentType == ItemsTypes::INGREDIENT)
+      resolution.destroyAnyway.push_back(it);
 }
 
 void LevelManager::CheckItemsPositions() {

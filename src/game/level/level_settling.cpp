@@ -33,8 +33,8 @@ void Settling::EachPieceBottomUp(Visit visit) {
 
 void Settling::Begin() {
   scoreAtStart_ = LevelManager::Score;
-  fromMove_ = static_cast<bool>(lm_.lastDraggedItem);
-  if (fromMove_) moveAt_ = lm_.lastDraggedItem->transform().position();
+  fromMove_ = static_cast<bool>(lm_.resolution.lastDraggedItem);
+  if (fromMove_) moveAt_ = lm_.resolution.lastDraggedItem->transform().position();
   lm_.PauseHints();
   for (Item* it : lm_.GetItems()) {
     if (!it || !it->anim) continue;
@@ -45,13 +45,14 @@ void Settling::Begin() {
 }
 
 Routine Settling::DestroyMatched() {
-  lm_.combinedItems_.clear();
-  for (auto& group : lm_.combineManager()->GetCombine()) lm_.combinedItems_.emplace_back(group.begin(), group.end());
-  if (!lm_.combinedItems_.empty()) ++combo_;
+  lm_.resolution.combinedItems_.clear();
+  for (auto& group : lm_.resolution.combineManager()->GetCombine())
+    lm_.resolution.combinedItems_.emplace_back(group.begin(), group.end());
+  if (!lm_.resolution.combinedItems_.empty()) ++combo_;
   destroyedAny_ = false;
 
   // Chain reactions may add groups or clear the list while we wait; walk a copy.
-  const auto groups = lm_.combinedItems_;
+  const auto groups = lm_.resolution.combinedItems_;
   for (const auto& group : groups)
     for (const Ref<Item>& ref : group) {
       if (!ref) continue;
@@ -67,7 +68,7 @@ Routine Settling::DestroyMatched() {
 void Settling::DestroyQueued() {
   // Pieces queued while this batch is destroyed wait for the next pass instead of being lost.
   std::vector<Ref<Item>> queued;
-  queued.swap(lm_.destroyAnyway);
+  queued.swap(lm_.resolution.destroyAnyway);
   for (const Ref<Item>& ref : queued)
     if (ref) {
       ref->DestroyItem(true, "", true);
@@ -76,9 +77,9 @@ void Settling::DestroyQueued() {
 }
 
 Routine Settling::WaitForDestroyAnimations() {
-  if (lm_.lastDraggedItem) {
-    if (lm_.lastDraggedItem->nextType != ItemsTypes::NONE) co_await WaitForSeconds(0.5);
-    lm_.lastDraggedItem.reset();
+  if (lm_.resolution.lastDraggedItem) {
+    if (lm_.resolution.lastDraggedItem->nextType != ItemsTypes::NONE) co_await WaitForSeconds(0.5);
+    lm_.resolution.lastDraggedItem.reset();
   }
   while (!lm_.IsAllDestoyFinished()) co_await WaitForSeconds(0.1);
 }
@@ -124,7 +125,7 @@ Routine Settling::Slide() {
 
 bool Settling::AnotherPass() {
   // A queued piece leaves in a pass of its own, even when no line is left.
-  if (!lm_.destroyAnyway.empty()) nearEmptySquareDetected_ = true;
+  if (!lm_.resolution.destroyAnyway.empty()) nearEmptySquareDetected_ = true;
   const bool linesLeft = !lm_.GetMatches(FindSeparating::NONE, 3).empty();
   if (!linesLeft && !nearEmptySquareDetected_) return false;
   if (!linesLeft || destroyedAny_ || fellAny_ || nearEmptySquareDetected_) {
@@ -138,8 +139,8 @@ bool Settling::AnotherPass() {
 
 void Settling::AfterStill() {
   RemoveStrayPieces();
-  if (!lm_.thrivingBlockDestroyed) SpreadThriving();
-  lm_.thrivingBlockDestroyed = false;
+  if (!lm_.resolution.thrivingBlockDestroyed) SpreadThriving();
+  lm_.resolution.thrivingBlockDestroyed = false;
 
   const bool playing = lm_.gameStatus() == GameState::Playing;
   if (playing && fromMove_) lm_.ShowMoveScore(LevelManager::Score - scoreAtStart_, moveAt_);
@@ -175,7 +176,7 @@ void Settling::SpreadThriving() {
 void Settling::PraiseLongChain() {
   if (combo_ < kPraisedCombo || lm_.gameStatus() != GameState::Playing) return;
   std::vector<GameObject*> words;
-  for (auto& w : lm_.gratzWords)
+  for (auto& w : lm_.resolution.gratzWords)
     if (w) words.push_back(w.get());
   if (!words.empty()) words[Random::Range(0, static_cast<int>(words.size()))]->SetActive(true);
   combo_ = 0;

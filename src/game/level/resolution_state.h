@@ -55,7 +55,8 @@ class ResolutionState {
   }
 
  private:
-  friend class Settling;  // fills combinedItems_ with each pass
+  friend class Settling;      // fills combinedItems_ with each pass
+  friend class LevelManager;  // makes the builder and starts each scan
 
   std::unique_ptr<CombineManager> combineManager_;
   std::vector<std::vector<Ref<Item>>> combinedItems_;

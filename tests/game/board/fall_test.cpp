@@ -287,7 +287,7 @@ TEST(RefillColor, NewColourAvoidsTheNeighboursThatCount) {
     for (int i = 0; i < 200; ++i) {
       it->GenColor(c.except, false);
       seen.insert(it->COLOR);
-      EXPECT_EQ(f.lm()->lastRandColor, it->COLOR);
+      EXPECT_EQ(f.lm()->resolution.lastRandColor, it->COLOR);
       EXPECT_EQ(it->sprRenderer->sprite, it->items[it->COLOR]);
     }
     EXPECT_EQ(seen, c.expected);

@@ -199,7 +199,7 @@ inline void QuietHints(BoardFixture& f) {
   LevelManager* lm = f.lm();
   lm->DragBlocked(true);
   f.game().RunSeconds(2.5);
-  ++lm->moveID;
+  ++lm->resolution.moveID;
   lm->DragBlocked(false);
   f.game().RunFrames(2);
 }

@@ -68,7 +68,7 @@ TEST_F(HintRoutineTest, NoPulseWhileAMoveResolvesAndTheNextComesTwoSecondsAfterI
   watch.Run(1.5);  // the next pulse is due half a second from now
   const size_t before = watch.pulses.size();
 
-  const int moveID = f.lm()->moveID;
+  const int moveID = f.lm()->resolution.moveID;
   double busyEnd = -1;
   bool sawBusy = false;
   f.Swap(3, 0, -1, 0);
@@ -80,7 +80,7 @@ TEST_F(HintRoutineTest, NoPulseWhileAMoveResolvesAndTheNextComesTwoSecondsAfterI
       busyEnd = watch.now();
     }
   });
-  ASSERT_EQ(f.lm()->moveID, moveID + 1);
+  ASSERT_EQ(f.lm()->resolution.moveID, moveID + 1);
   ASSERT_GT(busyEnd, 0);
   ASSERT_GT(watch.pulses.size(), before);
   // Nothing pulsed from the swap until two seconds after the board was free again.

@@ -41,11 +41,11 @@ class MatchCombineTest : public ::testing::Test {
   void Set(const std::vector<std::string>& rows) {
     f.SetBoard(Art(rows));
     ClearMarks();
-    f.lm()->lastDraggedItem.reset();
-    f.lm()->lastSwitchedItem.reset();
+    f.lm()->resolution.lastDraggedItem.reset();
+    f.lm()->resolution.lastSwitchedItem.reset();
   }
-  std::vector<std::vector<Item*>> Build() { return f.lm()->combineManager()->GetCombine(); }
-  const std::vector<Combine*>& Combines() const { return f.lm()->combineManager()->combines(); }
+  std::vector<std::vector<Item*>> Build() { return f.lm()->resolution.combineManager()->GetCombine(); }
+  const std::vector<Combine*>& Combines() const { return f.lm()->resolution.combineManager()->combines(); }
 
   static std::vector<Cell> CellsOf(const std::vector<Item*>& group) {
     std::vector<Cell> out;
@@ -319,8 +319,8 @@ TEST_F(MatchCombineTest, SpecialPieceGoesToTheSwappedPieceOfTheGroup) {
       Set(board);
       Item* dragged = f.ItemAt(c.dragged.first, c.dragged.second);
       dragged->moveDirection = c.moveDirection;
-      lm->lastDraggedItem = dragged;
-      lm->lastSwitchedItem = f.ItemAt(c.switched.first, c.switched.second);
+      lm->resolution.lastDraggedItem = dragged;
+      lm->resolution.lastSwitchedItem = f.ItemAt(c.switched.first, c.switched.second);
       Build();
       const std::vector<std::pair<Cell, ItemsTypes>> expected = {{c.expectedCell, c.expected}};
       EXPECT_EQ(Marks(), expected) << "seed " << seed;
@@ -336,8 +336,8 @@ TEST_F(MatchCombineTest, BuildOverwritesTheSwapsStripedMarkWithAPackage) {
   Item* dragged = f.ItemAt(2, 2);
   dragged->moveDirection = {0, 1};
   dragged->nextType = ItemsTypes::VERTICAL_STRIPPED;
-  f.lm()->lastDraggedItem = dragged;
-  f.lm()->lastSwitchedItem = f.ItemAt(2, 1);
+  f.lm()->resolution.lastDraggedItem = dragged;
+  f.lm()->resolution.lastSwitchedItem = f.ItemAt(2, 1);
   Build();
   const std::vector<std::pair<Cell, ItemsTypes>> expected = {{{2, 2}, ItemsTypes::PACKAGE}};
   EXPECT_EQ(Marks(), expected);

@@ -131,9 +131,9 @@ TEST_F(MatchScanTest, OnlyFallingCountsNewPiecesOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     markNew(c.fresh);
-    lm->onlyFalling = true;
+    lm->resolution.onlyFalling = true;
     const auto groups = lm->GetMatches(FindSeparating::NONE, 3);
-    lm->onlyFalling = false;
+    lm->resolution.onlyFalling = false;
     EXPECT_EQ(groups.size(), c.groups);
     for (const auto& g : groups)
       for (const Item* it : g) EXPECT_TRUE(it->justCreatedItem);
@@ -157,17 +157,17 @@ TEST_F(MatchScanTest, GetMatchesFindsEveryLineAndCountsEveryPiece) {
       {{5, 1}, {5, 2}, {5, 3}},
   };
   EXPECT_EQ(found, expected);
-  EXPECT_EQ(lm->newCombines().size(), groups.size());
+  EXPECT_EQ(lm->resolution.newCombines().size(), groups.size());
   for (Item* it : Pieces()) {
     if (it->currentType == ItemsTypes::BOMB) continue;
-    EXPECT_TRUE(lm->matchSearch.Seen(it->square->row * lm->maxCols + it->square->col))
+    EXPECT_TRUE(lm->resolution.matchSearch.Seen(it->square->row * lm->maxCols + it->square->col))
         << it->square->col << "," << it->square->row;
   }
 
   // A second search starts afresh.
   Set({"x x x x x x", "x x x x x x", "x x x x x x", "x x x x x x", "x x x x x x", "x x x x x x"});
   EXPECT_TRUE(lm->GetMatches(FindSeparating::NONE, 3).empty());
-  EXPECT_TRUE(lm->newCombines().empty());
+  EXPECT_TRUE(lm->resolution.newCombines().empty());
 }
 
 // The search must see a line however the board is coloured, or the settling would stop with

@@ -105,13 +105,13 @@ TEST_P(StripeObstacles, TakesItsLineButBombsAndIngredientsAndHitsTheBlocksOnIt) 
   const StripeCase& c = GetParam();
   Set(c.board);
   const auto before = Snapshot(f);
-  f.lm()->thrivingBlockDestroyed = false;
+  f.lm()->resolution.thrivingBlockDestroyed = false;
   f.ItemAt(c.stripe.col, c.stripe.row)->DestroyItem(true, "", false);
   EXPECT_TAKEN(before, c.taken[0], c.taken[1], c.taken[2], c.taken[3], c.taken[4], c.taken[5], c.taken[6]);
   // Every solid and thriving block the line crosses is hit, though no destroyed piece touches it.
   EXPECT_EQ(f.SquareAt(c.block1.col, c.block1.row)->type, SquareTypes::EMPTY);
   EXPECT_EQ(f.SquareAt(c.block2.col, c.block2.row)->type, SquareTypes::EMPTY);
-  EXPECT_TRUE(f.lm()->thrivingBlockDestroyed);
+  EXPECT_TRUE(f.lm()->resolution.thrivingBlockDestroyed);
   EXPECT_EQ(LevelManager::Score - score0,
             3 * f.lm()->goals.scoreForItem + f.lm()->goals.scoreForSolidBlock + f.lm()->goals.scoreForThrivingBlock);
   EXPECT_TRUE(Played(f, "strippedExplosion"));
@@ -394,7 +394,7 @@ TEST(DoubleColourBomb, ClearsTheBoardColumnByColumnFromTheTargetOutward) {
   for (int c = 0; c < 9; ++c) EXPECT_NEAR(at[c], expected[c], 0.04) << "column " << c;
   EXPECT_TRUE(f.lm()->DragBlocked());
   ASSERT_TRUE(f.game().Settle());
-  EXPECT_EQ(f.lm()->moveID, 1);
+  EXPECT_EQ(f.lm()->resolution.moveID, 1);
 }
 
 // ---- how special pieces come to be

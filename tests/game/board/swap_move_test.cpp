@@ -55,7 +55,7 @@ struct SwapResult {
 // Drags the piece at (col, row) one cell toward (dc, dr) and plays until the swap is decided.
 SwapResult SwapAndDecide(BoardFixture& f, int col, int row, int dc, int dr) {
   LevelManager* lm = f.lm();
-  const int limit = lm->Limit, moveID = lm->moveID;
+  const int limit = lm->Limit, moveID = lm->resolution.moveID;
   Ref<Item> a = f.ItemAt(col, row);
   Ref<Square> from = f.SquareAt(col, row);
   f.game().audio().TakeSounds();
@@ -64,7 +64,7 @@ SwapResult SwapAndDecide(BoardFixture& f, int col, int row, int dc, int dr) {
   SwapResult r;
   r.accepted = !a || a->destroying || a->square != from;
   r.movesSpent = limit - lm->Limit;
-  r.moveIdDelta = lm->moveID - moveID;
+  r.moveIdDelta = lm->resolution.moveID - moveID;
   r.wrongMatch = Played(f, "wrongMatch");
   return r;
 }
@@ -374,7 +374,7 @@ TEST_F(SwapMoveTest, LineOfFourMarksTheSwappedPieceByDragDirection) {
     const Item* other = c.partnerMarked ? a.get() : b.get();
     EXPECT_EQ(marked->nextType, c.mark);
     EXPECT_EQ(other->nextType, ItemsTypes::NONE);
-    EXPECT_EQ(f.lm()->lastDraggedItem.get(), marked);
+    EXPECT_EQ(f.lm()->resolution.lastDraggedItem.get(), marked);
     f.game().Settle();
   }
 }

@@ -274,16 +274,16 @@ TEST_F(BoardBoosts, ColourConversionToPlainPiecesQueuesThemForTheNextPass) {
   f.SetBoard(Art({"0 x x x x x x", "x x x x 0 x x", "x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x x x 0 x",
                   "x x x x x x x"}));
   RunFor(f, 0.3);
-  f.lm()->destroyAnyway.clear();
+  f.lm()->resolution.destroyAnyway.clear();
   f.lm()->SetTypeByColor(0, ItemsTypes::NONE);
-  ASSERT_EQ(f.lm()->destroyAnyway.size(), 3u);
-  for (auto& it : f.lm()->destroyAnyway) EXPECT_EQ(it->COLOR, 0);
+  ASSERT_EQ(f.lm()->resolution.destroyAnyway.size(), 3u);
+  for (auto& it : f.lm()->resolution.destroyAnyway) EXPECT_EQ(it->COLOR, 0);
   // Striped conversion draws a direction per piece; a colour that is not on the board changes nothing.
-  f.lm()->destroyAnyway.clear();
+  f.lm()->resolution.destroyAnyway.clear();
   f.lm()->SetTypeByColor(4, ItemsTypes::HORIZONTAL_STRIPPED);
   RunFor(f, 0.05);
   for (Item* it : f.lm()->GetItems()) EXPECT_EQ(it->currentType, ItemsTypes::NONE);
-  EXPECT_TRUE(f.lm()->destroyAnyway.empty());
+  EXPECT_TRUE(f.lm()->resolution.destroyAnyway.empty());
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(ResolutionCycle, RemovedPieceLetsTheColumnDropAndRefillsFromTheTop) {
     BoardFixture f(c.level);
     f.SetBoard(c.board);
     Ref<Item> gone = f.ItemAt(c.col, c.row);
-    f.lm()->destroyAnyway.push_back(gone.get());
+    f.lm()->resolution.destroyAnyway.push_back(gone.get());
     const double start = f.world().time.time;
     Resolve(f);
     EXPECT_TRUE(f.lm()->resolving());
@@ -111,7 +111,7 @@ TEST(ResolutionCycle, CellsUnderASolidBlockAreFilledBySlidesInAFurtherPass) {
   f.SetBoard({"0 . 2", "1 3 4", "2 4 0", "3 0 1"});
   Ref<Item> slider = f.ItemAt(0, 0);
   Ref<Item> right = f.ItemAt(2, 0);
-  f.lm()->destroyAnyway.push_back(f.ItemAt(1, 3));
+  f.lm()->resolution.destroyAnyway.push_back(f.ItemAt(1, 3));
   const double start = f.world().time.time;
   Resolve(f);
   ASSERT_TRUE(f.game().Settle());
@@ -169,7 +169,7 @@ TEST(ResolutionCycle, ThrivingBlockSpreadsIntoOneOrdinaryNeighbour) {
     SCOPED_TRACE(c.name);
     BoardFixture f(level);
     f.SetBoard(c.board);
-    f.lm()->thrivingBlockDestroyed = c.thrivingDestroyed;
+    f.lm()->resolution.thrivingBlockDestroyed = c.thrivingDestroyed;
     Ref<Item> victim = c.col >= 0 ? f.ItemAt(c.col, c.row) : nullptr;
     Resolve(f);
     ASSERT_TRUE(f.game().Settle());
@@ -177,7 +177,7 @@ TEST(ResolutionCycle, ThrivingBlockSpreadsIntoOneOrdinaryNeighbour) {
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 4; ++col) thriving += f.SquareAt(col, row)->type == SquareTypes::THRIVING;
     EXPECT_EQ(thriving, c.col >= 0 ? 2 : 1);
-    EXPECT_FALSE(f.lm()->thrivingBlockDestroyed);
+    EXPECT_FALSE(f.lm()->resolution.thrivingBlockDestroyed);
     if (c.col >= 0) {
       EXPECT_EQ(f.SquareAt(c.col, c.row)->type, SquareTypes::THRIVING);
       EXPECT_EQ(f.ItemAt(c.col, c.row), nullptr);
@@ -228,7 +228,7 @@ TEST(ResolutionCycle, SettlingEndsWithTheController) {
   BoardFixture f(testing::PlainLevel(3, 3, 5));
   f.SetBoard({"0 1 2", "2 3 4", "4 0 1"});
   Ref<Item> queued = f.ItemAt(1, 1);
-  f.lm()->destroyAnyway.push_back(queued.get());
+  f.lm()->resolution.destroyAnyway.push_back(queued.get());
   Resolve(f);
   f.game().RunSeconds(0.05);
   f.world().DestroyImmediate(f.lm()->gameObject());
@@ -241,7 +241,7 @@ TEST(ResolutionCycle, SettlingEndsWithItsBoard) {
   const std::string level = LevelText(Header(4, 4), {"10 10 10 10", "10 10 10 10", "10 17 10 10", "10 10 10 10"});
   BoardFixture f(level);
   f.SetBoard({"0 1 2 3", "2 3 4 0", "4 . 1 2", "1 2 3 4"});
-  f.lm()->destroyAnyway.push_back(f.ItemAt(3, 0));
+  f.lm()->resolution.destroyAnyway.push_back(f.ItemAt(3, 0));
   Resolve(f);
   f.game().RunSeconds(0.15);
   ASSERT_TRUE(f.lm()->resolving());
@@ -262,7 +262,7 @@ std::vector<Ref<GameObject>> PraiseWords(BoardFixture& f) {
     g->SetActive(false);
     words.push_back(g);
   }
-  f.lm()->gratzWords = words;
+  f.lm()->resolution.gratzWords = words;
   return words;
 }
 
