@@ -47,18 +47,7 @@ void DrawSprite(DrawList& fb, const CameraView& view, const SpriteRenderer& sr, 
   SpritePtr sp = sr.gameObject()->anim.sprite ? sr.gameObject()->anim.sprite : sr.sprite;
   if (!sp || !sp->image()) return;
   const Image& img = *sp->image();
-  float sx = xf.scale.x / sp->pixelsPerUnit, sy = xf.scale.y / sp->pixelsPerUnit;
-  if (sr.size.x > 0 && sr.size.y > 0) {
-    sx = xf.scale.x * sr.size.x / img.width;
-    sy = xf.scale.y * sr.size.y / img.height;
-  }
-  if (sr.flipX) sx = -sx;
-  const Vector2 aU = Rotated({sx, 0}, xf.rot), aV = Rotated({0, -sy}, xf.rot);
-  const Vector2 o = xf.pos + Rotated({-sp->pivot.x * img.width * sx, sp->pivot.y * img.height * sy}, xf.rot);
-  Quad q;
-  q.origin = view.ToScreen(o);
-  q.axisU = {aU.x * view.ppu, -aU.y * view.ppu};
-  q.axisV = {aV.x * view.ppu, -aV.y * view.ppu};
+  const Quad q = SpriteQuadOf(sr, *sp, view, xf);
   ClipRect cut;
   const bool clipped = sr.clip && ClipOf(*sr.clip, view, xf.pos, cut);
   fb.Image(sp->image(), q, sr.color * xf.tint, 0, 0, static_cast<float>(img.width), static_cast<float>(img.height),
@@ -221,6 +210,23 @@ void BuildFrame(World& world, DrawList& out, FrameScratch& scratch) {
 }
 
 }  // namespace
+
+Quad SpriteQuadOf(const SpriteRenderer& sr, const Sprite& sprite, const CameraView& view, const DrawnTransform& xf) {
+  const Image& img = *sprite.image();
+  float sx = xf.scale.x / sprite.pixelsPerUnit, sy = xf.scale.y / sprite.pixelsPerUnit;
+  if (sr.size.x > 0 && sr.size.y > 0) {
+    sx = xf.scale.x * sr.size.x / img.width;
+    sy = xf.scale.y * sr.size.y / img.height;
+  }
+  if (sr.flipX) sx = -sx;
+  const Vector2 aU = Rotated({sx, 0}, xf.rot), aV = Rotated({0, -sy}, xf.rot);
+  const Vector2 o = xf.pos + Rotated({-sprite.pivot.x * img.width * sx, sprite.pivot.y * img.height * sy}, xf.rot);
+  Quad q;
+  q.origin = view.ToScreen(o);
+  q.axisU = {aU.x * view.ppu, -aU.y * view.ppu};
+  q.axisV = {aV.x * view.ppu, -aV.y * view.ppu};
+  return q;
+}
 
 int SortingLayerIndex(const std::string& name) {
   if (name == "Background") return 0;

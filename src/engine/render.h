@@ -17,6 +17,12 @@ struct ClipRect;
 // Sorting layers in drawing order; unknown names draw with "Default".
 int SortingLayerIndex(const std::string& name);
 
+struct DrawnTransform;
+struct Quad;
+// Where a sprite renderer's picture `sprite` (its own, or the one its animation shows) lands on
+// the screen when drawn with the transform `xf`.
+Quad SpriteQuadOf(const SpriteRenderer& sr, const Sprite& sprite, const CameraView& view, const DrawnTransform& xf);
+
 // Draws the current frame of a world: background, world sprites by layer / order / depth, then
 // the screen-space canvases.
 void RenderWorld(World& world, Framebuffer& fb);

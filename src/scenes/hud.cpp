@@ -44,7 +44,7 @@ AnimClipPtr HudPopClip() {
 // A quick swell and settle, for a label whose value just changed or a goal icon that a piece
 // landed on.
 AnimClipPtr BounceClip() {
-  static const AnimClipPtr clip = ClipBuilder().Scale({{0, {1, 1}}, {0.08f, {1.22f, 1.22f}}, {0.22f, {1, 1}}}).Build();
+  static const AnimClipPtr clip = ClipBuilder().Scale({{0, {1, 1}}, {0.08f, {1.15f, 1.15f}}, {0.22f, {1, 1}}}).Build();
   return clip;
 }
 

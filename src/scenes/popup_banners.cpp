@@ -25,8 +25,10 @@ void NoTouches(GameObject* g) {
   for (auto* gr : g->GetComponentsInChildren<Graphic>(true)) gr->raycastTarget = false;
 }
 
+// The box leaves room for the word's pop (to 1.18 of its size), so a long phrase stays on the
+// screen at its largest.
 Text* BigWord(GameObject* parent, const std::string& name, const std::string& key, Vector2 pos, float size) {
-  Text* t = Label(parent, name, key, pos, {520, size * 1.4f}, size, Color(1, 0.96f, 0.5f, 1), true);
+  Text* t = Label(parent, name, key, pos, {440, size * 1.4f}, size, Color(1, 0.96f, 0.5f, 1), true);
   t->style.outline = size * 0.09f;
   t->style.outlineColor = Color(0.55f, 0.08f, 0.35f, 1);
   return t;
@@ -119,7 +121,13 @@ void BuildBanners(GameObject* canvas, LevelManager* lm) {
   BuildGoalBanner(canvas);
   Word(canvas, "CompleteLabel", "BonusTime", 1.6f, 54, 120);
   BuildCompleteBanner(canvas);
-  Word(canvas, "NoMoreMatches", "NoMoreMatches", 1.8f, 34, 0);
+  // The sentence is long in every language: it takes up to three lines at its size rather than one
+  // at half of it.
+  GameObject* shuffle = Word(canvas, "NoMoreMatches", "NoMoreMatches", 1.8f, 34, 0);
+  if (GameObject* text = shuffle->Find("Text")) {
+    text->GetComponent<Text>()->style.wrap = true;
+    text->GetComponent<RectTransform>()->size = {440, 34 * 4.2f};
+  }
   BuildGameOver(canvas);
   static const char* const kPraise[] = {"Good", "Great", "Excellent", "Sweet", "Delicious"};
   lm->resolution.gratzWords.clear();

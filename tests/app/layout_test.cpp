@@ -7,6 +7,7 @@
 
 #include "app/common/game_session.h"
 #include "app/common/layout.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
 #include "localisation/languages.h"
@@ -69,6 +70,49 @@ TEST(Layout, AMisplacedTextIsFound) {
   found = ProblemsOf(game);
   ASSERT_FALSE(found.empty());
   EXPECT_NE(found[0].what.find("leaves the frame"), std::string::npos) << found[0].what;
+}
+
+// The world's interface is held too: a stone's number over another stone is found, one that the
+// map has scrolled past the frame's edge is not, and neither is a stone under the map's top bar,
+// which covers it there.
+TEST(Layout, TheMapsStonesAndTheirNumbersAreHeld) {
+  LogCapture quiet;
+  HeadlessGame game(GameSetup{});
+  std::string error;
+  ASSERT_TRUE(OpenLayoutScreen(game, "map/Progress", error)) << error;
+  EXPECT_TRUE(ProblemsOf(game).empty());
+  const std::vector<LayoutElement> elements = CollectLayout(game.world());
+  auto find = [&](const std::string& path) {
+    for (const LayoutElement& e : elements)
+      if (e.path == path) return &e;
+    return static_cast<const LayoutElement*>(nullptr);
+  };
+  const LayoutElement* stone = find("LevelsMap/Levels/Level8");
+  const LayoutElement* number = find("LevelsMap/Levels/Level7/Label/Number");
+  ASSERT_TRUE(stone && number);
+  EXPECT_TRUE(stone->world && stone->kind == LayoutElement::Kind::Button);
+  EXPECT_TRUE(number->world);
+
+  GameObject* label = FindObject("LevelsMap/Levels/Level7/Label");
+  ASSERT_NE(label, nullptr);
+  const Vector3 rest = label->transform().localPosition;
+  const Vector3 toStone = FindObject("LevelsMap/Levels/Level8")->transform().position() - label->transform().position();
+  label->transform().localPosition = rest + toStone;
+  std::vector<LayoutProblem> found = ProblemsOf(game);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].text, "LevelsMap/Levels/Level7/Label/Number");
+  EXPECT_EQ(found[0].other, "LevelsMap/Levels/Level8");
+
+  // Past the frame's side, and under the top bar.
+  const CameraView view = ViewOf(game.world());
+  const Vector2 places[] = {{-0.02f, 0.5f}, {0.5f, 0.06f}};
+  for (const Vector2& at : places) {
+    const Vector2 screen{at.x * view.w, at.y * view.h};
+    label->transform().SetPosition({view.center.x + (screen.x - view.w * 0.5f) / view.ppu,
+                                    view.center.y + (view.h * 0.5f - screen.y) / view.ppu, 0});
+    EXPECT_TRUE(ProblemsOf(game).empty()) << at.x << "," << at.y;
+    label->transform().localPosition = rest;
+  }
 }
 
 }  // namespace

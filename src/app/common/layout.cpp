@@ -1,6 +1,7 @@
 #include "app/common/layout.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -8,17 +9,25 @@
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
+#include "engine/drawn_transform.h"
 #include "engine/font.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/raster.h"
+#include "engine/render.h"
+#include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "engine/ui_image.h"
 #include "engine/ui_layout.h"
 #include "engine/world.h"
+#include "game/board/ai.h"
+#include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "progress/init_script.h"
+#include "progress/map_progress_manager.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/friend_data.h"
 #include "services/backend/network_manager.h"
@@ -122,6 +131,103 @@ void AddItem(const UIItem& it, std::vector<LayoutElement>& out) {
   out.push_back(e);
 }
 
+// The world's own interface: the map's stones, signs and the pieces standing on them, the labels
+// of world-space canvases and the floating score numbers. The board's cells and pieces, the
+// passing effects and the backdrops as wide as the frame are the scene, not its interface.
+struct WorldItem {
+  int layer, order;
+  float z;
+  size_t seq;
+  const SpriteRenderer* sprite;
+  const Canvas* canvas;
+};
+
+bool UnderBoard(const GameObject* g) {
+  const LevelManager* lm = LevelManager::THIS;
+  const GameObject* board = lm ? lm->GameField.get() : nullptr;
+  return board && (g == board || IsAncestor(board, g));
+}
+
+void AddSprite(const SpriteRenderer& sr, const CameraView& view, std::map<const Image*, Opaque>& opaque,
+               std::vector<LayoutElement>& out) {
+  const GameObject* g = sr.gameObject();
+  const SpritePtr& sp = g->anim.sprite ? g->anim.sprite : sr.sprite;
+  if (!sp || !sp->image()) return;
+  const DrawnTransform xf = DrawnTransformOf(g);
+  if ((sr.color * xf.tint).a <= 0.01f) return;
+  const Image& img = *sp->image();
+  const Quad q = SpriteQuadOf(sr, *sp, view, xf);
+  auto box = [&](float u0, float v0, float u1, float v1) {
+    UIRect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (float u : {u0, u1})
+      for (float v : {v0, v1}) {
+        const Vector2 p = q.origin + q.axisU * u + q.axisV * v;
+        r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+      }
+    return r;
+  };
+  const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
+  UIRect r = box(0, 0, w, h);
+  if (r.x1 - r.x0 >= static_cast<float>(view.w) || r.x1 < 0 || r.y1 < 0 || r.x0 > view.w || r.y0 > view.h) return;
+  auto found = opaque.find(&img);
+  if (found == opaque.end()) found = opaque.emplace(&img, OpaquePart(img)).first;
+  const Opaque& op = found->second;
+  if (op.x1 <= op.x0) return;
+  r = box(op.x0 * w, op.y0 * h, op.x1 * w, op.y1 * h);
+  LayoutElement e;
+  e.kind = g->GetComponent<Collider2D>() ? LayoutElement::Kind::Button : LayoutElement::Kind::Picture;
+  e.path = PathOf(g);
+  e.rect = e.ink = r;
+  e.object = g;
+  out.push_back(e);
+}
+
+void AddWorld(World& world, const CameraView& view, std::vector<LayoutElement>& out) {
+  std::vector<WorldItem> items;
+  size_t seq = 0;
+  world.ForEachObjectOfType<SpriteRenderer>([&](SpriteRenderer* sr) {
+    const GameObject* g = sr->gameObject();
+    const int layer = SortingLayerIndex(sr->sortingLayerName);
+    if (sr->isActiveAndEnabled() && layer != SortingLayerIndex("Effects") && !UnderBoard(g))
+      items.push_back({layer, sr->sortingOrder, DrawnTransformOf(g).z, seq, sr, nullptr});
+    ++seq;
+    return true;
+  });
+  world.ForEachObjectOfType<Canvas>([&](Canvas* c) {
+    if (c->worldSpace && c->isActiveAndEnabled())
+      items.push_back({SortingLayerIndex(c->sortingLayerName), c->sortingOrder, DrawnTransformOf(c->gameObject()).z,
+                       seq, nullptr, c});
+    ++seq;
+    return true;
+  });
+  // In the frame's own order, so a later element is drawn over an earlier one.
+  std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.z > b.z;
+  });
+  const size_t first = out.size();
+  std::map<const Image*, Opaque> opaque;
+  std::vector<UIItem> ui;
+  for (const WorldItem& it : items) {
+    if (it.sprite) {
+      AddSprite(*it.sprite, view, opaque, out);
+      continue;
+    }
+    ui.clear();
+    CollectCanvas(*it.canvas, view, ui);
+    for (const UIItem& u : ui) AddItem(u, out);
+  }
+  const UIRect frame{0, 0, static_cast<float>(view.w), static_cast<float>(view.h)};
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                           [&](const LayoutElement& e) {
+                             return Overlap(e.ink.x0, e.ink.x1, frame.x0, frame.x1) <= 0 ||
+                                    Overlap(e.ink.y0, e.ink.y1, frame.y0, frame.y1) <= 0;
+                           }),
+            out.end());
+  for (size_t i = first; i < out.size(); ++i) out[i].world = true;
+}
+
 }  // namespace
 
 const char* ToString(LayoutElement::Kind kind) {
@@ -142,11 +248,18 @@ std::vector<LayoutElement> CollectLayout(World& world) {
   const CameraView view = ViewOf(world);
   std::vector<LayoutElement> out;
   std::vector<UIItem> items;
+  bool worldDrawn = false;
   for (const Canvas* c : canvases) {
+    // The world lies between the canvases under it and those over it.
+    if (!worldDrawn && c->sortingOrder >= 0) {
+      AddWorld(world, view, out);
+      worldDrawn = true;
+    }
     items.clear();
     CollectCanvas(*c, view, items);
     for (const UIItem& it : items) AddItem(it, out);
   }
+  if (!worldDrawn) AddWorld(world, view, out);
   for (size_t i = 0; i < out.size(); ++i) out[i].order = static_cast<int>(i);
   return out;
 }
@@ -163,10 +276,19 @@ std::vector<LayoutProblem> FindLayoutProblems(const std::vector<LayoutElement>& 
     // A text of a window standing outside its panel ("Image") may lie over what the window left
     // in sight, such as a button of the screen behind it.
     const bool outsidePanel = firstSeen > 0 && t.path.find("/Image/") == std::string::npos;
-    if (t.ink.x0 < frame.x0 || t.ink.y0 < frame.y0 || t.ink.x1 > frame.x1 || t.ink.y1 > frame.y1)
+    if (!t.world && (t.ink.x0 < frame.x0 || t.ink.y0 < frame.y0 || t.ink.x1 > frame.x1 || t.ink.y1 > frame.y1))
       problems.push_back({t.path, "", "\"" + t.text + "\" leaves the frame"});
+    // The world lies under the screen's canvases: where a screen picture holds the text, what the
+    // world shows there is covered.
+    int covering = -1;
+    for (const LayoutElement& b : elements)
+      if (!b.world && b.kind == LayoutElement::Kind::Picture && b.order < t.order && Holds(b.rect, t.ink))
+        covering = std::max(covering, b.order);
     for (const LayoutElement& o : elements) {
       if (&o == &t || o.object == t.object) continue;
+      if (o.world && o.order < covering) continue;
+      // The map scrolls under the screen's bars and buttons, the numbers rise under the HUD.
+      if (t.world && !o.world) continue;
       if (o.order < firstSeen && !(outsidePanel && o.kind == LayoutElement::Kind::Button)) continue;
       if (IsAncestor(o.object, t.object) || IsAncestor(t.object, o.object)) continue;
       const float apart = o.kind == LayoutElement::Kind::Text ? -kTextGap : kTouch;
@@ -175,7 +297,10 @@ std::vector<LayoutProblem> FindLayoutProblems(const std::vector<LayoutElement>& 
         continue;
       // Its background: a picture drawn under it that holds all its glyphs. A button is the
       // background of its own texts only, which lie inside it in the tree.
-      if (o.kind == LayoutElement::Kind::Picture && o.order < t.order && Holds(o.rect, t.ink)) continue;
+      // (Past the frame's edge a text is one problem already.)
+      const UIRect seen{std::max(t.ink.x0, frame.x0), std::max(t.ink.y0, frame.y0), std::min(t.ink.x1, frame.x1),
+                        std::min(t.ink.y1, frame.y1)};
+      if (o.kind == LayoutElement::Kind::Picture && o.order < t.order && Holds(o.rect, seen)) continue;
       // Two texts that run into each other are one problem, not two.
       if (o.kind == LayoutElement::Kind::Text && o.order < t.order) continue;
       problems.push_back({t.path, o.path,
@@ -208,6 +333,10 @@ const char* const kMapWindows[] = {"MenuPlay",
                                    "NewAccountMessage",
                                    "GameComplete"};
 const char* const kLevelWindows[] = {"MenuPause", "PreFailed", "MenuFailed", "BoostShop", "GemsShop"};
+// The banners over the board, which come and go by themselves.
+const char* const kLevelBanners[] = {"PrePlay",      "CompleteLabel", "PreCompleteBanner", "NoMoreMatches",
+                                     "MenuGameOver", "gratzWord1",    "gratzWord2",        "gratzWord3",
+                                     "gratzWord4",   "gratzWord5"};
 
 bool ShowWindow(HeadlessGame& game, const std::string& name, std::string& error) {
   // The cross-promotion's panel stands on a layer of its own; without a server it says there is
@@ -219,13 +348,46 @@ bool ShowWindow(HeadlessGame& game, const std::string& name, std::string& error)
   }
   GameObject* layer = FindObject("CanvasGlobal");
   GameObject* window = layer ? layer->Find(name) : nullptr;
+  // A banner over the board is taken before it goes by itself.
+  const bool banner = std::find(std::begin(kLevelBanners), std::end(kLevelBanners), name) != std::end(kLevelBanners);
+  if (banner) {
+    layer = FindObject("Canvas");
+    window = layer ? layer->Find(name) : nullptr;
+  }
   if (!window) {
     error = "there is no window \"" + name + "\" here";
     return false;
   }
   window->SetActive(true);
-  game.RunSeconds(1.5);
+  // A word is taken at the top of its pop, when it is largest; the goal banner once it has slid in.
+  const bool word = banner && name != "PrePlay" && name != "MenuGameOver";
+  game.RunSeconds(word ? 0.2 : name == "PrePlay" ? 1.0 : 1.5);
   return true;
+}
+
+// The hint's move made on the board; `settled` waits for its total, else the frame is taken
+// while its pieces' numbers rise.
+bool MakeMove(HeadlessGame& game, bool settled, std::string& error) {
+  LevelManager* lm = game.level();
+  HintScratch scratch;
+  HintMove move;
+  if (!lm || !AI::FindMove(*lm, move, scratch) || !move.moving || !move.moving->square) {
+    error = "the board has no move";
+    return false;
+  }
+  game.DragPiece(*move.moving->square, Vector2(move.direction.x, move.direction.y));
+  if (!settled) {
+    game.RunSeconds(0.35);
+    return true;
+  }
+  for (int frame = 0; frame < 1200 && !game.ReadyForMove(); ++frame) game.RunFrame();
+  return true;
+}
+
+// A player some way into the grove: the first dozen levels won with one to three stars.
+void WinFirstLevels() {
+  PreferencesMapProgressManager progress;
+  for (int level = 1; level <= 12; ++level) progress.SaveLevelStarsCount(level, 1 + level % 3);
 }
 
 bool OpenMenu(HeadlessGame& game, std::string& error) {
@@ -277,8 +439,12 @@ const std::vector<std::string>& LayoutScreens() {
     for (const char* w : kMenuWindows) s.push_back(std::string("menu/") + w);
     s.push_back("map");
     for (const char* w : kMapWindows) s.push_back(std::string("map/") + w);
+    s.push_back("map/Progress");
     s.push_back("level");
     for (const char* w : kLevelWindows) s.push_back(std::string("level/") + w);
+    for (const char* w : kLevelBanners) s.push_back(std::string("level/") + w);
+    s.push_back("level/Numbers");
+    s.push_back("level/MoveTotal");
     s.push_back("level/MenuComplete");
     // Logged in, the friends' strip under the play window and under the completion window.
     s.push_back("map/MenuPlay/Friends");
@@ -313,6 +479,7 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
   }
   if (base == "menu") return OpenMenu(game, error) && (window.empty() || ShowWindow(game, window, error));
   if (base == "map") {
+    if (window == "Progress") WinFirstLevels();
     if (!game.OpenMap(error)) return false;
     game.RunSeconds(1);
     // The play window is opened as the map opens it, for level 1: its goal and best score are
@@ -323,7 +490,7 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
       if (friends) ShowFriends(game);
       return true;
     }
-    return window.empty() || ShowWindow(game, window, error);
+    return window.empty() || window == "Progress" || ShowWindow(game, window, error);
   }
   // In a level: level 1 as a player starts it.
   if (!game.StartLevel(1, error)) return false;
@@ -338,6 +505,7 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
     if (friends) ShowFriends(game);
     return true;
   }
+  if (window == "Numbers" || window == "MoveTotal") return MakeMove(game, window == "MoveTotal", error);
   return ShowWindow(game, window, error);
 }
 
