@@ -60,8 +60,8 @@ void BuildGameScene(const StartupSettings& settings) {
   auto* lm = lmObj->AddComponent<LevelManager>();
   lmObj->AddComponent<AI>();
   lm->GameField = field;
-  lm->Level = level;
-  lm->ownCamera = camera;
+  lm->flow.Level = level;
+  lm->flow.ownCamera = camera;
   lm->templates.squareSprite1 = Art::CellSprite(true);
   lm->templates.doubleBlock = Art::JellySprite(2);
   lm->templates.outlinePiece = Art::FramePieceSprite;
@@ -80,9 +80,9 @@ void BuildGameScene(const StartupSettings& settings) {
     lm->boosts.enableInApps = catalogue->enableInApps;
     lm->boosts.gemsProducts = catalogue->gemsProducts;
     lm->boosts.InAppIDs = catalogue->InAppIDs;
-    lm->FailedCost = catalogue->FailedCost;
-    lm->ExtraFailedMoves = catalogue->ExtraFailedMoves;
-    lm->ExtraFailedSecs = catalogue->ExtraFailedSecs;
+    lm->flow.FailedCost = catalogue->FailedCost;
+    lm->flow.ExtraFailedMoves = catalogue->ExtraFailedMoves;
+    lm->flow.ExtraFailedSecs = catalogue->ExtraFailedSecs;
     lifeRefillCost = catalogue->CostIfRefill;
     boosts = catalogue->boostProducts;
     for (BoostProduct& b : boosts) b.icon = Art::BoostIconSprite(static_cast<int>(b.type));
@@ -96,10 +96,10 @@ void BuildGameScene(const StartupSettings& settings) {
   BuildPopups(canvasGlobal, canvas, lm, boosts, lifeRefillCost);
   BuildFirstMoveTutorial(level);
   NewGameObject("EventsListener")->AddComponent<EventsListener>();
-  BuildOnline(canvasGlobal, lm->LevelsMap);
+  BuildOnline(canvasGlobal, lm->flow.LevelsMap);
   // With the map, over its bar and under its windows; the coin in the corner the login leaves free.
-  BuildCrosspromo(lm->LevelsMap, 16, {440, -850});
-  lm->FacebookEnable = true;  // the social login (its stand-in) is offered
+  BuildCrosspromo(lm->flow.LevelsMap, 16, {440, -850});
+  lm->flow.FacebookEnable = true;  // the social login (its stand-in) is offered
   // The player state comes last: it closes every window of "CanvasGlobal" when it wakes.
   auto* player = NewGameObject("InitScript")->AddComponent<InitScript>();
   player->RateURL = settings.storePageUrl;

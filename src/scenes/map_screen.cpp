@@ -233,7 +233,7 @@ void BuildMapScreen(GameObject* canvas, LevelManager* lm, MiniMap* miniMap) {
   BuildTopBar(canvas);
 
   map->SetActive(false);  // the map state shows it
-  lm->LevelsMap = map;
+  lm->flow.LevelsMap = map;
 }
 
 }  // namespace bg::Scenes

@@ -236,10 +236,10 @@ void AnimationManager::Close(bool click) {
     return;
   }
   if (kind == PopupKind::MenuComplete && lm) {
-    if (lm->currentLevel >= lm->lastLevelIndex()) {
+    if (lm->flow.currentLevel >= lm->flow.lastLevelIndex()) {
       ShowPopup("GameComplete");
     } else {
-      const int next = lm->currentLevel + 1;
+      const int next = lm->flow.currentLevel + 1;
       lm->gameStatus(GameState::Map);
       PlayerPrefs::SetInt("OpenLevel", next);
       PlayerPrefs::Save();
@@ -282,11 +282,11 @@ void AnimationManager::Retry() {
     return;
   }
   player->SpendLife(1);
-  const int level = lm->currentLevel;
+  const int level = lm->flow.currentLevel;
   lm->gameStatus(GameState::Map);
   PlayerPrefs::SetInt("OpenLevel", level);
   PlayerPrefs::Save();
-  lm->currentLevel = level;
+  lm->flow.currentLevel = level;
   lm->gameStatus(GameState::PrepareGame);
   PutAway();
 }
@@ -317,8 +317,8 @@ void AnimationManager::Play() {
       Close(false);  // back on the map once the window is put away
       break;
     case PopupKind::MenuPreGameOver:
-      if (InitScript::Instance && InitScript::Gems >= lm->FailedCost) {
-        InitScript::Instance->SpendGems(lm->FailedCost);
+      if (InitScript::Instance && InitScript::Gems >= lm->flow.FailedCost) {
+        InitScript::Instance->SpendGems(lm->flow.FailedCost);
         lm->gameStatus(GameState::WaitAfterClose);
         Hide();
       } else {
@@ -338,9 +338,9 @@ Routine AnimationManager::NextLoading() {
   constexpr double kPause = 0.5;
   // The mini-map opens on the group of the level that comes next, where the player goes on.
   const LevelManager* lm = LevelManager::THIS;
-  const int page = lm ? lm->currentLevel / 10 : 0;
+  const int page = lm ? lm->flow.currentLevel / 10 : 0;
   // After the last level the game is complete: there is no next level to show.
-  const bool gameComplete = lm && lm->currentLevel >= lm->lastLevelIndex();
+  const bool gameComplete = lm && lm->flow.currentLevel >= lm->flow.lastLevelIndex();
   const bool offline = Device::InternetReachability() == NetworkReachability::NotReachable;
   if (!offline) Sound("click");
   // The waiting picture comes over the window on the frame of the press, online too: there the
@@ -522,7 +522,7 @@ void AnimationManager::BuyFailed(GameObject* button) {
   InitScript* player = InitScript::Instance;
   const LevelManager* lm = LevelManager::THIS;
   if (!player || !lm) return;
-  const int price = lm->FailedCost;
+  const int price = lm->flow.FailedCost;
   if (InitScript::Gems < price) {
     ShowPopup("GemsShop");
     return;
@@ -535,7 +535,7 @@ void AnimationManager::BuyFailed(GameObject* button) {
 void AnimationManager::GoOnFailed() {
   LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
-  lm->Limit += lm->limitType == LIMIT::MOVES ? lm->ExtraFailedMoves : lm->ExtraFailedSecs;
+  lm->Limit += lm->limitType == LIMIT::MOVES ? lm->flow.ExtraFailedMoves : lm->flow.ExtraFailedSecs;
   GiveUp();
   lm->gameStatus(GameState::Playing);
 }
@@ -639,7 +639,7 @@ Routine AnimationManager::MenuCompleteScoring() {
     if (!score) co_return;
   }
   score->text = std::to_string(total);
-  if (const LevelManager* lm = LevelManager::THIS; lm && total > lm->bestBeforeWin()) {
+  if (const LevelManager* lm = LevelManager::THIS; lm && total > lm->flow.bestBeforeWin()) {
     SetShown(gameObject(), "Image/NewBest", true);
     Sound("star", 2);
   }

@@ -23,7 +23,7 @@ void Background::OnDisable() { LevelManager::OnEnterGame.UnsubscribeOwner(this);
 void Background::Show() {
   const LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
-  const size_t k = static_cast<size_t>(PictureIndex(lm->currentLevel));
+  const size_t k = static_cast<size_t>(PictureIndex(lm->flow.currentLevel));
   if (k >= pictures.size() || !pictures[k]) return;
   if (auto* image = GetComponent<UIImage>()) image->sprite = pictures[k];
   if (auto* sprite = GetComponent<SpriteRenderer>()) sprite->sprite = pictures[k];

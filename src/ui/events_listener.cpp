@@ -6,7 +6,7 @@
 namespace bg {
 namespace {
 
-int CurrentLevel() { return LevelManager::THIS ? LevelManager::THIS->currentLevel : 0; }
+int CurrentLevel() { return LevelManager::THIS ? LevelManager::THIS->flow.currentLevel : 0; }
 
 }  // namespace
 

@@ -28,7 +28,7 @@ bool GUIEvents::IsSocialButton(const std::string& objectName) {
   return objectName == "FaceBook" || objectName == "Share" || objectName == "FaceBookLogout";
 }
 
-bool GUIEvents::SocialEnabled() { return LevelManager::THIS && LevelManager::THIS->FacebookEnable; }
+bool GUIEvents::SocialEnabled() { return LevelManager::THIS && LevelManager::THIS->flow.FacebookEnable; }
 
 void GUIEvents::Update() {
   if (IsSocialButton(gameObject()->name) && !SocialEnabled()) gameObject()->SetActive(false);

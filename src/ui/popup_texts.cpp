@@ -24,7 +24,8 @@ std::string PopupText::TextFor(Kind kind, const LevelManager& lm) {
              (moves ? std::to_string(lm.Limit) : Counter_::FormatTime(lm.Limit));
     case Kind::FailedTitle: return Localisation::GetString(moves ? "OutOfMoves" : "OutOfTime");
     case Kind::FailedOffer:
-      return moves ? WithNumber("ContinueMoves", lm.ExtraFailedMoves) : WithNumber("ContinueTime", lm.ExtraFailedSecs);
+      return moves ? WithNumber("ContinueMoves", lm.flow.ExtraFailedMoves)
+                   : WithNumber("ContinueTime", lm.flow.ExtraFailedSecs);
   }
   return {};
 }

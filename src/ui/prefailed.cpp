@@ -9,7 +9,7 @@ namespace bg {
 void PreFailed::OnEnable() {
   LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
-  FailedCost = lm->FailedCost;
+  FailedCost = lm->flow.FailedCost;
   if (GameObject* price = gameObject()->Find("Buy/Price"))
     if (auto* t = price->GetComponent<Text>()) t->text = std::to_string(FailedCost);
   GameObject* buy = gameObject()->Find("Buy");

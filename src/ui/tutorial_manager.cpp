@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kLessonLevel = 1;
 
-bool OnLessonLevel() { return LevelManager::THIS && LevelManager::THIS->currentLevel == kLessonLevel; }
+bool OnLessonLevel() { return LevelManager::THIS && LevelManager::THIS->flow.currentLevel == kLessonLevel; }
 
 void SetOrder(Component* c, int order) {
   if (!c) return;

@@ -58,7 +58,7 @@ TEST(CompletionWindow, RetryPlaysTheLevelAgainForALifeAndNewBestShowsWhenTheBest
   EXPECT_FALSE(Shown("MenuPlay"));
   for (int i = 0; i < 600 && !game.ReadyForMove(); ++i) game.RunFrame();
   EXPECT_TRUE(game.ReadyForMove());
-  EXPECT_EQ(lm->currentLevel, 3);
+  EXPECT_EQ(lm->flow.currentLevel, 3);
   EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 3);
 
   // A best that stays where it is: no "New best!".

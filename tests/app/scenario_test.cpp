@@ -267,7 +267,7 @@ TEST(ScenarioStart, TheLevelOpensThroughThePlayWindow) {
   ASSERT_TRUE(game.startedThroughMenu());
   LevelManager* lm = game.level();
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
-  EXPECT_EQ(lm->currentLevel, 2);
+  EXPECT_EQ(lm->flow.currentLevel, 2);
   EXPECT_TRUE(game.ReadyForMove());
   ASSERT_NE(InitScript::Instance, nullptr);
   EXPECT_EQ(InitScript::Lifes, InitScript::Instance->CapOfLife - 1);

@@ -217,7 +217,7 @@ TEST(LevelsMap, ALevelWithoutItsFileIsShownLockedAndCannotBeChosen) {
   EXPECT_TRUE(log.Contains("Level 13 is on the map but has no level file yet"));
   EXPECT_FALSE(PopupOpen("MenuPlay"));
   // The last level to be played is the last one with a file.
-  EXPECT_EQ(g.game().level()->lastLevelIndex(), 12);
+  EXPECT_EQ(g.game().level()->flow.lastLevelIndex(), 12);
 }
 
 // ---- group signs and their places

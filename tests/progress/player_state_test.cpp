@@ -369,7 +369,7 @@ TEST(PlayerState, AVideoWatchedOnTheContinueOfferContinuesTheLevel) {
   p.currentReward = RewardedAdsType::GetGoOn;
   p.ShowRewardedAds();
   f.game().RunSeconds(1.2);
-  EXPECT_EQ(lm->Limit, lm->ExtraFailedMoves);
+  EXPECT_EQ(lm->Limit, lm->flow.ExtraFailedMoves);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
   EXPECT_FALSE(Shown("Reward")) << "a continue has no reward window";
 }

@@ -134,7 +134,7 @@ TEST(PreFailedOffer, PricesTheContinueForTheLimitAndTicksTheScoreMark) {
     GameObject* offer = FailureOffer(f.world(), movesPicture, timePicture);
     lm->limitType = c.limit;
     lm->boosts.enableInApps = c.inApps;
-    lm->FailedCost = 17;
+    lm->flow.FailedCost = 17;
     lm->star1 = 100;
     LevelManager::Score = c.score;
     offer->SetActive(true);

@@ -80,7 +80,7 @@ TEST(HudLabels, TimeLimitShowsMinutesAndSecondsInAlertColoursNearTheEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     AfterTick(f);
-    lm->GameStatus = c.state;
+    lm->flow.GameStatus = c.state;
     lm->Limit = c.limit;
     EXPECT_EQ(HudText(f, "Limit"), c.text);
     auto* t = HudPart(f.world(), "Limit")->GetComponent<Text>();

@@ -73,10 +73,10 @@ TEST(Windows, EveryWindowIsThereByItsNameAndOpensAndCloses) {
     // Every window but the waiting picture opens with a whoosh.
     EXPECT_EQ(std::find(opened.begin(), opened.end(), "swish1") != opened.end(), std::string(c.name) != "Loading");
     // Pressed as in a level held by a window, so that a press no window takes does not leave the map.
-    f.lm()->GameStatus = GameState::WaitAfterClose;
+    f.lm()->flow.GameStatus = GameState::WaitAfterClose;
     f.game().PressKey(KeyCode::Escape);
     f.game().RunSeconds(0.4);
-    f.lm()->GameStatus = GameState::Map;
+    f.lm()->flow.GameStatus = GameState::Map;
     EXPECT_EQ(Shown(w), !c.backKey);
     AnimationManager::PopupClosedByEscape = false;
     if (Shown(w)) {
@@ -206,7 +206,7 @@ TEST(BackKey, EachPressPutsAwayOnlyTheWindowInFrontAndAWindowThatHoldsTheGameTak
   f.game().RunSeconds(0.5);
   Window(f.world(), "MenuPause")->SetActive(true);
   f.game().RunSeconds(0.5);
-  f.lm()->GameStatus = GameState::WaitAfterClose;
+  f.lm()->flow.GameStatus = GameState::WaitAfterClose;
   f.game().PressKey(KeyCode::Escape);
   f.game().RunSeconds(0.5);
   EXPECT_TRUE(Shown(Window(f.world(), "MenuPause")));
@@ -238,7 +238,7 @@ TEST(NextLevel, OfflineTheLoadingPictureShowsForAMomentAndOnlineTheInterstitialI
     setup.network = online;
     FlowGame f({}, setup);
     LevelManager* lm = f.lm();
-    lm->currentLevel = 1;
+    lm->flow.currentLevel = 1;
     lm->gameStatus(GameState::Win);
     GameObject* done = Window(f.world(), "MenuComplete");
     GameObject* loading = Window(f.world(), "Loading");

@@ -299,10 +299,10 @@ TEST(SocialButtons, HideWhileTheSocialLoginIsOff) {
     g->AddComponent<GUIEvents>();
     buttons.push_back(g);
   }
-  game.level()->FacebookEnable = true;
+  game.level()->flow.FacebookEnable = true;
   game.RunFrames(2);
   for (GameObject* g : buttons) EXPECT_TRUE(g->activeSelf()) << g->name;
-  game.level()->FacebookEnable = false;
+  game.level()->flow.FacebookEnable = false;
   game.RunFrames(2);
   for (GameObject* g : buttons) EXPECT_EQ(g->activeSelf(), g->name == "Settings") << g->name;
 }

@@ -191,7 +191,7 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   ordered_json lines = ordered_json::array();
   for (; logSeen_ < log.lines().size(); ++logSeen_) lines.push_back(log.lines()[logSeen_].text);
   j["log"] = lines;
-  const int level = lm ? lm->currentLevel : 0;
+  const int level = lm ? lm->flow.currentLevel : 0;
   j["level"] = level;
   j["target"] = lm ? ToString(lm->target) : "none";
   j["limitType"] = lm ? ToString(lm->limitType) : "none";

@@ -43,7 +43,7 @@ EMSCRIPTEN_KEEPALIVE const char* bg_web_probe_state() {
   j["scene"] = w ? w->activeSceneName() : "";
   LevelManager* lm = LevelManager::THIS;
   j["state"] = lm ? static_cast<int>(lm->gameStatus()) : -1;
-  j["level"] = lm ? lm->currentLevel : 0;
+  j["level"] = lm ? lm->flow.currentLevel : 0;
   j["ready"] = lm && lm->gameStatus() == GameState::Playing && BoardStill(*lm) && !lm->goals.ingredientFly();
   j["storedStars1"] = PlayerPrefs::GetInt(InitScript::GetLevelKey(1), 0);
   out = j.dump();

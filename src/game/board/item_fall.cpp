@@ -36,12 +36,12 @@ int ColorsInPlay(const LevelManager* lm, const Item& piece) {
   static uint64_t warnedFor = 0;
   const uint64_t key = lm ? (static_cast<uint64_t>(lm->handleGeneration()) << 40) ^
                                 (static_cast<uint64_t>(lm->handleIndex()) << 20) ^
-                                static_cast<uint64_t>(static_cast<uint32_t>(lm->currentLevel))
+                                static_cast<uint64_t>(static_cast<uint32_t>(lm->flow.currentLevel))
                           : 1;
   if (warnedFor != key) {
     warnedFor = key;
-    Debug::LogWarning("level " + std::to_string(lm ? lm->currentLevel : 0) + ": COLOR LIMIT " + std::to_string(wanted) +
-                      " is not usable; pieces use " + std::to_string(available) + " colours");
+    Debug::LogWarning("level " + std::to_string(lm ? lm->flow.currentLevel : 0) + ": COLOR LIMIT " +
+                      std::to_string(wanted) + " is not usable; pieces use " + std::to_string(available) + " colours");
   }
   return available;
 }

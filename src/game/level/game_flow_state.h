@@ -1,7 +1,8 @@
 #pragma once
 // Where the game stands: the state of the state machine, the level chosen and the last one that
 // exists, the levels started since the controller started, the price and the extra moves or
-// seconds of a continue, the screens switched between, and the eight game-flow events. Owned by
+// seconds of a continue and the screens switched between (the eight game-flow events are the
+// controller's statics). Owned by
 // the state machine (level_state.cpp): it alone counts the levels started; the last level is
 // found once when the controller starts. Tests and tools may put the game in a state directly.
 #include "engine/event.h"
@@ -31,8 +32,6 @@ class GameFlowState {
   Ref<Camera> ownCamera;        // the controller's own camera (often the main one)
   bool FacebookEnable = false;  // the social login is offered (its global buttons show)
 
-  static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
-
   // The highest level number there is.
   int lastLevelIndex() const { return lastLevelIndex_; }
   // Levels started since the controller started; drives the rate prompt.
@@ -55,6 +54,8 @@ class GameFlowState {
   void bestBeforeWin(int best) { bestBeforeWin_ = best; }
 
  private:
+  friend class LevelManager;  // the state machine
+
   int lastLevelIndex_ = 0;
   int passLevelCounter_ = 0;
   int winSpecialsLeft_ = 0;

@@ -11,8 +11,8 @@ namespace bg {
 bool LevelManager::LoadLevel() {
   int n = PlayerPrefs::GetInt("OpenLevel", 0);
   if (n == 0) n = 1;
-  currentLevel = n;
-  return LoadDataFromLocal(currentLevel);
+  flow.currentLevel = n;
+  return LoadDataFromLocal(flow.currentLevel);
 }
 
 int LevelManager::getLastLevelIndex() {

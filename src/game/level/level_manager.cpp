@@ -10,9 +10,9 @@ namespace bg {
 
 LevelManager* LevelManager::THIS = nullptr;
 LevelManager* LevelManager::Instance = nullptr;
-GameStateEvents GameFlowState::OnMapState, GameFlowState::OnEnterGame, GameFlowState::OnLevelLoaded,
-    GameFlowState::OnMenuPlay, GameFlowState::OnMenuComplete, GameFlowState::OnStartPlay, GameFlowState::OnWin,
-    GameFlowState::OnLose;
+GameStateEvents LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded,
+    LevelManager::OnMenuPlay, LevelManager::OnMenuComplete, LevelManager::OnStartPlay, LevelManager::OnWin,
+    LevelManager::OnLose;
 
 namespace {
 
@@ -62,8 +62,8 @@ void LevelManager::Start() {
   PlayedLevel::Register(&FindPlayed);
   gameStatus(GameState::Map);
   MakeExplosionPool();
-  passLevelCounter(0);
-  lastLevelIndex(getLastLevelIndex());
+  flow.passLevelCounter(0);
+  flow.lastLevelIndex(getLastLevelIndex());
 }
 
 void LevelManager::Update() {

@@ -4,27 +4,30 @@
 // through LevelManager::THIS. Its operations are split over level_*.cpp files by concern.
 //
 // Its state is made of named parts, each in its own header and owned by the file named below.
-// The controller inherits them, so every field keeps the name the game uses (lm->Limit,
-// lm->destroyAnyway). State that only its owner writes is private to the part: others read it
-// through an accessor of the field's name, and it changes only through the part's protected
-// setters and operations, called from the owning file (the settling, a friend of its part, fills
-// the groups of a pass). Public fields are written from outside too: by the scene that sets them
-// up, the board mechanics that report into them, or tests that put the game in a state.
-//   LevelDefinition  level_definition.h  the level file (parsed in level_definition.cpp, loaded by
-//                                        level_loading.cpp); the limit and the goals count down in play
-//   BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells and their
-//                                        lookups (level_board.cpp)
-//   templates   LevelTemplates   level_templates.h   templates, cell and outline pictures, explosion pool
-//                                        (level_board.cpp)
-//   goals       ScoreAndGoals    score_and_goals.h   score, stars, points per thing, star marks, goal panels, the
-//                                        flight of collected pieces (level_goals.cpp)
-//   resolution  ResolutionState  resolution_state.h  the last move, the pieces queued to go, the match scan, the
-//                                        combine builder (level_settling.cpp, level_resolution.cpp,
-//                                        level_matches.cpp)
-//   boosts      BoostState       boost_state.h       boost buttons, the armed boost, pre-level counts
-//   (level_boosts.cpp) GameFlowState    game_flow_state.h   the state, the level chosen, continues, screens, the events
-//                                        (level_state.cpp)
-//   blinking    IdleBlinking     idle_blinking.h     the pauses between idle blinks (level_reshuffle.cpp)
+// The controller holds them as members (lm->flow.currentLevel, lm->goals.stars). State that only
+// its owner writes is private to the part: others read it through an accessor of the field's
+// name, and it changes only through the part's protected setters and operations, which the
+// controller (a friend of each part) calls from the owning file; the settling, a friend of its
+// part, fills the groups of a pass. Public fields are written from outside too: by the scene that
+// sets them up, the board mechanics that report into them, or tests that put the game in a state.
+// The score and the eight game-flow events are the controller's statics.
+//   (base)      LevelDefinition  level_definition.h  the level file (parsed in level_definition.cpp,
+//                                loaded by level_loading.cpp); the limit and the goals count down
+//   (base)      BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells
+//                                and their lookups (level_board.cpp)
+//   templates   LevelTemplates   level_templates.h   templates, cell and outline pictures, explosion
+//                                pool (level_board.cpp)
+//   goals       ScoreAndGoals    score_and_goals.h   stars, points per thing, star marks, goal
+//                                panels, the flight of collected pieces (level_goals.cpp)
+//   resolution  ResolutionState  resolution_state.h  the last move, the pieces queued to go, the
+//                                match scan, the combine builder (level_settling.cpp,
+//                                level_resolution.cpp, level_matches.cpp)
+//   boosts      BoostState       boost_state.h       boost buttons, the armed boost, pre-level
+//                                counts (level_boosts.cpp)
+//   flow        GameFlowState    game_flow_state.h   the state, the level chosen, continues,
+//                                screens (level_state.cpp)
+//   blinking    IdleBlinking     idle_blinking.h     the pauses between idle blinks
+//                                (level_reshuffle.cpp)
 // The controller itself keeps the drag block and the bookkeeping of its countdown and settlings.
 #include <memory>
 #include <vector>
@@ -59,13 +62,16 @@ class GameFieldAnim : public Component {
   void EndAnimGamField();
 };
 
-class LevelManager : public Component, public LevelDefinition, public BoardGeometry, public GameFlowState {
+class LevelManager : public Component, public LevelDefinition, public BoardGeometry {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
   static int Score;  // points in the level in play
+  // The eight game-flow events the screens follow.
+  static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
 
   // ---- the level's state, part by part
+  GameFlowState flow;
   ResolutionState resolution;
   ScoreAndGoals goals;
   BoostState boosts;
@@ -108,7 +114,7 @@ class LevelManager : public Component, public LevelDefinition, public BoardGeome
   void DragBlocked(bool v) { dragBlocked = v; }
 
   // ==== game state (level_state.cpp)
-  GameState gameStatus() const { return GameStatus; }
+  GameState gameStatus() const { return flow.GameStatus; }
   void gameStatus(GameState value);
   void PrepareGame();
   void EnableMap(bool enable);

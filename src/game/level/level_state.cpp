@@ -105,7 +105,7 @@ Routine BackKeyInPlay(Ref<LevelManager> lm) {
 }  // namespace
 
 void LevelManager::gameStatus(GameState value) {
-  GameStatus = value;
+  flow.GameStatus = value;
   if (InitScript::Instance) InitScript::Instance->CheckAdsEvents(value);
   switch (value) {
     case GameState::Map: {
@@ -119,14 +119,14 @@ void LevelManager::gameStatus(GameState value) {
         OnMapState.Invoke();
       }
       const InitScript* player = InitScript::Instance;
-      const int started = passLevelCounter();
+      const int started = flow.passLevelCounter();
       if (player && started >= 1 && player->ShowRateEvery >= 1 && started % player->ShowRateEvery == 0 &&
           PlayerPrefs::GetInt("Rated", 0) == 0)
         InitScript::Instance->ShowRate();
       break;
     }
     case GameState::PrepareGame:
-      passLevelCounter(passLevelCounter() + 1);
+      flow.passLevelCounter(flow.passLevelCounter() + 1);
       PlayMusic(kLevelMusic);
       PrepareGame();
       break;
@@ -181,21 +181,21 @@ void LevelManager::EnableMap(bool enable) {
   World* w = gameObject()->world();
   Camera* mainCamera = Camera::main();
   if (enable) {
-    if (ownCamera) ownCamera->orthographicSize = 5.3f;
+    if (flow.ownCamera) flow.ownCamera->orthographicSize = 5.3f;
     if (mainCamera)
       mainCamera->orthographicSize = 6.0f + static_cast<float>(w->screenHeight / std::max(1, w->screenWidth));
   } else {
     InitScript::DateOfExit = DateTime::Now().ToString();
-    if (ownCamera) ownCamera->orthographicSize = 6.5f;
+    if (flow.ownCamera) flow.ownCamera->orthographicSize = 6.5f;
     ResetLayerInput("CanvasGlobal");
     ResetLayerInput("Canvas");
   }
   // Hidden first, so that opening the map always shows it afresh (its buttons re-read the stars).
-  if (LevelsMap) {
-    LevelsMap->SetActive(false);
-    LevelsMap->SetActive(enable);
+  if (flow.LevelsMap) {
+    flow.LevelsMap->SetActive(false);
+    flow.LevelsMap->SetActive(enable);
   }
-  if (Level) Level->SetActive(!enable);
+  if (flow.Level) flow.Level->SetActive(!enable);
   if (enable) {
     if (GameField) GameField->SetActive(false);
   } else if (mainCamera) {
@@ -211,26 +211,26 @@ void LevelManager::EnableMap(bool enable) {
 
 bool LevelManager::MayMakeSpecial() {
   if (gameStatus() != GameState::PreWinAnimations) return true;
-  if (winSpecialsLeft() <= 0) return false;
-  winSpecialsLeft(winSpecialsLeft() - 1);
+  if (flow.winSpecialsLeft() <= 0) return false;
+  flow.winSpecialsLeft(flow.winSpecialsLeft() - 1);
   return true;
 }
 
 void LevelManager::SkipWinAnimations() {
-  if (gameStatus() != GameState::PreWinAnimations || winSkipped()) return;
-  winSkipped(true);
+  if (gameStatus() != GameState::PreWinAnimations || flow.winSkipped()) return;
+  flow.winSkipped(true);
   Ref<LevelManager> self(this);
   gameObject()->world()->FastForward(
-      [self] { return !self || self->gameStatus() != GameState::PreWinAnimations || self->winScored(); },
+      [self] { return !self || self->gameStatus() != GameState::PreWinAnimations || self->flow.winScored(); },
       kMaxSkippedWinSeconds);
 }
 
 Routine LevelManager::PreWinAnimationsCor() {
-  winSpecialsLeft(kMaxWinSpecials);
-  winSkipped(false);
-  winScored(false);
+  flow.winSpecialsLeft(kMaxWinSpecials);
+  flow.winSkipped(false);
+  flow.winScored(false);
   if (InitScript* player = InitScript::Instance; player && !player->losingLifeEveryGame) player->AddLife(1);
-  bestBeforeWin(PlayerPrefs::GetInt("Score" + std::to_string(currentLevel), 0));
+  flow.bestBeforeWin(PlayerPrefs::GetInt("Score" + std::to_string(flow.currentLevel), 0));
   // The level is won now: a game closed during the celebration keeps it. The bonus pieces may
   // still raise the score and the stars, which are stored again at the end.
   StoreLevelResult();
@@ -266,7 +266,7 @@ Routine LevelManager::PreWinAnimationsCor() {
       }
     if (!next) break;
     if (Time::time() >= detonationsEnd) {
-      Debug::Log("level " + std::to_string(currentLevel) + ": the win's detonations end after " +
+      Debug::Log("level " + std::to_string(flow.currentLevel) + ": the win's detonations end after " +
                  std::to_string(triedPieces.size()) + " turns; " + std::to_string(GetAllExtaItems().size()) +
                  " special pieces stay on the board");
       break;
@@ -287,15 +287,16 @@ Routine LevelManager::PreWinAnimationsCor() {
     while (dragBlocked || resolving()) co_await WaitForSeconds(0.2);
     if (GetMatches(FindSeparating::NONE, 3).empty()) break;
     if (settlings == kMaxFinalSettlings) {
-      Debug::LogWarning("level " + std::to_string(currentLevel) + ": lines stay on the board at the end of the win");
+      Debug::LogWarning("level " + std::to_string(flow.currentLevel) +
+                        ": lines stay on the board at the end of the win");
       break;
     }
     FindMatches();
   }
 
-  winScored(true);
+  flow.winScored(true);
   ShowLayerChild("Canvas", "CompleteLabel", false);
-  if (winSkipped()) {
+  if (flow.winSkipped()) {
     // The player asked for the result: it comes on the next frame, which is shown again.
     co_await NextFrame();
   } else {
@@ -303,7 +304,7 @@ Routine LevelManager::PreWinAnimationsCor() {
     ShowLayerChild("Canvas", "PreCompleteBanner", true);
     // A tap on the banner brings the result too.
     const double bannerEnd = Time::time() + 3;
-    co_await WaitUntil([this, bannerEnd] { return winSkipped() || Time::time() >= bannerEnd; });
+    co_await WaitUntil([this, bannerEnd] { return flow.winSkipped() || Time::time() >= bannerEnd; });
     ShowLayerChild("Canvas", "PreCompleteBanner", false);
   }
 
@@ -314,9 +315,9 @@ Routine LevelManager::PreWinAnimationsCor() {
 
 void LevelManager::StoreLevelResult() {
   // A replay never lowers what the level already holds.
-  const std::string starsKey = InitScript::GetLevelKey(currentLevel);
+  const std::string starsKey = InitScript::GetLevelKey(flow.currentLevel);
   if (PlayerPrefs::GetInt(starsKey, 0) < goals.stars) PlayerPrefs::SetInt(starsKey, goals.stars);
-  const std::string scoreKey = "Score" + std::to_string(currentLevel);
+  const std::string scoreKey = "Score" + std::to_string(flow.currentLevel);
   if (PlayerPrefs::GetInt(scoreKey, 0) < Score) PlayerPrefs::SetInt(scoreKey, Score);
   PlayerPrefs::Save();
 }

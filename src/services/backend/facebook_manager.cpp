@@ -211,7 +211,7 @@ std::shared_ptr<FriendData> FacebookManager::GetCurrentUserAsFriend() {
 std::string FacebookManager::shareText() {
   std::string text = Localisation::GetString("ShareText");
   const std::string score = std::to_string(LevelManager::Score);
-  const std::string level = std::to_string(LevelManager::THIS ? LevelManager::THIS->currentLevel : 0);
+  const std::string level = std::to_string(LevelManager::THIS ? LevelManager::THIS->flow.currentLevel : 0);
   std::string out;
   for (char c : text) {
     if (c == '%')

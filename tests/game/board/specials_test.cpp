@@ -565,12 +565,12 @@ TEST_F(TimeLevel, BadgedPieceGivesFiveSecondsOnlyDuringPlay) {
     badge->name = "5sec";
     badge->SetParent(it->gameObject());
     Ref<GameObject> badgeRef = badge;
-    const GameState state = f.lm()->GameStatus;
-    if (!playing) f.lm()->GameStatus = GameState::PreWinAnimations;
+    const GameState state = f.lm()->flow.GameStatus;
+    if (!playing) f.lm()->flow.GameStatus = GameState::PreWinAnimations;
     const int limit = f.lm()->Limit;
     it->DestroyItem(true, "", false);
     EXPECT_EQ(f.lm()->Limit, limit + (playing ? 5 : 0));
-    f.lm()->GameStatus = state;
+    f.lm()->flow.GameStatus = state;
     // The badge flies off on its own and is gone after its second.
     ASSERT_TRUE(badgeRef);
     EXPECT_EQ(badgeRef->parent(), nullptr);
@@ -585,10 +585,10 @@ TEST_F(SpecialsTest, LeftoverColourBombTakesARandomColourOnlyInTheBonus) {
     Set({"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x b x x x", "x x x x x x x", "x 4 x x x 0 x",
          "x x x x x x x"});
     const auto before = Snapshot(f);
-    const GameState state = f.lm()->GameStatus;
-    if (bonus) f.lm()->GameStatus = GameState::PreWinAnimations;
+    const GameState state = f.lm()->flow.GameStatus;
+    if (bonus) f.lm()->flow.GameStatus = GameState::PreWinAnimations;
     f.ItemAt(3, 3)->DestroyItem(true, "", false);
-    f.lm()->GameStatus = state;
+    f.lm()->flow.GameStatus = state;
     std::set<int> taken, kept;
     for (const auto& row : before)
       for (const auto& it : row) {

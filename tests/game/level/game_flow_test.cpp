@@ -61,8 +61,8 @@ std::string TimedLevel() {
 TEST(GameFlow, TheGameStartsOnTheMap) {
   FlowGame f;
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
-  EXPECT_TRUE(Shown(f.lm()->LevelsMap.get()));
-  EXPECT_FALSE(Shown(f.lm()->Level.get()));
+  EXPECT_TRUE(Shown(f.lm()->flow.LevelsMap.get()));
+  EXPECT_FALSE(Shown(f.lm()->flow.Level.get()));
   ASSERT_NE(MusicBase::Instance, nullptr);
   EXPECT_EQ(MusicBase::Instance->current, 0);
   // First launch: a full set of lives and the welcome gems.
@@ -133,11 +133,11 @@ TEST(GameFlow, ALevelIsPlayedFromItsPlayWindowThroughTheGoalBanner) {
   Press(f.game(), menu, "Play");
   EXPECT_EQ(InitScript::Lifes, 4);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::PrepareGame);
-  EXPECT_EQ(f.lm()->currentLevel, 2);
+  EXPECT_EQ(f.lm()->flow.currentLevel, 2);
   EXPECT_EQ(enterGame, 1);
   EXPECT_TRUE(Shown(Banner(w, "PrePlay")));
-  EXPECT_FALSE(Shown(f.lm()->LevelsMap.get()));
-  EXPECT_TRUE(Shown(f.lm()->Level.get()));
+  EXPECT_FALSE(Shown(f.lm()->flow.LevelsMap.get()));
+  EXPECT_TRUE(Shown(f.lm()->flow.Level.get()));
   EXPECT_EQ(MusicBase::Instance->current, 1);
 
   StateTrail trail;
@@ -451,7 +451,7 @@ TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
 
   Press(f.game(), failed, "BackToMap");
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
-  EXPECT_TRUE(Shown(f.lm()->LevelsMap.get()));
+  EXPECT_TRUE(Shown(f.lm()->flow.LevelsMap.get()));
   f.game().RunFrame();
   EXPECT_TRUE(f.lm()->GameField->children().empty());
   LevelManager::OnLose.UnsubscribeOwner(&owner);
@@ -534,7 +534,7 @@ TEST(GameFlow, TheCompletionWindowLeadsToTheNextLevelOrToTheEndOfTheGame) {
   FlowGame f;
   World& w = f.world();
   LevelManager* lm = f.lm();
-  lm->currentLevel = 10;
+  lm->flow.currentLevel = 10;
   lm->gameStatus(GameState::Win);
   GameObject* done = Window(w, "MenuComplete");
   ASSERT_TRUE(Shown(done));
@@ -550,7 +550,7 @@ TEST(GameFlow, TheCompletionWindowLeadsToTheNextLevelOrToTheEndOfTheGame) {
 
   Window(w, "MenuPlay")->SetActive(false);
   Window(w, "MiniMap")->SetActive(false);
-  lm->currentLevel = lm->lastLevelIndex();
+  lm->flow.currentLevel = lm->flow.lastLevelIndex();
   lm->gameStatus(GameState::Win);
   Press(f.game(), done, "Next");
   f.game().RunSeconds(1);
@@ -575,8 +575,8 @@ TEST(GameFlow, AfterTheLastLevelTheGameIsCompleteAndNothingBeyondItOpens) {
         setup);
     World& w = f.world();
     LevelManager* lm = f.lm();
-    ASSERT_EQ(lm->lastLevelIndex(), 40);
-    lm->currentLevel = 40;
+    ASSERT_EQ(lm->flow.lastLevelIndex(), 40);
+    lm->flow.currentLevel = 40;
     PlayerPrefs::SetInt(InitScript::GetLevelKey(40), 2);
     lm->gameStatus(GameState::Win);
     Press(f.game(), Window(w, "MenuComplete"), "Next");
@@ -586,7 +586,7 @@ TEST(GameFlow, AfterTheLastLevelTheGameIsCompleteAndNothingBeyondItOpens) {
     EXPECT_FALSE(Shown(Window(w, "MiniMap")));
     EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
     EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 40);
-    EXPECT_EQ(lm->currentLevel, 40);
+    EXPECT_EQ(lm->flow.currentLevel, 40);
     Press(f.game(), end, "Ok");
     f.game().RunSeconds(0.5);
     EXPECT_EQ(lm->gameStatus(), GameState::Map);
@@ -631,7 +631,7 @@ TEST(GameFlow, AStoredTestLevelOpensStraightFromTheMap) {
     PlayerPrefs::SetInt("OpenLevel", 2);
   });
   EXPECT_EQ(f.lm()->gameStatus(), GameState::PrepareGame);
-  EXPECT_EQ(f.lm()->currentLevel, 2);
+  EXPECT_EQ(f.lm()->flow.currentLevel, 2);
   EXPECT_EQ(PlayerPrefs::GetInt("OpenLevelTest"), 0);
   EXPECT_TRUE(Shown(Banner(f.world(), "PrePlay")));
 }

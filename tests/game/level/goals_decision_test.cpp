@@ -42,7 +42,7 @@ TEST(GoalsDecision, CheckWinLoseAtTheLimitBoundaries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    lm->GameStatus = GameState::Playing;
+    lm->flow.GameStatus = GameState::Playing;
     lm->target = c.target;
     lm->star1 = 500;
     lm->Limit = c.limit;
@@ -117,11 +117,11 @@ TEST(GoalsCountdown, RunsOnePerSecondOnlyWhilePlaying) {
   f.game().RunSeconds(10.5);
   EXPECT_EQ(lm->Limit, 49);
 
-  lm->GameStatus = GameState::BlockedGame;  // a popup holds the game
+  lm->flow.GameStatus = GameState::BlockedGame;  // a popup holds the game
   f.game().RunSeconds(5);
   EXPECT_EQ(lm->Limit, 49);
 
-  lm->GameStatus = GameState::Playing;
+  lm->flow.GameStatus = GameState::Playing;
   f.game().RunSeconds(48);
   EXPECT_EQ(lm->Limit, 1);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
@@ -143,9 +143,9 @@ TEST(GoalsCountdown, AScoreLevelPastItsStarIsWonWhenTheTimeRunsOut) {
 TEST(GoalsCountdown, EndsOnTheMap) {
   BoardFixture f(GoalLevel(0, "1/60", "100000/200000/300000"));
   LevelManager* lm = f.lm();
-  lm->GameStatus = GameState::Map;
+  lm->flow.GameStatus = GameState::Map;
   f.game().RunSeconds(1.5);
-  lm->GameStatus = GameState::Playing;
+  lm->flow.GameStatus = GameState::Playing;
   const int before = lm->Limit;
   f.game().RunSeconds(3);
   EXPECT_EQ(lm->Limit, before);

@@ -112,14 +112,14 @@ TEST(Reshuffle, ABoardWithoutMovesIsDealtAfreshAroundItsSpecialPieces) {
 TEST(Reshuffle, OnlyFromPlay) {
   BoardFixture f(PlainLevel(6, 6, 5));
   testing::QuietHints(f);
-  f.lm()->GameStatus = GameState::Pause;  // as a pause popup leaves it, without stopping time
+  f.lm()->flow.GameStatus = GameState::Pause;  // as a pause popup leaves it, without stopping time
   f.lm()->StartCoroutine(f.lm()->NoMatchesCor());
   f.game().RunSeconds(2);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
   EXPECT_FALSE(f.lm()->DragBlocked());
 
   // The developer key reshuffles a board that has moves, too.
-  f.lm()->GameStatus = GameState::Playing;
+  f.lm()->flow.GameStatus = GameState::Playing;
   f.game().PressKey(KeyCode::Space);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::RegenLevel);
   f.game().RunSeconds(1.6);
@@ -199,7 +199,7 @@ TEST(IdleBlink, OnePieceBlinksEveryHalfToTwoSecondsDuringPlayOnly) {
   EXPECT_GT(longest, 1.6);
 
   // Outside play the timer stands still.
-  lm->GameStatus = GameState::BlockedGame;
+  lm->flow.GameStatus = GameState::BlockedGame;
   const float frozen = lm->blinking.blinkTimer;
   f.game().RunSeconds(3);
   EXPECT_EQ(lm->blinking.blinkTimer, frozen);
