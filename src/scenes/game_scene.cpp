@@ -59,7 +59,7 @@ void BuildGameScene(const StartupSettings& settings) {
   GameObject* lmObj = NewGameObject("LevelManager");
   auto* lm = lmObj->AddComponent<LevelManager>();
   lmObj->AddComponent<AI>();
-  lm->GameField = field;
+  lm->board.GameField = field;
   lm->flow.Level = level;
   lm->flow.ownCamera = camera;
   lm->templates.squareSprite1 = Art::CellSprite(true);

@@ -507,7 +507,7 @@ TEST(PreLevelBoosts, TheBoostsChosenOnThePlayWindowAreOnTheFirstBoardAndSpentOnc
   Tap(f, menu->Find("Image/Play"));
   ASSERT_TRUE(RunUntil(f.game(), [&] { return f.lm()->gameStatus() == GameState::Playing; }));
   int bombs = 0, packages = 0, stripes = 0;
-  for (Item* it : f.lm()->GetItems()) {
+  for (Item* it : f.lm()->board.GetItems()) {
     if (!it) continue;
     bombs += it->currentType == ItemsTypes::BOMB;
     packages += it->currentType == ItemsTypes::PACKAGE;

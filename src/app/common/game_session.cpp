@@ -291,8 +291,8 @@ void HeadlessGame::DragPiece(const Square& from, Vector2 direction) {
   const LevelManager* lm = level();
   if (!lm) return;
   // The neighbour's centre in the board's own units, then in the world.
-  const Vector3 local =
-      from.transform().localPosition + Vector3(direction.x * lm->squareWidth, direction.y * lm->squareHeight, 0);
+  const Vector3 local = from.transform().localPosition +
+                        Vector3(direction.x * lm->board.squareWidth, direction.y * lm->board.squareHeight, 0);
   const Transform* board = from.transform().parent();
   Drag(from.transform().position(), board ? board->TransformPoint(local) : local, 4);
 }

@@ -144,7 +144,7 @@ struct WorldItem {
 
 bool UnderBoard(const GameObject* g) {
   const LevelManager* lm = LevelManager::THIS;
-  const GameObject* board = lm ? lm->GameField.get() : nullptr;
+  const GameObject* board = lm ? lm->board.GameField.get() : nullptr;
   return board && (g == board || IsAncestor(board, g));
 }
 

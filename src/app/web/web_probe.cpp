@@ -61,8 +61,8 @@ EMSCRIPTEN_KEEPALIVE const char* bg_web_probe_move() {
   if (lm && lm->gameStatus() == GameState::Playing && BoardStill(*lm) && AI::FindMove(*lm, move, scratch) &&
       move.moving && move.moving->square) {
     const Square& from = *move.moving->square;
-    const Vector3 local = from.transform().localPosition +
-                          Vector3(move.direction.x * lm->squareWidth, move.direction.y * lm->squareHeight, 0);
+    const Vector3 local = from.transform().localPosition + Vector3(move.direction.x * lm->board.squareWidth,
+                                                                   move.direction.y * lm->board.squareHeight, 0);
     const Transform* board = from.transform().parent();
     j = {{"from", Pixel(from.transform().position())}, {"to", Pixel(board ? board->TransformPoint(local) : local)}};
   }

@@ -202,9 +202,9 @@ void Item::DestroyHorizontal() {
   const int row = square->row;
   Play("strippedExplosion");
   lm->StrippedShow(gameObject(), true);
-  for (const Ref<Item>& it : Handles(lm->GetRow(row)))
+  for (const Ref<Item>& it : Handles(lm->board.GetRow(row)))
     if (it && !SurvivesBlasts(it.get())) it->DestroyItem(true, "", false);
-  for (Square* sq : lm->GetRowSquaresObstacles(row)) sq->DestroyBlock();
+  for (Square* sq : lm->board.GetRowSquaresObstacles(row)) sq->DestroyBlock();
 }
 
 void Item::DestroyVertical() {
@@ -213,16 +213,16 @@ void Item::DestroyVertical() {
   const int col = square->col;
   Play("strippedExplosion");
   lm->StrippedShow(gameObject(), false);
-  for (const Ref<Item>& it : Handles(lm->GetColumn(col)))
+  for (const Ref<Item>& it : Handles(lm->board.GetColumn(col)))
     if (it && !SurvivesBlasts(it.get())) it->DestroyItem(true, "", false);
-  for (Square* sq : lm->GetColumnSquaresObstacles(col)) sq->DestroyBlock();
+  for (Square* sq : lm->board.GetColumnSquaresObstacles(col)) sq->DestroyBlock();
 }
 
 void Item::DestroyPackage() {
   LevelManager* lm = LevelManager::THIS;
   if (!lm || !square) return;
   Play("destroyPackage");
-  for (const Ref<Item>& it : Handles(lm->GetItemsAround(square.get())))
+  for (const Ref<Item>& it : Handles(lm->board.GetItemsAround(square.get())))
     if (it && !SurvivesBlasts(it.get())) it->DestroyItem(true, "destroy_package", false);
   Play("explosion");
   // Its blast is spent: when its own destruction comes round it must not blast again.
@@ -273,7 +273,7 @@ void Item::CheckPackageAndStripped(Item* item1, Item* item2) {
   if (!lm || !item1 || !item2) return;
   if (!IsStriped(item1->currentType) || item2->currentType != ItemsTypes::PACKAGE || !item2->square) return;
   bool horizontal = true;
-  for (Item* it : lm->GetItemsAround(item2->square.get())) {
+  for (Item* it : lm->board.GetItemsAround(item2->square.get())) {
     if (!it || SurvivesBlasts(it)) continue;
     it->currentType = it->debugType = horizontal ? ItemsTypes::HORIZONTAL_STRIPPED : ItemsTypes::VERTICAL_STRIPPED;
     horizontal = !horizontal;
@@ -286,9 +286,9 @@ void Item::CheckPackageAndPackage(Item* item1, Item* item2) {
   if (!lm || !item1 || !item2) return;
   if (item1->currentType != ItemsTypes::PACKAGE || item2->currentType != ItemsTypes::PACKAGE || !item2->square) return;
   std::vector<Item*> area;
-  for (Item* it : lm->GetItemsAround(item2->square.get())) {
+  for (Item* it : lm->board.GetItemsAround(item2->square.get())) {
     if (!it || !it->square) continue;
-    auto around = lm->GetItemsAround(it->square.get());
+    auto around = lm->board.GetItemsAround(it->square.get());
     area.insert(area.end(), around.begin(), around.end());
   }
   Ref<Item> first = item1, second = item2;

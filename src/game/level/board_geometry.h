@@ -63,6 +63,8 @@ class BoardGeometry {
   void PlaceSquare(int col, int row, Square* square);
 
  private:
+  friend class LevelManager;  // the board construction
+
   const LevelDefinition& level_;  // maxCols and maxRows
   Vector2 firstSquarePosition_{};
   std::vector<Ref<Square>> squaresArray_;

@@ -57,7 +57,7 @@ void BoostAnimation::OnFinished(BoostType type) {
       // The neighbourhood is clamped at the board's edges, so a piece there comes up more than
       // once; it is recoloured once, in board order, so a seed always gives the same colours.
       std::vector<Item*> done;
-      for (Item* it : lm->GetItemsAround(square.get())) {
+      for (Item* it : lm->board.GetItemsAround(square.get())) {
         if (!Ordinary(it) || std::find(done.begin(), done.end(), it) != done.end()) continue;
         done.push_back(it);
         it->GenColor(it->COLOR, true);

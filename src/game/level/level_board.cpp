@@ -33,14 +33,14 @@ void LevelManager::InitLevel() {
   World* w = gameObject()->world();
   if (Camera* cam = Camera::main())
     cam->orthographicSize = 6.0f + static_cast<float>(w->screenHeight / std::max(1, w->screenWidth));
-  if (GameField) GameField->SetActive(true);
+  if (board.GameField) board.GameField->SetActive(true);
 }
 
 void LevelManager::GenerateLevel() {
   // The root object stays from level to level; the settlings of this board run on an object of
   // its own among the cells, which goes when they go.
-  if (GameField) {
-    GameObject* owner = gameObject()->world()->CreateGameObject("Settling", GameField.get());
+  if (board.GameField) {
+    GameObject* owner = gameObject()->world()->CreateGameObject("Settling", board.GameField.get());
     boardSettling_ = owner->AddComponent<BoardSettling>();
   }
   const Vector3 target(-maxCols / 2.75f, maxRows / 2.75f, -10);
@@ -53,16 +53,16 @@ void LevelManager::GenerateLevel() {
     }
   }
   auto clip = std::make_shared<SpriteClip>();
-  clip->frame = GameField;
-  const Vector2 origin = firstSquarePosition();
-  clip->left = origin.x - squareWidth / 2;
-  clip->columnWidth = squareWidth;
-  clip->bottom = origin.y - squareHeight * (static_cast<float>(maxRows) - 0.5f);
+  clip->frame = board.GameField;
+  const Vector2 origin = board.firstSquarePosition();
+  clip->left = origin.x - board.squareWidth / 2;
+  clip->columnWidth = board.squareWidth;
+  clip->bottom = origin.y - board.squareHeight * (static_cast<float>(maxRows) - 0.5f);
   clip->tops.assign(static_cast<size_t>(std::max(maxCols, 0)), clip->bottom);
   for (int col = 0; col < maxCols; ++col)
     for (int row = 0; row < maxRows; ++row)
       if (Square* sq = GetSquare(col, row); sq && !sq->IsNone()) {
-        clip->tops[static_cast<size_t>(col)] = origin.y - squareHeight * (static_cast<float>(row) - 0.5f);
+        clip->tops[static_cast<size_t>(col)] = origin.y - board.squareHeight * (static_cast<float>(row) - 0.5f);
         break;
       }
   pieceClip_ = std::move(clip);
@@ -70,18 +70,18 @@ void LevelManager::GenerateLevel() {
 }
 
 void LevelManager::CreateSquare(int col, int row, bool chessColor) {
-  if (!GameField) return;
-  const Vector2 origin = firstSquarePosition();
-  const Vector3 p(origin.x + squareWidth * col, origin.y - squareHeight * row, 0);
+  if (!board.GameField) return;
+  const Vector2 origin = board.firstSquarePosition();
+  const Vector3 p(origin.x + board.squareWidth * col, origin.y - board.squareHeight * row, 0);
   GameObject* cell = Instantiate(templates.squarePrefab);
   if (!cell) return;
   cell->name = "Square";
   if (chessColor)
     if (auto* sr = RendererOf(cell)) sr->sprite = templates.squareSprite1;
-  cell->SetParent(GameField.get());
+  cell->SetParent(board.GameField.get());
   cell->transform().localPosition = p;
   Square* sq = cell->GetComponent<Square>();
-  PlaceSquare(col, row, sq);
+  board.PlaceSquare(col, row, sq);
   sq->row = row;
   sq->col = col;
   sq->type = SquareTypes::EMPTY;
@@ -186,22 +186,22 @@ GameObject* LevelManager::CreateOutline(Square* square, unsigned neighbours) {
 }
 
 void LevelManager::AnimateField(Vector3 pos) {
-  if (!GameField) return;
+  if (!board.GameField) return;
   const float h = target == Target::INGREDIENT ? 0.3f : 0;
-  auto* anim = GameField->GetComponent<PositionAnimation>();
-  if (!anim) anim = GameField->AddComponent<PositionAnimation>();
+  auto* anim = board.GameField->GetComponent<PositionAnimation>();
+  if (!anim) anim = board.GameField->AddComponent<PositionAnimation>();
   anim->clipName = "appear";
   anim->x = {{0, pos.x + 15}, {0.7f, pos.x - 0.2f}, {0.8f, pos.x}};
   anim->y = {{0, pos.y + h}, {1, pos.y + h}};
   anim->z.clear();
   anim->events.clear();
-  auto* end = GameField->GetComponent<GameFieldAnim>();
-  if (!end) end = GameField->AddComponent<GameFieldAnim>();
+  auto* end = board.GameField->GetComponent<GameFieldAnim>();
+  if (!end) end = board.GameField->AddComponent<GameFieldAnim>();
   Ref<GameFieldAnim> handler = end;
   anim->events.push_back({1.0f, [handler] {
                             if (handler) handler->EndAnimGamField();
                           }});
-  GameField->transform().localPosition = {pos.x + 15, pos.y + h, pos.z};
+  board.GameField->transform().localPosition = {pos.x + 15, pos.y + h, pos.z};
   anim->Play();
 }
 
@@ -226,9 +226,9 @@ Routine LevelManager::RegenMatches(bool onlyFallingPass) {
   // The board being coloured is known by its settling, which goes at once when the map opens or
   // another board is made: a recolouring still waiting then has no board left (its pieces are
   // hidden and go at the end of the frame) and stops, rather than recolouring them.
-  const Ref<BoardSettling> board = boardSettling_;
-  const bool hadBoard = board.get() != nullptr;
-  auto boardGone = [this, board, hadBoard] { return !(board == boardSettling_) || (hadBoard && !board); };
+  const Ref<BoardSettling> settling = boardSettling_;
+  const bool hadBoard = settling.get() != nullptr;
+  auto boardGone = [this, settling, hadBoard] { return !(settling == boardSettling_) || (hadBoard && !settling); };
   if (gameStatus() == GameState::RegenLevel) co_await WaitForSeconds(0.5);
   if (boardGone()) co_return;
   if (!onlyFallingPass)

@@ -117,7 +117,7 @@ void LevelManager::DestroyDoubleBomb(int col) {
 
 void LevelManager::DestroyColumnWithEffects(int col) {
   // Handles: a striped piece or package in the column sets off blasts that may take later entries.
-  const std::vector<Item*> column = GetColumn(col);
+  const std::vector<Item*> column = board.GetColumn(col);
   for (const Ref<Item>& it : std::vector<Ref<Item>>(column.begin(), column.end()))
     if (it) it->DestroyItem(true, "", true);
 }
@@ -152,8 +152,8 @@ void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
   const Square* last =
       cell ? (horrizontal ? GetSquare(maxCols - 1, cell->row, true) : GetSquare(cell->col, maxRows - 1, true))
            : nullptr;
-  const float boardScale = GameField ? GameField->transform().lossyScale().x : 1.0f;
-  const float step = (horrizontal ? squareWidth : squareHeight) * boardScale;
+  const float boardScale = board.GameField ? board.GameField->transform().lossyScale().x : 1.0f;
+  const float step = (horrizontal ? board.squareWidth : board.squareHeight) * boardScale;
   float length = (horrizontal ? maxCols : maxRows) * step;
   if (first && last) {
     const Vector3 a = first->transform().position(), b = last->transform().position();

@@ -50,10 +50,10 @@ void GameFieldAnim::EndAnimGamField() {
   if (LevelManager::THIS) LevelManager::THIS->gameStatus(GameState::Playing);
 }
 
-LevelManager::LevelManager() : BoardGeometry(static_cast<const LevelDefinition&>(*this)) {}
+LevelManager::LevelManager() : board(static_cast<const LevelDefinition&>(*this)) {}
 
 void LevelManager::Awake() {
-  if (squaresArray().empty()) ClearSquares();
+  if (board.squaresArray().empty()) board.ClearSquares();
 }
 
 void LevelManager::Start() {
@@ -83,6 +83,6 @@ void LevelManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void LevelManager::OnBoardResized() { ClearSquares(); }
+void LevelManager::OnBoardResized() { board.ClearSquares(); }
 
 }  // namespace bg

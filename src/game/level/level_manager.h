@@ -13,7 +13,7 @@
 // The score and the eight game-flow events are the controller's statics.
 //   (base)      LevelDefinition  level_definition.h  the level file (parsed in level_definition.cpp,
 //                                loaded by level_loading.cpp); the limit and the goals count down
-//   (base)      BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells
+//   board       BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells
 //                                and their lookups (level_board.cpp)
 //   templates   LevelTemplates   level_templates.h   templates, cell and outline pictures, explosion
 //                                pool (level_board.cpp)
@@ -62,7 +62,7 @@ class GameFieldAnim : public Component {
   void EndAnimGamField();
 };
 
-class LevelManager : public Component, public LevelDefinition, public BoardGeometry {
+class LevelManager : public Component, public LevelDefinition {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
@@ -71,6 +71,7 @@ class LevelManager : public Component, public LevelDefinition, public BoardGeome
   static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
 
   // ---- the level's state, part by part
+  BoardGeometry board;
   GameFlowState flow;
   ResolutionState resolution;
   ScoreAndGoals goals;
@@ -80,6 +81,10 @@ class LevelManager : public Component, public LevelDefinition, public BoardGeome
 
   // The board's lookups follow the level's size.
   LevelManager();
+
+  // The one lookup of a cell: with `safe` false a position off the grid gives no cell, with
+  // `safe` true the coordinates are clamped into the grid.
+  Square* GetSquare(int col, int row, bool safe = false) const { return board.GetSquare(col, row, safe); }
 
   // ==== level file and loading (level_loading.cpp)
   bool LoadLevel();

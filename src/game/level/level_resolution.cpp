@@ -86,13 +86,13 @@ bool LevelManager::IsIngredientFalling() const {
 }
 
 void LevelManager::CheckIngredient() {
-  for (Square* sq : GetBottomRow())
+  for (Square* sq : board.GetBottomRow())
     if (Item* it = sq->item.get(); it && it->currentType == ItemsTypes::INGREDIENT)
       resolution.destroyAnyway.push_back(it);
 }
 
 void LevelManager::CheckItemsPositions() {
-  for (Item* it : GetItems())
+  for (Item* it : board.GetItems())
     if (it && it->square) it->transform().SetPosition(Item::RestPosition(it->square.get()));
 }
 

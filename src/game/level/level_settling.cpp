@@ -36,7 +36,7 @@ void Settling::Begin() {
   fromMove_ = static_cast<bool>(lm_.resolution.lastDraggedItem);
   if (fromMove_) moveAt_ = lm_.resolution.lastDraggedItem->transform().position();
   lm_.PauseHints();
-  for (Item* it : lm_.GetItems()) {
+  for (Item* it : lm_.board.GetItems()) {
     if (!it || !it->anim) continue;
     it->anim->StopPlayback();
     // Cutting a piece's entry short must not leave it waiting for an "appeared" that never comes.
@@ -154,7 +154,7 @@ void Settling::AfterStill() {
 
 void Settling::RemoveStrayPieces() {
   // A piece whose cell belongs to another piece is a leftover of an interrupted move.
-  for (Item* it : lm_.GetItems())
+  for (Item* it : lm_.board.GetItems())
     if (it && (!it->square || it->square->item != it)) DestroyImmediate(it->gameObject());
 }
 

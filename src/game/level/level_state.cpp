@@ -164,9 +164,9 @@ void LevelManager::PrepareGame() {
     if (g) g->SetActive(false);
   ClearGoals();
   EnableMap(false);
-  if (GameField) GameField->transform().localPosition = {0, 0, 0};
-  firstSquarePosition(GameField ? GameField->transform().localPosition.xy() : Vector2(0, 0));
-  ClearSquares();
+  if (board.GameField) board.GameField->transform().localPosition = {0, 0, 0};
+  board.firstSquarePosition(board.GameField ? board.GameField->transform().localPosition.xy() : Vector2(0, 0));
+  board.ClearSquares();
   if (!LoadLevel()) return;  // logged by the loader; the level stays unopened
   CountTargetBlocks();
   ShowLayerChild("Canvas", "PrePlay", true);
@@ -197,15 +197,15 @@ void LevelManager::EnableMap(bool enable) {
   }
   if (flow.Level) flow.Level->SetActive(!enable);
   if (enable) {
-    if (GameField) GameField->SetActive(false);
+    if (board.GameField) board.GameField->SetActive(false);
   } else if (mainCamera) {
     mainCamera->transform().localPosition = {0, 0, -10};
   }
-  if (GameField) {
+  if (board.GameField) {
     // The board's settlings end now, not with the cells at the end of the frame: a level opened
     // within this frame builds its board at once, and they must not carry on with that one.
     if (boardSettling_) DestroyImmediate(boardSettling_->gameObject());
-    for (GameObject* child : std::vector<GameObject*>(GameField->children())) Destroy(child);
+    for (GameObject* child : std::vector<GameObject*>(board.GameField->children())) Destroy(child);
   }
 }
 

@@ -106,7 +106,7 @@ FrameOnScreen DrawFrame(BoardFixture& f) {
     out.lit[i] = most > 40;
   }
   out.origin = view.ToScreen(DrawnTransformOf(f.SquareAt(0, 0)->gameObject()).pos);
-  out.cellPx = lm->squareWidth * DrawnTransformOf(lm->GameField.get()).scale.x * view.ppu;
+  out.cellPx = lm->board.squareWidth * DrawnTransformOf(lm->board.GameField.get()).scale.x * view.ppu;
   return out;
 }
 
@@ -208,7 +208,7 @@ TEST(BoardBuild, BoardSlidesInAndPlayStartsWhenItArrives) {
   BoardFixture f(PlainLevel(9, 9, 5));
   LevelManager* lm = f.lm();
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
-  const Vector3 p = lm->GameField->transform().localPosition;
+  const Vector3 p = lm->board.GameField->transform().localPosition;
   EXPECT_NEAR(p.x, -9 / 2.75f, 1e-4);
   EXPECT_NEAR(p.y, 9 / 2.75f, 1e-4);
   EXPECT_FALSE(lm->DragBlocked());
@@ -222,7 +222,7 @@ TEST(BoardBuild, QueriesClampAtTheEdges) {
   EXPECT_EQ(lm->GetSquare(-1, 0, false), nullptr);
   EXPECT_EQ(lm->GetSquare(9, 9, true), f.SquareAt(3, 2));
   Square* corner = f.SquareAt(0, 0);
-  auto around = lm->GetItemsAround(corner);
+  auto around = lm->board.GetItemsAround(corner);
   ASSERT_EQ(around.size(), 9u);
   EXPECT_EQ(std::count(around.begin(), around.end(), corner->item.get()), 4);
   EXPECT_EQ(corner->GetNeighborLeft(true), corner);
@@ -231,13 +231,13 @@ TEST(BoardBuild, QueriesClampAtTheEdges) {
   ASSERT_EQ(neighbours.size(), 4u);
   EXPECT_EQ(neighbours[0], f.SquareAt(1, 2));  // bottom, top, left, right
   EXPECT_EQ(neighbours[3], f.SquareAt(2, 1));
-  EXPECT_EQ(lm->GetRow(1).size(), 4u);
-  EXPECT_EQ(lm->GetColumn(1).size(), 3u);
+  EXPECT_EQ(lm->board.GetRow(1).size(), 4u);
+  EXPECT_EQ(lm->board.GetColumn(1).size(), 3u);
 }
 
 TEST(BoardBuild, BottomRowSkipsHolesAndEmptyColumns) {
   BoardFixture f(Level("3/3", {"10 10 00", "10 10 00", "10 00 00"}));
-  auto bottom = f.lm()->GetBottomRow();
+  auto bottom = f.lm()->board.GetBottomRow();
   ASSERT_EQ(bottom.size(), 2u);
   EXPECT_EQ(bottom[0], f.SquareAt(0, 2));
   EXPECT_EQ(bottom[1], f.SquareAt(1, 1));

@@ -303,7 +303,7 @@ TEST(RefillColor, UnusableColourLimitFallsBackToTheOrdinaryColoursAndSaysSoOnce)
                              "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n";
     BoardFixture f(text);
     std::set<int> colours;
-    for (Item* it : f.lm()->GetItems()) {
+    for (Item* it : f.lm()->board.GetItems()) {
       ASSERT_NE(it, nullptr);
       colours.insert(it->COLOR);
     }
@@ -340,7 +340,7 @@ TEST(RefillColor, IngredientsSpawnUpToWhatIsStillNeeded) {
 
     // Recolouring by the boost never makes ingredients.
     f.SetBoard(std::vector<std::string>(5, "0 1 2 3 0"));
-    for (Item* it : f.lm()->GetItems()) it->GenColor(-1, true);
+    for (Item* it : f.lm()->board.GetItems()) it->GenColor(-1, true);
     EXPECT_EQ(onBoard(0) + onBoard(1), 0);
 
     // A piece in the exit row stays ordinary; elsewhere one becomes the ingredient still needed.
@@ -378,7 +378,7 @@ TEST(FallingIdle, RestingPiecesBreatheWithinTheirScale) {
   BoardFixture f(testing::PlainLevel(4, 4, 4));
   NoIdleBlinks(f.lm());
   std::vector<Ref<Item>> pieces;
-  for (Item* it : f.lm()->GetItems()) pieces.push_back(it);
+  for (Item* it : f.lm()->board.GetItems()) pieces.push_back(it);
   std::vector<float> minX(pieces.size(), 10), maxXAfterMin(pieces.size(), 0);
   for (int frame = 0; frame < 60 * 6; ++frame) {
     f.game().RunFrame();

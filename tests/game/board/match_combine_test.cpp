@@ -31,7 +31,7 @@ class MatchCombineTest : public ::testing::Test {
 
   std::vector<Item*> Pieces() const {
     std::vector<Item*> out;
-    for (Item* it : f.lm()->GetItems())
+    for (Item* it : f.lm()->board.GetItems())
       if (it) out.push_back(it);
     return out;
   }

@@ -59,7 +59,7 @@ class MatchScanTest : public ::testing::Test {
   void Set(const std::vector<std::string>& rows) { f.SetBoard(Art(rows)); }
   std::vector<Item*> Pieces() const {
     std::vector<Item*> out;
-    for (Item* it : f.lm()->GetItems())
+    for (Item* it : f.lm()->board.GetItems())
       if (it) out.push_back(it);
     return out;
   }
@@ -175,7 +175,7 @@ TEST_F(MatchScanTest, GetMatchesFindsEveryLineAndCountsEveryPiece) {
 TEST(MatchScanRandomBoards, GetMatchesFindsLinesWheneverThereAreAny) {
   BoardFixture f(PlainLevel(9, 9, 5));
   LevelManager* lm = f.lm();
-  const std::vector<Item*> pieces = lm->GetItems();
+  const std::vector<Item*> pieces = lm->board.GetItems();
   ASSERT_EQ(pieces.size(), 81u);
   RandomGenerator gen(7);
   int withLines = 0;

@@ -284,7 +284,7 @@ TEST_F(SpecialsTest, ColourBombSwappedWithAPieceActsOnAllOfItsColour) {
          "4 x x x x x x"});
     Ref<Item> bomb = f.ItemAt(2, 2);
     std::vector<Ref<Item>> colour, others;
-    for (Item* it : f.lm()->GetItems())
+    for (Item* it : f.lm()->board.GetItems())
       if (it->currentType != ItemsTypes::BOMB) (it->COLOR == 0 ? colour : others).emplace_back(it);
     ASSERT_EQ(colour.size(), 4u);
     if (c.dragBomb)

@@ -256,7 +256,7 @@ TEST_F(BoardBoosts, PreLevelBoostsConvertRandomPiecesOnceAndAreSpent) {
   f.lm()->SetPreBoosts();  // a later filling of the same level converts nothing more
   RunFor(f, 0.1);
   int packages = 0, bombs = 0, stripes = 0;
-  for (Item* it : f.lm()->GetItems()) {
+  for (Item* it : f.lm()->board.GetItems()) {
     packages += it->currentType == ItemsTypes::PACKAGE;
     bombs += it->currentType == ItemsTypes::BOMB && it->COLOR == kColorBombColor;
     stripes += it->currentType == ItemsTypes::VERTICAL_STRIPPED || it->currentType == ItemsTypes::HORIZONTAL_STRIPPED;
@@ -282,7 +282,7 @@ TEST_F(BoardBoosts, ColourConversionToPlainPiecesQueuesThemForTheNextPass) {
   f.lm()->resolution.destroyAnyway.clear();
   f.lm()->SetTypeByColor(4, ItemsTypes::HORIZONTAL_STRIPPED);
   RunFor(f, 0.05);
-  for (Item* it : f.lm()->GetItems()) EXPECT_EQ(it->currentType, ItemsTypes::NONE);
+  for (Item* it : f.lm()->board.GetItems()) EXPECT_EQ(it->currentType, ItemsTypes::NONE);
   EXPECT_TRUE(f.lm()->resolution.destroyAnyway.empty());
 }
 

@@ -45,7 +45,7 @@ std::vector<std::string> StillBoard() {
 
 int StripedPieces(const LevelManager& lm) {
   int n = 0;
-  for (Item* it : lm.GetItems())
+  for (Item* it : lm.board.GetItems())
     if (it && (it->currentType == ItemsTypes::VERTICAL_STRIPPED || it->currentType == ItemsTypes::HORIZONTAL_STRIPPED))
       ++n;
   return n;
@@ -453,7 +453,7 @@ TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Map);
   EXPECT_TRUE(Shown(f.lm()->flow.LevelsMap.get()));
   f.game().RunFrame();
-  EXPECT_TRUE(f.lm()->GameField->children().empty());
+  EXPECT_TRUE(f.lm()->board.GameField->children().empty());
   LevelManager::OnLose.UnsubscribeOwner(&owner);
 }
 

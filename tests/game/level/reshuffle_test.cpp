@@ -69,7 +69,7 @@ TEST(Reshuffle, ABoardWithoutMovesIsDealtAfreshAroundItsSpecialPieces) {
   const std::map<std::pair<int, int>, Ref<Item>> kept = {
       {{2, 2}, f.ItemAt(2, 2)}, {{5, 3}, f.ItemAt(5, 3)}, {{6, 6}, f.ItemAt(6, 6)}, {{3, 4}, f.ItemAt(3, 4)}};
   std::vector<Ref<Item>> ordinary;
-  for (Item* it : f.lm()->GetItems())
+  for (Item* it : f.lm()->board.GetItems())
     if (it && it->currentType == ItemsTypes::NONE) ordinary.emplace_back(it);
   f.game().audio().TakeSounds();
 
@@ -179,7 +179,7 @@ TEST(IdleBlink, OnePieceBlinksEveryHalfToTwoSecondsDuringPlayOnly) {
       EXPECT_LE(lm->blinking.blinkTimer, 2.0f);
       // The chosen piece shows the first blink frame of its colour.
       int showing = 0;
-      for (Item* it : lm->GetItems())
+      for (Item* it : lm->board.GetItems())
         if (it && it->COLOR >= 0 && it->COLOR < 6 && it->sprRenderer->sprite == it->blinkFrames[it->COLOR][1])
           ++showing;
       EXPECT_GE(showing, 1) << "t=" << f.world().time.time;

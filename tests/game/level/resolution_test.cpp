@@ -145,7 +145,7 @@ TEST(ResolutionCycle, IngredientReachingTheLowestCellLeavesTheBoard) {
     ASSERT_TRUE(f.game().Settle());
     EXPECT_FALSE(ingredient);
     EXPECT_TRUE(f.lm()->GetIngredients(0).empty());
-    for (Square* exit : f.lm()->GetBottomRow()) EXPECT_NE(exit->item.get(), nullptr);
+    for (Square* exit : f.lm()->board.GetBottomRow()) EXPECT_NE(exit->item.get(), nullptr);
     ExpectRestingInCells(f);
   }
 }
@@ -378,7 +378,7 @@ TEST(ResolutionRandomBoards, EverySettlingLeavesAStillWholeBoard) {
           ASSERT_EQ(it->transform().position(), Item::RestPosition(s));
         }
       ASSERT_EQ(lm->AllItemsInScene().size(), inCells) << "pieces outside the cells";
-      for (Square* exit : lm->GetBottomRow())
+      for (Square* exit : lm->board.GetBottomRow())
         ASSERT_FALSE(exit->item && exit->item->currentType == ItemsTypes::INGREDIENT);
     }
   }
