@@ -46,7 +46,7 @@ LevelButton* BuildLevelButton(GameObject* panel, int i) {
   number->style.outline = 3;
   number->style.outlineColor = UiKit::kOutline;
   level->NumberText = number;
-  // The locked face, with its padlock, covers the number.
+  // The locked face, with its padlock, stands where the number would (LevelButton hides it).
   UIImage* lock =
       Image(g, "Locked", Art::LevelButtonSprite(Art::LevelButtonState::Locked), {0, 0}, {kButtonSize, kButtonSize});
   lock->preserveAspect = true;

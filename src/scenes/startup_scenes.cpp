@@ -75,9 +75,10 @@ void BuildLoadingWindow(GameObject* layer) {
 }
 
 // A window of a title, a text and two buttons, the way the exit and rate prompts are made.
-GameObject* PromptWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey) {
+GameObject* PromptWindow(GameObject* layer, const char* name, const char* titleKey, const char* textKey,
+                         float height = 430) {
   GameObject* w = Window(layer, name, PopupKit::WindowAnimations());
-  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {440, 430}, titleKey);
+  GameObject* panel = UiKit::Panel(w, "Image", {0, 0}, {440, height}, titleKey);
   DarkText(panel, "Text", textKey, {0, 50}, {370, 130}, 24);
   return panel;
 }
@@ -221,7 +222,8 @@ void BuildMainMenuScene(const StartupSettings& settings) {
 
   GameObject* layer = MakeCanvas("CanvasGlobal", 30);
   GameObject* exitPanel = PromptWindow(layer, "Exit", "ExitTitle", "ExitText");
-  GameObject* ratePanel = PromptWindow(layer, "RateMessage", "RateTitle", "RateText");
+  // Taller than the exit prompt: its stars and two buttons stand well inside the panel's rim.
+  GameObject* ratePanel = PromptWindow(layer, "RateMessage", "RateTitle", "RateText", 480);
   BuildSettingsAndHelp(layer);
   BuildLoadingWindow(layer);
 
@@ -240,12 +242,12 @@ void BuildMainMenuScene(const StartupSettings& settings) {
   UiKit::TextButton(exitPanel, "Yes", "Yes", Art::ButtonColor::Red, {-100, -120}, {170, 84}, on(&MainMenu::OnExitYes));
   UiKit::TextButton(exitPanel, "No", "No", Art::ButtonColor::Green, {100, -120}, {170, 84}, on(&MainMenu::OnExitNo));
   for (int k = 0; k < 5; ++k)
-    Image(ratePanel, "Star" + std::to_string(k + 1), Art::StarSprite(true), {-120.0f + 60 * k, 120}, {54, 54})
+    Image(ratePanel, "Star" + std::to_string(k + 1), Art::StarSprite(true), {-120.0f + 60 * k, 140}, {54, 54})
         ->preserveAspect = true;
-  ratePanel->Find("Text")->transform().localPosition = {0, 30, 0};
-  UiKit::TextButton(ratePanel, "RateNow", "RateNow", Art::ButtonColor::Green, {0, -84}, {260, 84},
+  ratePanel->Find("Text")->transform().localPosition = {0, 46, 0};
+  UiKit::TextButton(ratePanel, "RateNow", "RateNow", Art::ButtonColor::Green, {0, -72}, {260, 84},
                     on(&MainMenu::OnRateOk));
-  UiKit::TextButton(ratePanel, "Later", "Later", Art::ButtonColor::Blue, {0, -170}, {200, 64}, on(&MainMenu::OnRateNo));
+  UiKit::TextButton(ratePanel, "Later", "Later", Art::ButtonColor::Blue, {0, -160}, {200, 64}, on(&MainMenu::OnRateNo));
 
   const Ref<GUIEvents> playRef = playEvents, settingsRef = settingsEvents;
   play->onClick.Subscribe([playRef] {

@@ -33,7 +33,11 @@ void LevelButton::UpdateLevelState(int starsCount, bool isLocked, int levelNumbe
     if (known)
       if (SpritePtr s = GoalSprite(Targets, tar, limitType)) TargetImage->sprite = s;
   }
-  if (NumberText) NumberText->text = std::to_string(levelNumber);
+  if (NumberText) {
+    NumberText->text = std::to_string(levelNumber);
+    // The locked face covers the number: a locked level shows its padlock alone.
+    NumberText->SetEnabled(!isLocked);
+  }
 }
 
 void LevelButton::OnClick() {

@@ -26,12 +26,14 @@
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
+#include "progress/boost_shop.h"
 #include "progress/init_script.h"
 #include "progress/map_progress_manager.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/friend_data.h"
 #include "services/backend/network_manager.h"
 #include "services/crosspromo/crosspromo.h"
+#include "ui/mini_map.h"
 
 namespace bg {
 namespace {
@@ -338,7 +340,8 @@ const char* const kLevelBanners[] = {"PrePlay",      "CompleteLabel", "PreComple
                                      "MenuGameOver", "gratzWord1",    "gratzWord2",        "gratzWord3",
                                      "gratzWord4",   "gratzWord5"};
 
-bool ShowWindow(HeadlessGame& game, const std::string& name, std::string& error) {
+bool ShowWindow(HeadlessGame& game, const std::string& name, std::string& error,
+                BoostType boost = BoostType::ExtraMoves) {
   // The cross-promotion's panel stands on a layer of its own; without a server it says there is
   // no connection, the longest text it has.
   if (name == "CrossLinks" && Crosspromo::Main::CrosslinksVertical) {
@@ -357,6 +360,12 @@ bool ShowWindow(HeadlessGame& game, const std::string& name, std::string& error)
   if (!window) {
     error = "there is no window \"" + name + "\" here";
     return false;
+  }
+  // The boost shop shows the boost whose button opened it.
+  if (BoostShop* shop = window->GetComponent<BoostShop>()) {
+    shop->SetBoost(boost);
+    game.RunSeconds(1.5);
+    return true;
   }
   window->SetActive(true);
   // A word is taken at the top of its pop, when it is largest; the goal banner once it has slid in.
@@ -382,6 +391,12 @@ bool MakeMove(HeadlessGame& game, bool settled, std::string& error) {
   }
   for (int frame = 0; frame < 1200 && !game.ReadyForMove(); ++frame) game.RunFrame();
   return true;
+}
+
+BoostType BoostNamed(const std::string& name) {
+  for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
+    if (name == ToString(static_cast<BoostType>(b))) return static_cast<BoostType>(b);
+  return BoostType::ExtraMoves;
 }
 
 // A player some way into the grove: the first dozen levels won with one to three stars.
@@ -440,6 +455,8 @@ const std::vector<std::string>& LayoutScreens() {
     s.push_back("map");
     for (const char* w : kMapWindows) s.push_back(std::string("map/") + w);
     s.push_back("map/Progress");
+    for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
+      s.push_back(std::string("map/BoostShop/") + ToString(static_cast<BoostType>(b)));
     s.push_back("level");
     for (const char* w : kLevelWindows) s.push_back(std::string("level/") + w);
     for (const char* w : kLevelBanners) s.push_back(std::string("level/") + w);
@@ -490,6 +507,24 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
       if (friends) ShowFriends(game);
       return true;
     }
+    if (window.starts_with("BoostShop/")) return ShowWindow(game, "BoostShop", error, BoostNamed(window.substr(10)));
+    // The windows the map fills as it opens them: the first group's mini-map, and the store's
+    // question for the largest gem pack.
+    if (window == "MiniMap" && MiniMap::Instance) {
+      MiniMap::Instance->ShowMiniMap(0);
+      game.RunSeconds(1.5);
+      return true;
+    }
+    if (window == "PurchaseConfirm") {
+      if (!ShowWindow(game, "GemsShop", error)) return false;
+      const GameObject* buy = FindObject("CanvasGlobal/GemsShop/Image/Pack6/Buy");
+      if (!buy || !game.Click(*buy)) {
+        error = "the gem shop has no sixth pack to buy";
+        return false;
+      }
+      game.RunSeconds(1.5);
+      return true;
+    }
     return window.empty() || window == "Progress" || ShowWindow(game, window, error);
   }
   // In a level: level 1 as a player starts it.
@@ -506,6 +541,9 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
     return true;
   }
   if (window == "Numbers" || window == "MoveTotal") return MakeMove(game, window == "MoveTotal", error);
+  // A level ends only after moves were made, and the first move puts the first-move lesson away.
+  if ((window == "PreFailed" || window == "MenuFailed" || window == "MenuGameOver") && !MakeMove(game, true, error))
+    return false;
   return ShowWindow(game, window, error);
 }
 
