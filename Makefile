@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: deps configure build play test asan bench fuzz durability monkey web web-test format format-check tidy layers clean
+.PHONY: deps configure build play test asan bench fuzz durability monkey difficulty web web-test format format-check tidy layers clean
 
 deps:
 	./scripts/install-deps.sh
@@ -48,6 +48,14 @@ fuzz: deps
 DURABILITY_CYCLES ?= 1000
 durability: build
 	$(BUILD)/durability --cycles $(DURABILITY_CYCLES)
+
+# How hard every shipped level is for each bot, DIFFICULTY_RUNS games per level and bot on every
+# core: the report and its plot in docs/ (berrygrove-tool difficulty).
+DIFFICULTY_RUNS ?= 100
+difficulty: build
+	mkdir -p docs
+	$(BUILD)/berrygrove-tool difficulty --levels 1-$$(ls resources/Levels | grep -c '^[0-9]*\.txt$$') \
+	  --runs $(DIFFICULTY_RUNS) --strategy all --json docs/difficulty.json --plot docs/difficulty.png
 
 # The random player (berrygrove-tool monkey) for MONKEY_RUNS seeds from MONKEY_SEED, MONKEY_STEPS
 # steps each, from a launch of the game with a preferences file of its own; fails when any run

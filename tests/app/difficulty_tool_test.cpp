@@ -6,6 +6,7 @@
 #include "app/tool_run.h"
 #include "engine/image.h"
 #include "engine/resources.h"
+#include "game/level/level_definition.h"
 #include "support/temp_dir.h"
 
 namespace bg::testing {
@@ -29,7 +30,9 @@ TEST(DifficultyTool, ReportsEachLevelAndBotAndDrawsThePlot) {
     EXPECT_GT(row["meanUsed"].get<double>(), 0);
     EXPECT_EQ(row["stars"].size(), 4u);
   }
-  EXPECT_EQ(j["rows"][1]["limit"], 22);  // level 2's moves
+  LevelDefinition second;
+  ASSERT_TRUE(second.LoadDataFromLocal(2));
+  EXPECT_EQ(j["rows"][1]["limit"], second.Limit);
   // The same seeds give the same report.
   const ToolResult again = RunTool({"difficulty", "--levels", "1-2", "--runs", "3", "--strategy", "goal", "--jobs", "1",
                                     "--json", dir.Path("again.json")});

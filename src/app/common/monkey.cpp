@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include "app/common/bot_moves.h"
 #include "app/common/device_clock.h"
 #include "app/common/game_session.h"
 #include "engine/button.h"
@@ -20,7 +21,6 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/ui_layout.h"
-#include "game/board/ai.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
@@ -218,7 +218,7 @@ class Monkey {
   void Forward(const Offer& now);
   void PressButton(const Offer& now);
   void Back(const Offer& now);
-  void HintSwap(const Offer& now);
+  void PlannedSwap(const Offer& now);
   void Swap(const Offer& now);
   void TapPiece(const Offer& now);
   void MapSpot(const Offer& now);
@@ -271,7 +271,7 @@ class Monkey {
   MonkeyResult r_;
   std::vector<std::string> recent_;
   Records records_;
-  HintScratch scratch_;
+  BotRandom botRandom_{o_.seed};
   int cap_ = 5;
   double silent_ = 0;  // game time since something last answered
   // Game time, and presses of buttons and of the map, since what the player sees last changed.
@@ -301,7 +301,7 @@ const MonkeyAction kActions[] = {
     {"forward", [](const Offer&, bool keen) { return keen ? 200 : 25; }, &Monkey::Forward},
     {"button", [](const Offer& o, bool) { return o.buttons.empty() ? 0 : 30; }, &Monkey::PressButton},
     {"back", [](const Offer&, bool) { return 3; }, &Monkey::Back},
-    {"hint swap", [](const Offer& o, bool) { return o.ready ? 25 : 0; }, &Monkey::HintSwap},
+    {"planned swap", [](const Offer& o, bool) { return o.ready ? 25 : 0; }, &Monkey::PlannedSwap},
     {"swap", [](const Offer& o, bool) { return o.pieces.empty() ? 0 : 8; }, &Monkey::Swap},
     {"tap piece", [](const Offer& o, bool) { return o.pieces.empty() ? 0 : 6; }, &Monkey::TapPiece},
     {"map spot", [](const Offer& o, bool) { return o.spots.empty() ? 0 : 12; }, &Monkey::MapSpot},
@@ -353,7 +353,7 @@ void Monkey::Forward(const Offer& now) {
   for (GameObject* spot : now.spots)
     if (MapLevel* l = spot->GetComponent<MapLevel>(); l && !l->IsLocked && (!top || l->Number > top->Number)) top = l;
   if (now.ready && !AnyPopupOpen())
-    HintSwap(now);
+    PlannedSwap(now);
   else if (!on.empty())
     Click(*on[static_cast<size_t>(Pick(static_cast<int>(on.size())))]->gameObject());
   else if (top && !AnyPopupOpen())
@@ -371,13 +371,16 @@ void Monkey::Back(const Offer&) {
   game_->PressKey(KeyCode::Escape);
 }
 
-void Monkey::HintSwap(const Offer&) {
-  HintMove move;
-  if (AI::FindMove(*game_->level(), move, scratch_) && move.moving && move.moving->square) {
-    const Square& from = *move.moving->square;
-    const Vector2 d(move.direction.x, move.direction.y);
-    Step("swap " + std::to_string(from.col) + " " + std::to_string(from.row) + " " + DirectionName(d));
-    game_->DragPiece(from, d);
+// The move a player with a plan makes: the goal bot's, which wins the levels tuned to its pass
+// rates often enough for a long run to climb the map.
+void Monkey::PlannedSwap(const Offer&) {
+  const LevelManager& lm = *game_->level();
+  const std::optional<BotMove> m = ChooseBotMove(BotStrategy::Goal, SnapshotBoard(lm), GoalOf(lm), {}, botRandom_);
+  const Square* from = m ? lm.GetSquare(m->col, m->row, false) : nullptr;
+  if (from) {
+    const Vector2 d(static_cast<float>(m->dc), static_cast<float>(-m->dr));
+    Step("swap " + std::to_string(from->col) + " " + std::to_string(from->row) + " " + DirectionName(d));
+    game_->DragPiece(*from, d);
   } else {
     Step("wait 0.100");
     game_->RunSeconds(0.1);
