@@ -70,7 +70,7 @@ Resolution PlayMove(BoardFixture& f) {
 void SetChain(BoardFixture& f) {
   bg::bench::SetBoardOrDie(f, kChain);
   f.lm()->resolution.moveID = 0;
-  f.lm()->Limit = 30;
+  f.lm()->level.Limit = 30;
   bg::Random::InitState(7);
 }
 
@@ -103,7 +103,7 @@ void BM_BigBoardMove(benchmark::State& state) {
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    lm->Limit = 30;
+    lm->level.Limit = 30;
     bg::HintMove move;
     if (!game.ReadyForMove() || !bg::AI::FindMove(*lm, move, scratch) || !move.moving || !move.moving->square) {
       std::fprintf(stderr, "no move on the big board\n");

@@ -42,8 +42,8 @@ void Reset(bg::testing::BoardFixture& f, const std::vector<std::string>& rows) {
 
 int Taken(const bg::testing::BoardFixture& f) {
   int n = 0;
-  for (int r = 0; r < f.lm()->maxRows; ++r)
-    for (int c = 0; c < f.lm()->maxCols; ++c) n += f.ItemAt(c, r) ? 0 : 1;
+  for (int r = 0; r < f.lm()->level.maxRows; ++r)
+    for (int c = 0; c < f.lm()->level.maxCols; ++c) n += f.ItemAt(c, r) ? 0 : 1;
   return n;
 }
 

@@ -125,7 +125,8 @@ void AnimationManager::OnEnable() {
       break;
     case PopupKind::MenuFailed:
       // On a score level the goal is the score to reach: said once.
-      if (const LevelManager* lm = LevelManager::THIS) SetShown(root, "Image/ScoreRow", lm->target != Target::SCORE);
+      if (const LevelManager* lm = LevelManager::THIS)
+        SetShown(root, "Image/ScoreRow", lm->level.target != Target::SCORE);
       break;
     default: break;
   }
@@ -152,7 +153,7 @@ void AnimationManager::OnFinished() {
         const GoalProgress goal = lm->goalProgress();
         TargetCheck(GoalPartDone(goal, GoalPart::Score), 2);
         TargetCheck(GoalMet(goal), 1);
-        if (lm->target == Target::SCORE) {
+        if (lm->level.target == Target::SCORE) {
           SetShown(root, "Image/TargetCheck2", false);
           SetShown(root, "Image/TargetUnCheck2", false);
         }
@@ -165,7 +166,7 @@ void AnimationManager::OnFinished() {
       break;
     case PopupKind::PreFailed:
       held_ = false;
-      if (lm && lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
+      if (lm && lm->level.Limit <= 0) lm->gameStatus(GameState::GameOver);
       SetShown(root, "Video", false);
       Hide();
       break;
@@ -535,7 +536,7 @@ void AnimationManager::BuyFailed(GameObject* button) {
 void AnimationManager::GoOnFailed() {
   LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
-  lm->Limit += lm->limitType == LIMIT::MOVES ? lm->flow.ExtraFailedMoves : lm->flow.ExtraFailedSecs;
+  lm->level.Limit += lm->level.limitType == LIMIT::MOVES ? lm->flow.ExtraFailedMoves : lm->flow.ExtraFailedSecs;
   GiveUp();
   lm->gameStatus(GameState::Playing);
 }

@@ -28,11 +28,11 @@ std::string ReplaceAll(std::string s, const std::string& what, const std::string
 }
 
 std::string GoalSentence(const LevelManager& lm) {
-  switch (lm.target) {
+  switch (lm.level.target) {
     case Target::BLOCKS: return Localisation::GetString("CollectAllBlocks");
     case Target::INGREDIENT: return Localisation::GetString("CollectAllArtifacts");
     case Target::COLLECT: return Localisation::GetString("CollectTheItems");
-    case Target::SCORE: return ReplaceAll(Localisation::GetString("GetScores"), "%n", std::to_string(lm.star1));
+    case Target::SCORE: return ReplaceAll(Localisation::GetString("GetScores"), "%n", std::to_string(lm.level.star1));
   }
   return {};
 }
@@ -121,12 +121,12 @@ void Counter_::Update() {
   if (!lm) return;
   switch (kind_) {
     case Kind::Limit: ShowLimit(); break;
-    case Kind::TargetBlocks: txt->text = std::to_string(lm->TargetBlocks()); break;
-    case Kind::TargetIngr1: txt->text = std::to_string(lm->ingrCountTarget[0]); break;
-    case Kind::TargetIngr2: txt->text = std::to_string(lm->ingrCountTarget[1]); break;
-    case Kind::TargetScore: txt->text = std::to_string(lm->star1); break;
+    case Kind::TargetBlocks: txt->text = std::to_string(lm->level.TargetBlocks()); break;
+    case Kind::TargetIngr1: txt->text = std::to_string(lm->level.ingrCountTarget[0]); break;
+    case Kind::TargetIngr2: txt->text = std::to_string(lm->level.ingrCountTarget[1]); break;
+    case Kind::TargetScore: txt->text = std::to_string(lm->level.star1); break;
     case Kind::TargetDescription1:
-      if (Stale(static_cast<uint64_t>(lm->target) << 32 | static_cast<uint32_t>(lm->star1),
+      if (Stale(static_cast<uint64_t>(lm->level.target) << 32 | static_cast<uint32_t>(lm->level.star1),
                 Localisation::TableVersion()))
         shown_ = GoalSentence(*lm);
       Show(shown_);
@@ -138,15 +138,15 @@ void Counter_::Update() {
 void Counter_::ShowLimit() {
   const LevelManager* lm = LevelManager::THIS;
   Transform& t = transform();
-  if (lm->limitType == LIMIT::TIME) {
+  if (lm->level.limitType == LIMIT::TIME) {
     // The clock label changes once a second; it is formatted only then.
-    if (lm->Limit != shownSeconds_ || shownTime_.empty()) {
-      shownSeconds_ = lm->Limit;
-      shownTime_ = FormatTime(lm->Limit);
+    if (lm->level.Limit != shownSeconds_ || shownTime_.empty()) {
+      shownSeconds_ = lm->level.Limit;
+      shownTime_ = FormatTime(lm->level.Limit);
     }
     if (txt->text != shownTime_) txt->text = shownTime_;
     t.localScale = {kTimeLimitScale, kTimeLimitScale, 1};
-    const bool alerting = lm->gameStatus() == GameState::Playing && lm->Limit <= kTimeAlertSeconds;
+    const bool alerting = lm->gameStatus() == GameState::Playing && lm->level.Limit <= kTimeAlertSeconds;
     SetColors(alerting);
     if (alerting && (lastTime <= 0 || Time::time() - lastTime >= kTimeAlertRepeat)) {
       lastTime = Time::time();
@@ -154,9 +154,9 @@ void Counter_::ShowLimit() {
     }
     return;
   }
-  txt->text = std::to_string(std::max(0, lm->Limit));
+  txt->text = std::to_string(std::max(0, lm->level.Limit));
   t.localScale = {1, 1, 1};
-  if (lm->Limit > kMovesAlert) {
+  if (lm->level.Limit > kMovesAlert) {
     SetColors(false);
     alert = false;
     return;
@@ -182,7 +182,7 @@ Routine MovesLabel::ShowLimitKind() {
   const LevelManager* lm = LevelManager::THIS;
   Text* t = GetComponent<Text>();
   if (!lm || !t) co_return;
-  t->text = Localisation::GetString(lm->limitType == LIMIT::MOVES ? "Moves" : "Timer");
+  t->text = Localisation::GetString(lm->level.limitType == LIMIT::MOVES ? "Moves" : "Timer");
 }
 
 }  // namespace bg

@@ -17,11 +17,11 @@ std::string PopupText::WithNumber(const std::string& key, int n) {
 }
 
 std::string PopupText::TextFor(Kind kind, const LevelManager& lm) {
-  const bool moves = lm.limitType == LIMIT::MOVES;
+  const bool moves = lm.level.limitType == LIMIT::MOVES;
   switch (kind) {
     case Kind::LimitLine:
       return Localisation::GetString(moves ? "Moves" : "Timer") + ": " +
-             (moves ? std::to_string(lm.Limit) : Counter_::FormatTime(lm.Limit));
+             (moves ? std::to_string(lm.level.Limit) : Counter_::FormatTime(lm.level.Limit));
     case Kind::FailedTitle: return Localisation::GetString(moves ? "OutOfMoves" : "OutOfTime");
     case Kind::FailedOffer:
       return moves ? WithNumber("ContinueMoves", lm.flow.ExtraFailedMoves)
@@ -42,9 +42,9 @@ void GoalPicture::OnEnable() {
   if (!lm || !im) return;
   SpritePtr pick;
   if (showLimit) {
-    pick = limitSprites[lm->limitType == LIMIT::MOVES ? 0 : 1];
+    pick = limitSprites[lm->level.limitType == LIMIT::MOVES ? 0 : 1];
   } else {
-    const size_t k = static_cast<size_t>(lm->target);
+    const size_t k = static_cast<size_t>(lm->level.target);
     if (k < targetSprites.size()) pick = targetSprites[k];
   }
   if (pick) im->sprite = pick;

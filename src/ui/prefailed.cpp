@@ -14,7 +14,7 @@ void PreFailed::OnEnable() {
     if (auto* t = price->GetComponent<Text>()) t->text = std::to_string(FailedCost);
   GameObject* buy = gameObject()->Find("Buy");
   if (!buyButton && buy) buyButton = buy->GetComponent<UIImage>();
-  const SpritePtr& picture = buyButtons[lm->limitType == LIMIT::MOVES ? 0 : 1];
+  const SpritePtr& picture = buyButtons[lm->level.limitType == LIMIT::MOVES ? 0 : 1];
   if (buyButton && picture) buyButton->sprite = picture;
   if (buy && !lm->boosts.enableInApps) buy->SetActive(false);
   SetTargets();
@@ -24,7 +24,7 @@ void PreFailed::SetTargets() {
   const LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
   if (GameObject* mark = gameObject()->Find("Banner/Targets/TargetCheck2"))
-    mark->SetActive(LevelManager::Score >= lm->star1);
+    mark->SetActive(LevelManager::Score >= lm->level.star1);
 }
 
 }  // namespace bg

@@ -55,9 +55,10 @@ Routine ProgressBarScript::PlaceStars() {
   if (!lm) co_return;
   float w = 0;
   if (auto* rt = GetComponent<RectTransform>()) w = rt->size.x;
-  const int thresholds[2] = {lm->star1, lm->star2};
+  const int thresholds[2] = {lm->level.star1, lm->level.star2};
   for (size_t k = 0; k < stars.size() && k < 2; ++k)
-    if (GameObject* marker = stars[k].get()) marker->transform().localPosition.x = MarkerX(thresholds[k], lm->star3, w);
+    if (GameObject* marker = stars[k].get())
+      marker->transform().localPosition.x = MarkerX(thresholds[k], lm->level.star3, w);
   for (size_t k = 0; k < stars.size() && k < 3; ++k)
     if (GameObject* marker = stars[k].get(); marker && !marker->children().empty())
       marker->children().front()->SetActive(false);

@@ -34,7 +34,7 @@ void WinNow(HeadlessGame& game) {
   LevelManager* lm = game.level();
   game.PressKey(KeyCode::W);
   game.RunSeconds(1.2);
-  game.Tap(lm->GetSquare(lm->maxCols / 2, lm->maxRows / 2, true)->transform().position());
+  game.Tap(lm->GetSquare(lm->level.maxCols / 2, lm->level.maxRows / 2, true)->transform().position());
   game.RunSeconds(3);
   ASSERT_EQ(lm->gameStatus(), GameState::Win);
 }
@@ -81,7 +81,7 @@ TEST(FailedWindow, AScoreLevelNamesItsGoalOnce) {
     std::string error;
     ASSERT_TRUE(game.StartLevel(level, error)) << error;
     LevelManager* lm = game.level();
-    const bool scoreLevel = lm->target == Target::SCORE;
+    const bool scoreLevel = lm->level.target == Target::SCORE;
     EXPECT_EQ(scoreLevel, level == 2);
     lm->gameStatus(GameState::GameOver);
     game.RunSeconds(1.5);

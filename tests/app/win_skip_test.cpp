@@ -43,14 +43,14 @@ WinEnd Win(int level, uint64_t seed, bool tap, double tapAfter) {
   game.RunSeconds(tapAfter);
   EXPECT_EQ(lm->gameStatus(), GameState::PreWinAnimations) << "level " << level;
   if (tap) {
-    const Square* middle = lm->GetSquare(lm->maxCols / 2, lm->maxRows / 2, true);
+    const Square* middle = lm->GetSquare(lm->level.maxCols / 2, lm->level.maxRows / 2, true);
     game.Tap(middle->transform().position());
     end.framesToResult = 2;
   }
   for (; lm->gameStatus() != GameState::Win && end.framesToResult < 60 * 600; ++end.framesToResult) game.RunFrame();
   end.score = LevelManager::Score;
   end.stars = lm->goals.stars;
-  end.limit = lm->Limit;
+  end.limit = lm->level.Limit;
   end.storedStars = PlayerPrefs::GetInt(InitScript::GetLevelKey(level), 0);
   end.bestScore = PlayerPrefs::GetInt("Score" + std::to_string(level), 0);
   end.board = DescribeBoard(*lm);

@@ -360,7 +360,7 @@ TEST(PlayerState, AVideoWatchedOnTheContinueOfferContinuesTheLevel) {
   ScriptedAdsInPlace network;
   BoardFixture f(PlainLevel());
   LevelManager* lm = f.lm();
-  lm->Limit = 0;
+  lm->level.Limit = 0;
   lm->gameStatus(GameState::PreFailed);
   AnimationManager* offer = FindPopup("CanvasGlobal", "PreFailed")->GetComponent<AnimationManager>();
   for (int i = 0; i < 300 && !offer->held(); ++i) f.game().RunFrame();
@@ -369,7 +369,7 @@ TEST(PlayerState, AVideoWatchedOnTheContinueOfferContinuesTheLevel) {
   p.currentReward = RewardedAdsType::GetGoOn;
   p.ShowRewardedAds();
   f.game().RunSeconds(1.2);
-  EXPECT_EQ(lm->Limit, lm->flow.ExtraFailedMoves);
+  EXPECT_EQ(lm->level.Limit, lm->flow.ExtraFailedMoves);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
   EXPECT_FALSE(Shown("Reward")) << "a continue has no reward window";
 }

@@ -68,15 +68,15 @@ TEST(PrePlayBanner, ShowsTheGoalWithEqualSlotsMergedAndALoneSlotCentred) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject* banner = GoalBanner(f.world());
-    lm->target = c.target;
-    lm->ingrCountTarget = c.counts;
-    lm->collectItems = {CollectItems::None, CollectItems::None};
-    lm->ingrTarget = {Ingredients::None, Ingredients::None};
+    lm->level.target = c.target;
+    lm->level.ingrCountTarget = c.counts;
+    lm->level.collectItems = {CollectItems::None, CollectItems::None};
+    lm->level.ingrTarget = {Ingredients::None, Ingredients::None};
     for (int k = 0; k < 2; ++k) {
-      if (c.target == Target::COLLECT) lm->collectItems[k] = static_cast<CollectItems>(c.items[k]);
-      if (c.target == Target::INGREDIENT) lm->ingrTarget[k] = static_cast<Ingredients>(c.items[k]);
+      if (c.target == Target::COLLECT) lm->level.collectItems[k] = static_cast<CollectItems>(c.items[k]);
+      if (c.target == Target::INGREDIENT) lm->level.ingrTarget[k] = static_cast<Ingredients>(c.items[k]);
     }
-    lm->TargetBlocks(c.blocks);
+    lm->level.TargetBlocks(c.blocks);
     banner->SetActive(true);  // the banner sets itself up as it opens
 
     GameObject* ingr1 = banner->Find("ingrObject/Ingr1");
@@ -88,7 +88,7 @@ TEST(PrePlayBanner, ShowsTheGoalWithEqualSlotsMergedAndALoneSlotCentred) {
     EXPECT_EQ(ingr2->activeSelf(), c.ingr2);
     EXPECT_FLOAT_EQ(ingr1->transform().localPosition.x, c.ingr1X);
     EXPECT_FLOAT_EQ(ingr2->transform().localPosition.x, c.ingr2X);
-    EXPECT_EQ(lm->ingrCountTarget, c.countsAfter);
+    EXPECT_EQ(lm->level.ingrCountTarget, c.countsAfter);
     if (c.picture1 >= 0) {
       EXPECT_EQ(ingr1->GetComponent<UIImage>()->sprite, lm->goals.ingrediendSprites[c.picture1]);
     }
@@ -132,10 +132,10 @@ TEST(PreFailedOffer, PricesTheContinueForTheLimitAndTicksTheScoreMark) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject* offer = FailureOffer(f.world(), movesPicture, timePicture);
-    lm->limitType = c.limit;
+    lm->level.limitType = c.limit;
     lm->boosts.enableInApps = c.inApps;
     lm->flow.FailedCost = 17;
-    lm->star1 = 100;
+    lm->level.star1 = 100;
     LevelManager::Score = c.score;
     offer->SetActive(true);
 

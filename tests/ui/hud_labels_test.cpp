@@ -30,8 +30,8 @@ TEST(HudLabels, EachLabelShowsWhatItsNameSays) {
   BoardFixture f(GoalLevel(1, "0/20", "1234/2000/3000", "COLLECT COUNT 7/9\nCOLLECT ITEMS 1/2\n"));
   LevelManager* lm = f.lm();
   LevelManager::Score = 321;
-  lm->TargetBlocks(4);
-  lm->ingrCountTarget = {6, 0};
+  lm->level.TargetBlocks(4);
+  lm->level.ingrCountTarget = {6, 0};
   InitScript::Gems = 17;
   InitScript::Lifes = 3;
   PlayerPrefs::SetInt("Lifes", 3);
@@ -53,8 +53,8 @@ TEST(HudLabels, EachLabelShowsWhatItsNameSays) {
 
 // Runs until the countdown has just taken a second, so the next one is a whole second away.
 void AfterTick(BoardFixture& f) {
-  const int before = f.lm()->Limit;
-  for (int i = 0; i < 70 && f.lm()->Limit == before; ++i) f.game().RunFrame();
+  const int before = f.lm()->level.Limit;
+  for (int i = 0; i < 70 && f.lm()->level.Limit == before; ++i) f.game().RunFrame();
 }
 
 int Count(const std::vector<std::string>& sounds, const std::string& name) {
@@ -81,7 +81,7 @@ TEST(HudLabels, TimeLimitShowsMinutesAndSecondsInAlertColoursNearTheEnd) {
     SCOPED_TRACE(c.limit);
     AfterTick(f);
     lm->flow.GameStatus = c.state;
-    lm->Limit = c.limit;
+    lm->level.Limit = c.limit;
     EXPECT_EQ(HudText(f, "Limit"), c.text);
     auto* t = HudPart(f.world(), "Limit")->GetComponent<Text>();
     EXPECT_EQ(t->color, c.alert ? Counter_::kAlertText : Counter_::kNormalText);
@@ -96,11 +96,11 @@ TEST(HudLabels, TimeWarningSoundsAtOnceAndThenEveryThirtySeconds) {
   NameSounds({"timeOut"});
   AfterTick(f);
   f.game().audio().TakeSounds();
-  lm->Limit = 30;
+  lm->level.Limit = 30;
   f.game().RunFrames(2);
   EXPECT_EQ(Count(f.game().audio().TakeSounds(), "timeOut"), 1);
   f.game().RunSeconds(15);
-  lm->Limit = 29;  // keep the level going past the repeat
+  lm->level.Limit = 29;  // keep the level going past the repeat
   f.game().RunSeconds(14.5);
   EXPECT_EQ(Count(f.game().audio().TakeSounds(), "timeOut"), 0);
   f.game().RunSeconds(1);
@@ -122,7 +122,7 @@ TEST(HudLabels, MoveLimitWarnsOnceAtFiveMovesUntilMovesAreAdded) {
                         {1, true, 0},  {6, false, 0}, {5, true, 1}, {0, true, 0}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.limit);
-    lm->Limit = s.limit;
+    lm->level.Limit = s.limit;
     EXPECT_EQ(HudText(f, "Limit"), std::to_string(s.limit));
     auto* t = HudPart(f.world(), "Limit")->GetComponent<Text>();
     EXPECT_EQ(t->color, s.alert ? Counter_::kAlertText : Counter_::kNormalText);
@@ -139,10 +139,10 @@ TEST(HudLabels, GoalSentenceAndLimitKindFollowTheLevel) {
                                                       {Target::INGREDIENT, "CollectAllArtifacts"},
                                                       {Target::COLLECT, "CollectTheItems"}};
   for (const auto& [target, key] : sentences) {
-    lm->target = target;
+    lm->level.target = target;
     EXPECT_EQ(HudText(f, "TargetDescription1"), Localisation::GetString(key)) << key;
   }
-  lm->target = Target::SCORE;
+  lm->level.target = Target::SCORE;
   std::string expected = Localisation::GetString("GetScores");
   ASSERT_NE(expected.find("%n"), std::string::npos);
   expected.replace(expected.find("%n"), 2, "3000");
@@ -176,13 +176,13 @@ TEST(HudLabels, GoalIconsTickOnceTheirPartOfTheGoalIsDone) {
       shown.push_back(HudPart(f.world(), icon)->Find("Done")->activeSelf());
     return shown;
   };
-  lm->TargetBlocks(3);
+  lm->level.TargetBlocks(3);
   LevelManager::Score = 999;
   EXPECT_EQ(ticks(), std::vector<bool>({false, false, false, false}));
-  lm->ingrCountTarget = {0, 9};
+  lm->level.ingrCountTarget = {0, 9};
   EXPECT_EQ(ticks(), std::vector<bool>({true, false, false, false}));
-  lm->ingrCountTarget = {0, 0};
-  lm->TargetBlocks(0);
+  lm->level.ingrCountTarget = {0, 0};
+  lm->level.TargetBlocks(0);
   LevelManager::Score = 1000;
   EXPECT_EQ(ticks(), std::vector<bool>({true, true, true, true}));
 }

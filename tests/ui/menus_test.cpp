@@ -297,14 +297,14 @@ TEST(HelpBook, PagesStopAtBothEndsAndOkGoesBackToWhatThePlayerWasDoing) {
   const auto* rect = help->Find("Image/Page")->GetComponent<RectTransform>();
   EXPECT_EQ(rect->size.x, static_cast<float>(book->sprites.back()->image()->width));
   EXPECT_EQ(f.lm()->gameStatus(), GameState::WaitAfterClose) << "the level is held while the help is read";
-  const int limit = f.lm()->Limit;
+  const int limit = f.lm()->level.Limit;
 
   ASSERT_TRUE(f.game().TapElement(help->Find("Image/Ok")));
   f.game().RunSeconds(0.5);
   EXPECT_FALSE(Shown(help));
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
   EXPECT_EQ(Time::timeScale(), 1);
-  EXPECT_EQ(f.lm()->Limit, limit);
+  EXPECT_EQ(f.lm()->level.Limit, limit);
 
   // Read from the map's settings, it leads back to the map.
   FlowGame g;
@@ -384,7 +384,7 @@ TEST(VideoButtons, EachWindowsVideoPaysItsOwnReward) {
     World& w = f.world();
     const bool offer = std::string(c.window) == "PreFailed";
     if (offer) {
-      f.lm()->Limit = 0;
+      f.lm()->level.Limit = 0;
       f.lm()->CheckWinLose();
     } else {
       Window(w, c.window)->SetActive(true);
@@ -412,7 +412,7 @@ TEST(VideoButtons, EachWindowsVideoPaysItsOwnReward) {
     EXPECT_EQ(Shown(Window(w, "Reward")), c.watched && !offer);
     if (offer) {
       EXPECT_EQ(f.lm()->gameStatus(), c.watched ? GameState::Playing : GameState::PreFailed);
-      EXPECT_EQ(f.lm()->Limit, c.watched ? 5 : 0);
+      EXPECT_EQ(f.lm()->level.Limit, c.watched ? 5 : 0);
       EXPECT_EQ(Shown(window->Find("Video")), c.offerAgain) << "an offer standing again has its video button";
     }
   }
@@ -422,7 +422,7 @@ TEST(VideoButtons, TheContinueOffersCountdownWaitsWhileThePlayerIsAskedAboutTheV
   ScriptedAdsInPlace ads;
   ads.ads->watchedToTheEnd = false;
   BoardFixture f(PlainLevel());
-  f.lm()->Limit = 0;
+  f.lm()->level.Limit = 0;
   f.lm()->CheckWinLose();
   GameObject* offer = Window(f.world(), "PreFailed");
   f.game().RunSeconds(0.6);
@@ -449,7 +449,7 @@ TEST(VideoButtons, WithNoVideoToShowTheWindowStaysAndSaysSo) {
     World& w = f.world();
     const bool offer = std::string(name) == "PreFailed";
     if (offer) {
-      f.lm()->Limit = 0;
+      f.lm()->level.Limit = 0;
       f.lm()->CheckWinLose();
     } else {
       Window(w, name)->SetActive(true);

@@ -344,7 +344,7 @@ TEST(OnePurchaseOneCharge, TwoQuickTapsOnAButtonThatSpendsChargeOnce) {
        [](FlowGame& f) {
          f.game().session().OpenLevelDirect(1);
          f.game().RunSeconds(1);
-         f.lm()->Limit = 0;
+         f.lm()->level.Limit = 0;
          f.lm()->CheckWinLose();
          f.game().RunSeconds(0.6);
          GameObject* offer = Window(f.world(), "PreFailed");

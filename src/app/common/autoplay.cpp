@@ -60,8 +60,8 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
   if (!game.StartLevel(o.level, r.reason)) return finish();
   const double start = game.world().time.time;
   const int firstMove = game.level()->resolution.moveID;
-  const int firstLimit = game.level()->Limit;
-  r.limitType = game.level()->limitType;
+  const int firstLimit = game.level()->level.Limit;
+  r.limitType = game.level()->level.limitType;
   r.limit = firstLimit;
   HintScratch scratch;
   BotRandom botRandom(o.seed);
@@ -78,7 +78,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     r.score = LevelManager::Score;
     r.stars = lm->goals.stars;
     r.moves = lm->resolution.moveID - firstMove;
-    r.used = r.limitType == LIMIT::TIME ? firstLimit - lm->Limit : r.moves;
+    r.used = r.limitType == LIMIT::TIME ? firstLimit - lm->level.Limit : r.moves;
     if (st == GameState::Win) {
       r.won = r.finished = true;
       break;

@@ -53,25 +53,25 @@ void SetPiece(Item* it, const PieceToken& tok) {
 
 bool ApplyBoard(World& world, LevelManager& lm, const std::vector<std::vector<std::string>>& rows, std::string& error,
                 EmptyCells emptyCells) {
-  if (static_cast<int>(rows.size()) != lm.maxRows) {
-    error = "board needs " + std::to_string(lm.maxRows) + " rows, got " + std::to_string(rows.size());
+  if (static_cast<int>(rows.size()) != lm.level.maxRows) {
+    error = "board needs " + std::to_string(lm.level.maxRows) + " rows, got " + std::to_string(rows.size());
     return false;
   }
   // The whole board is read before anything changes, so a bad row leaves the board as it was.
   std::vector<std::vector<PieceToken>> tokens(rows.size());
-  for (int r = 0; r < lm.maxRows; ++r) {
-    if (static_cast<int>(rows[r].size()) != lm.maxCols) {
-      error = "board row " + std::to_string(r) + " needs " + std::to_string(lm.maxCols) + " tokens, got " +
+  for (int r = 0; r < lm.level.maxRows; ++r) {
+    if (static_cast<int>(rows[r].size()) != lm.level.maxCols) {
+      error = "board row " + std::to_string(r) + " needs " + std::to_string(lm.level.maxCols) + " tokens, got " +
               std::to_string(rows[r].size());
       return false;
     }
     tokens[r].resize(rows[r].size());
-    for (int c = 0; c < lm.maxCols; ++c)
+    for (int c = 0; c < lm.level.maxCols; ++c)
       if (!ParsePieceToken(rows[r][c], tokens[r][c], error)) return false;
   }
   std::vector<std::pair<Ref<Item>, PieceToken>> created;
-  for (int r = 0; r < lm.maxRows; ++r) {
-    for (int c = 0; c < lm.maxCols; ++c) {
+  for (int r = 0; r < lm.level.maxRows; ++r) {
+    for (int c = 0; c < lm.level.maxCols; ++c) {
       const PieceToken& tok = tokens[r][c];
       Square* sq = lm.GetSquare(c, r, false);
       // Holes and cells that cannot hold a piece ignore their token.
@@ -110,9 +110,9 @@ namespace {
 template <typename CellText>
 std::vector<std::string> DescribeRows(const LevelManager& lm, CellText cellText) {
   std::vector<std::string> out;
-  for (int r = 0; r < lm.maxRows; ++r) {
+  for (int r = 0; r < lm.level.maxRows; ++r) {
     std::string line;
-    for (int c = 0; c < lm.maxCols; ++c) {
+    for (int c = 0; c < lm.level.maxCols; ++c) {
       if (c) line += ' ';
       line += cellText(lm.GetSquare(c, r, false));
     }

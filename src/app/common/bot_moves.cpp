@@ -89,13 +89,13 @@ BoardState SnapshotBoard(const LevelManager& lm) {
 
 BotGoal GoalOf(const LevelManager& lm) {
   BotGoal g;
-  g.target = lm.target;
-  g.colours = lm.colorLimit;
+  g.target = lm.level.target;
+  g.colours = lm.level.colorLimit;
   if (g.target == Target::COLLECT) {
     const GoalProgress p = lm.goalProgress();
-    for (size_t i = 0; i < lm.collectItems.size(); ++i)
-      if (lm.collectItems[i] != CollectItems::None && p.slotsLeft[i] > 0)
-        g.collectColours.push_back(static_cast<int>(lm.collectItems[i]) - 1);
+    for (size_t i = 0; i < lm.level.collectItems.size(); ++i)
+      if (lm.level.collectItems[i] != CollectItems::None && p.slotsLeft[i] > 0)
+        g.collectColours.push_back(static_cast<int>(lm.level.collectItems[i]) - 1);
   }
   return g;
 }

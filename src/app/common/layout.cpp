@@ -535,7 +535,7 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
     LevelManager* lm = game.level();
     game.PressKey(KeyCode::W);
     game.RunSeconds(1.2);
-    game.Tap(lm->GetSquare(lm->maxCols / 2, lm->maxRows / 2, true)->transform().position());
+    game.Tap(lm->GetSquare(lm->level.maxCols / 2, lm->level.maxRows / 2, true)->transform().position());
     game.RunSeconds(3);
     if (friends) ShowFriends(game);
     return true;

@@ -120,8 +120,8 @@ bool SomethingAnswers(HeadlessGame& game) {
 
 std::vector<Square*> PiecesOnBoard(LevelManager& lm) {
   std::vector<Square*> out;
-  for (int r = 0; r < lm.maxRows; ++r)
-    for (int c = 0; c < lm.maxCols; ++c)
+  for (int r = 0; r < lm.level.maxRows; ++r)
+    for (int c = 0; c < lm.level.maxCols; ++c)
       if (Square* sq = lm.GetSquare(c, r, false); sq && sq->item) out.push_back(sq);
   return out;
 }
@@ -149,7 +149,7 @@ uint64_t Fingerprint(HeadlessGame& game) {
   if (LevelManager* lm = game.level()) {
     mix(ToString(lm->gameStatus()));
     mix(std::to_string(LevelManager::Score) + "/" + std::to_string(lm->resolution.moveID) + "/" +
-        std::to_string(lm->Limit));
+        std::to_string(lm->level.Limit));
     for (Square* sq : PiecesOnBoard(*lm))
       mix(std::to_string(sq->item->color()) + ":" +
           std::to_string(static_cast<int>(static_cast<ItemsTypes>(sq->item->currentType))));

@@ -364,13 +364,13 @@ bool RunBoard(ScriptRun& r, const ScenarioStep& st) {
   if (lm.gameStatus() != GameState::Playing)
     return r.Fail(std::string("the board is set while the level is played, but the state is ") +
                   ToString(lm.gameStatus()));
-  if (static_cast<int>(st.board.size()) != lm.maxRows)
+  if (static_cast<int>(st.board.size()) != lm.level.maxRows)
     return r.Fail("board has " + std::to_string(st.board.size()) + " rows, the level has " +
-                  std::to_string(lm.maxRows));
+                  std::to_string(lm.level.maxRows));
   for (size_t row = 0; row < st.board.size(); ++row)
-    if (static_cast<int>(st.board[row].size()) != lm.maxCols) {
+    if (static_cast<int>(st.board[row].size()) != lm.level.maxCols) {
       r.error = "line " + std::to_string(st.boardLines[row]) + ": board row has " +
-                std::to_string(st.board[row].size()) + " tokens, the level has " + std::to_string(lm.maxCols) +
+                std::to_string(st.board[row].size()) + " tokens, the level has " + std::to_string(lm.level.maxCols) +
                 " columns";
       return false;
     }
@@ -583,7 +583,7 @@ bool ReadyForStep(ScriptRun& r, const ScenarioCommand& c, const ScenarioStep& st
     r.sq = r.lm->GetSquare(st.col, st.row, false);
     if (!r.sq)
       return r.Fail("no cell at " + std::to_string(st.col) + " " + std::to_string(st.row) + " (the board is " +
-                    std::to_string(r.lm->maxCols) + " x " + std::to_string(r.lm->maxRows) + ")");
+                    std::to_string(r.lm->level.maxCols) + " x " + std::to_string(r.lm->level.maxRows) + ")");
   }
   return true;
 }

@@ -175,11 +175,11 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["time"] = RunTime();
   j["state"] = lm ? ToString(lm->gameStatus()) : "none";
   j["score"] = LevelManager::Score;
-  j["limit"] = lm ? lm->Limit : 0;
+  j["limit"] = lm ? lm->level.Limit : 0;
   j["moveID"] = lm ? lm->resolution.moveID : 0;
   j["stars"] = lm ? lm->goals.stars : 0;
-  j["TargetBlocks"] = lm ? lm->TargetBlocks() : 0;
-  j["ingrCountTarget"] = lm ? ordered_json::array({lm->ingrCountTarget[0], lm->ingrCountTarget[1]})
+  j["TargetBlocks"] = lm ? lm->level.TargetBlocks() : 0;
+  j["ingrCountTarget"] = lm ? ordered_json::array({lm->level.ingrCountTarget[0], lm->level.ingrCountTarget[1]})
                             : ordered_json::array({0, 0});
   j["DragBlocked"] = lm ? lm->DragBlocked() : false;
   j["squares"] = lm ? DescribeSquares(*lm) : std::vector<std::string>{};
@@ -193,8 +193,8 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["log"] = lines;
   const int level = lm ? lm->flow.currentLevel : 0;
   j["level"] = level;
-  j["target"] = lm ? ToString(lm->target) : "none";
-  j["limitType"] = lm ? ToString(lm->limitType) : "none";
+  j["target"] = lm ? ToString(lm->level.target) : "none";
+  j["limitType"] = lm ? ToString(lm->level.limitType) : "none";
   j["bestScore"] = PlayerPrefs::GetInt("Score" + std::to_string(level), 0);
   j["storedStars"] = PlayerPrefs::GetInt(InitScript::GetLevelKey(level), 0);
   j["popups"] = VisiblePopups();

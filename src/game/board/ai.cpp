@@ -49,7 +49,7 @@ void AI::CheckSquare(Square* square, int COLOR, bool moveThis) {
 }
 
 bool AI::FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch) {
-  const int cols = lm.maxCols, rows = lm.maxRows;
+  const int cols = lm.level.maxCols, rows = lm.level.maxRows;
   if (cols <= 0 || rows <= 0) return false;
   HintGrid& grid = scratch.grid;
   grid.Resize(cols, rows);

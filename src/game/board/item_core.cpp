@@ -72,7 +72,7 @@ void Item::Start() {
     nextType = ItemsTypes::NONE;
     if (square) transform().SetPosition(square->transform().position());
     falling = false;
-  } else if (lm && lm->limitType == LIMIT::TIME && Random::Range(0, 28) == 1) {
+  } else if (lm && lm->level.limitType == LIMIT::TIME && Random::Range(0, 28) == 1) {
     if (GameObject* badge = Instantiate("Prefabs/5sec")) {
       badge->name = "5sec";
       badge->SetParent(gameObject());

@@ -147,7 +147,7 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
   lm = LevelManager::THIS;
   if (!lm) co_return;
 
-  if (lm->limitType == LIMIT::TIME) {
+  if (lm->level.limitType == LIMIT::TIME) {
     if (GameObject* badge = gameObject()->Find("5sec")) {
       // It flies off on its own, at the size it had on the piece.
       const Vector3 size = badge->transform().lossyScale();
@@ -155,7 +155,7 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
       badge->transform().localScale = size;
       if (auto* an = badge->GetComponent<Animator>()) an->SetTrigger("5secfly");
       Destroy(badge, kEffectLife);
-      if (lm->gameStatus() == GameState::Playing) lm->Limit += kTimeBonusSeconds;
+      if (lm->gameStatus() == GameState::Playing) lm->level.Limit += kTimeBonusSeconds;
     }
   }
 

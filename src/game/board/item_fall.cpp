@@ -31,7 +31,7 @@ constexpr int kOrdinaryColors = 6;
 int ColorsInPlay(const LevelManager* lm, const Item& piece) {
   const int pictures = std::min(kOrdinaryColors, static_cast<int>(piece.items.size()));
   const int available = std::max(1, pictures);
-  const int wanted = lm ? lm->colorLimit : available;
+  const int wanted = lm ? lm->level.colorLimit : available;
   if (wanted >= 2 && wanted <= available) return wanted;
   static uint64_t warnedFor = 0;
   const uint64_t key = lm ? (static_cast<uint64_t>(lm->handleGeneration()) << 40) ^
@@ -114,7 +114,7 @@ bool Item::GetNearEmptySquares() {
     if (side < 0 && falling) break;
     const int to = SlideTarget(board, col, row, side);
     if (to < 0) continue;
-    CheckNeedToFall(lm->GetSquare(to % lm->maxCols, to / lm->maxCols, false));
+    CheckNeedToFall(lm->GetSquare(to % lm->level.maxCols, to / lm->level.maxCols, false));
     StartFalling();
     moved = true;
   }
@@ -127,7 +127,7 @@ bool Item::GetNearEmptySquaresLeft() {
   if (!lm || !here) return false;
   const int to = SlideTarget(LiveBoard(*lm), here->col, here->row, -1);
   if (to < 0) return false;
-  CheckNeedToFall(lm->GetSquare(to % lm->maxCols, to / lm->maxCols, false));
+  CheckNeedToFall(lm->GetSquare(to % lm->level.maxCols, to / lm->level.maxCols, false));
   StartCoroutine(FallingCor(square, true));
   return true;
 }
@@ -161,16 +161,16 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
     return;
   }
 
-  if (lm && sq && lm->target == Target::INGREDIENT) {
+  if (lm && sq && lm->level.target == Target::INGREDIENT) {
     for (int slot = 0; slot < 2; ++slot) {
-      const Ingredients wanted = lm->ingrTarget[slot];
+      const Ingredients wanted = lm->level.ingrTarget[slot];
       if (wanted != Ingredients::Ingredient1 && wanted != Ingredients::Ingredient2) continue;
       // About one new piece in `Limit` (moves or seconds left) becomes an ingredient. The draw
       // is made before the cell and the caller are looked at, also by a recolouring that may
       // not make ingredients, so the random sequence does not depend on them.
-      if (Random::Range(0, lm->Limit) != 0) continue;
+      if (Random::Range(0, lm->level.Limit) != 0) continue;
       if (IsExitCell(LiveBoard(*lm), sq->col, sq->row) || onlyNONEType) continue;
-      if (static_cast<int>(lm->GetIngredients(slot).size()) >= lm->ingrCountTarget[slot]) continue;
+      if (static_cast<int>(lm->GetIngredients(slot).size()) >= lm->level.ingrCountTarget[slot]) continue;
       StartCoroutine(FallingCor(square, true));
       // The piece becomes what its slot asks for, so the goal counts it; the level files keep
       // ingredient 1 in the first slot, where this is the slot's own picture.

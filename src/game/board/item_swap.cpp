@@ -175,7 +175,7 @@ Routine Item::Switching() {
   const bool hand = ArmedBoost(lm) == BoostType::Hand;
   if (SwapAccepted(pieces, hand)) {
     if (!hand) {
-      if (lm->limitType == LIMIT::MOVES) --lm->Limit;
+      if (lm->level.limitType == LIMIT::MOVES) --lm->level.Limit;
       ++lm->resolution.moveID;
     } else {
       lm->ActivatedBoost(nullptr);  // the free swap uses the boost up

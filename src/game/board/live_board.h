@@ -14,8 +14,8 @@ class LiveBoard {
  public:
   explicit LiveBoard(const LevelManager& lm) : lm_(lm) {}
 
-  int cols() const { return lm_.maxCols; }
-  int rows() const { return lm_.maxRows; }
+  int cols() const { return lm_.level.maxCols; }
+  int rows() const { return lm_.level.maxRows; }
   Item* ItemAt(int cell) const {
     const Square* sq = cols() > 0 ? lm_.GetSquare(cell % cols(), cell / cols(), false) : nullptr;
     return sq ? sq->item.get() : nullptr;

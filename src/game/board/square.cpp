@@ -35,8 +35,8 @@ bool Square::IsHaveSolidAbove() const { return SolidAbove(LiveBoard(*LevelManage
 void Square::Start() {
   // The arrow under the bottom row shows where ingredients leave the board.
   LevelManager* lm = LevelManager::THIS;
-  if (!lm || row != lm->maxRows - 1 || lm->target != Target::INGREDIENT) return;
-  const bool hasIngredient = std::any_of(lm->ingrTarget.begin(), lm->ingrTarget.end(), [](Ingredients i) {
+  if (!lm || row != lm->level.maxRows - 1 || lm->level.target != Target::INGREDIENT) return;
+  const bool hasIngredient = std::any_of(lm->level.ingrTarget.begin(), lm->level.ingrTarget.end(), [](Ingredients i) {
     return i == Ingredients::Ingredient1 || i == Ingredients::Ingredient2;
   });
   if (!hasIngredient || IsNone()) return;
@@ -88,7 +88,7 @@ void Square::DestroyBlock() {
     case SquareTypes::BLOCK:
       if (GameObject* jelly = gameObject()->Find("Block(Clone)")) lm->CheckCollectedTarget(jelly);
       lm->PopupScore(lm->goals.scoreForBlock, here, 0);
-      lm->TargetBlocks(lm->TargetBlocks() - 1);
+      lm->level.TargetBlocks(lm->level.TargetBlocks() - 1);
       if (auto* sr = top->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
       break;
     case SquareTypes::WIREBLOCK: lm->PopupScore(lm->goals.scoreForWireBlock, here, 0); break;

@@ -13,7 +13,7 @@ void Square::FallOut() {
   LevelManager* lm = LevelManager::THIS;
   const int to = FallTarget(LiveBoard(*lm), col, row);
   if (to < 0) return;
-  Square* target = lm->GetSquare(to % lm->maxCols, to / lm->maxCols, false);
+  Square* target = lm->GetSquare(to % lm->level.maxCols, to / lm->level.maxCols, false);
   Item* piece = item.get();
   target->item = piece;
   item.reset();

@@ -25,7 +25,7 @@ void LevelManager::InitLevel() {
   GenerateLevel();
   GenerateOutline();
   ReGenLevel();
-  if (limitType == LIMIT::TIME) {
+  if (level.limitType == LIMIT::TIME) {
     if (timeTick_.running()) StopCoroutine(timeTick_);
     timeTick_ = StartCoroutine(TimeTick());
   }
@@ -43,11 +43,11 @@ void LevelManager::GenerateLevel() {
     GameObject* owner = gameObject()->world()->CreateGameObject("Settling", board.GameField.get());
     boardSettling_ = owner->AddComponent<BoardSettling>();
   }
-  const Vector3 target(-maxCols / 2.75f, maxRows / 2.75f, -10);
+  const Vector3 target(-level.maxCols / 2.75f, level.maxRows / 2.75f, -10);
   bool chess = false;
-  for (int row = 0; row < maxRows; ++row) {
-    if (maxCols % 2 == 0) chess = !chess;
-    for (int col = 0; col < maxCols; ++col) {
+  for (int row = 0; row < level.maxRows; ++row) {
+    if (level.maxCols % 2 == 0) chess = !chess;
+    for (int col = 0; col < level.maxCols; ++col) {
       CreateSquare(col, row, chess);
       chess = !chess;
     }
@@ -57,10 +57,10 @@ void LevelManager::GenerateLevel() {
   const Vector2 origin = board.firstSquarePosition();
   clip->left = origin.x - board.squareWidth / 2;
   clip->columnWidth = board.squareWidth;
-  clip->bottom = origin.y - board.squareHeight * (static_cast<float>(maxRows) - 0.5f);
-  clip->tops.assign(static_cast<size_t>(std::max(maxCols, 0)), clip->bottom);
-  for (int col = 0; col < maxCols; ++col)
-    for (int row = 0; row < maxRows; ++row)
+  clip->bottom = origin.y - board.squareHeight * (static_cast<float>(level.maxRows) - 0.5f);
+  clip->tops.assign(static_cast<size_t>(std::max(level.maxCols, 0)), clip->bottom);
+  for (int col = 0; col < level.maxCols; ++col)
+    for (int row = 0; row < level.maxRows; ++row)
       if (Square* sq = GetSquare(col, row); sq && !sq->IsNone()) {
         clip->tops[static_cast<size_t>(col)] = origin.y - board.squareHeight * (static_cast<float>(row) - 0.5f);
         break;
@@ -85,7 +85,7 @@ void LevelManager::CreateSquare(int col, int row, bool chessColor) {
   sq->row = row;
   sq->col = col;
   sq->type = SquareTypes::EMPTY;
-  const SquareBlocks* rec = BlockAt(col, row);
+  const SquareBlocks* rec = level.BlockAt(col, row);
   const SquareTypes kind = rec ? rec->block : SquareTypes::EMPTY;
   auto addJelly = [&](bool upper) {
     GameObject* layer = Instantiate(templates.blockPrefab);
@@ -124,7 +124,7 @@ void LevelManager::CreateObstacles(int col, int row, GameObject* cell, SquareTyp
   if (!cell) return;
   SquareTypes kind = type;
   if (kind == SquareTypes::NONE) {
-    const SquareBlocks* rec = BlockAt(col, row);
+    const SquareBlocks* rec = level.BlockAt(col, row);
     kind = rec ? rec->obstacle : SquareTypes::NONE;
   }
   const std::string* prefab = nullptr;
@@ -160,8 +160,8 @@ void LevelManager::GenerateOutline() {
     const Square* s = GetSquare(col, row, false);
     return s && s->type != SquareTypes::NONE;
   };
-  for (int row = 0; row < maxRows; ++row)
-    for (int col = 0; col < maxCols; ++col) {
+  for (int row = 0; row < level.maxRows; ++row)
+    for (int col = 0; col < level.maxCols; ++col) {
       Square* sq = GetSquare(col, row, false);
       if (!plays(col, row)) continue;
       unsigned around = 0;
@@ -187,7 +187,7 @@ GameObject* LevelManager::CreateOutline(Square* square, unsigned neighbours) {
 
 void LevelManager::AnimateField(Vector3 pos) {
   if (!board.GameField) return;
-  const float h = target == Target::INGREDIENT ? 0.3f : 0;
+  const float h = level.target == Target::INGREDIENT ? 0.3f : 0;
   auto* anim = board.GameField->GetComponent<PositionAnimation>();
   if (!anim) anim = board.GameField->AddComponent<PositionAnimation>();
   anim->clipName = "appear";
@@ -214,8 +214,8 @@ void LevelManager::ReGenLevel() {
 }
 
 void LevelManager::GenerateNewItems(bool falling) {
-  for (int col = 0; col < maxCols; ++col)
-    for (int row = maxRows - 1; row >= 0; --row) {
+  for (int col = 0; col < level.maxCols; ++col)
+    for (int row = level.maxRows - 1; row >= 0; --row) {
       // Looked at cell by cell: a piece just made fills its cell before the next is asked.
       if (!TakesRefill(LiveBoard(*this), col, row, falling)) continue;
       GetSquare(col, row, false)->GenItem(falling);
@@ -392,7 +392,7 @@ std::vector<Item*> LevelManager::GetIngredients(int i) const {
   if (i < 0 || i > 1) return out;
   for (Item* it : AllItemsInScene())
     if (it->currentType == ItemsTypes::INGREDIENT &&
-        it->COLOR == kIngredientColorBase + static_cast<int>(ingrTarget[i]))
+        it->COLOR == kIngredientColorBase + static_cast<int>(level.ingrTarget[i]))
       out.push_back(it);
   return out;
 }

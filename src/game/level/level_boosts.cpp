@@ -73,7 +73,7 @@ void LevelManager::ActivatedBoost(BoostIcon* value) {
   boosts.LockBoosts();
   if (value->type == BoostType::ExtraMoves || value->type == BoostType::ExtraTime) {
     // The level's limit decides what is added, whichever of the two buttons was pressed.
-    Limit += limitType == LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
+    level.Limit += level.limitType == LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
     ActivatedBoost(nullptr);
   }
 }
@@ -123,13 +123,13 @@ void LevelManager::DestroyColumnWithEffects(int col) {
 }
 
 Routine LevelManager::DestroyDoubleBombCor(int col) {
-  for (int i = col; i < maxCols; ++i) {
+  for (int i = col; i < level.maxCols; ++i) {
     DestroyColumnWithEffects(i);
     co_await WaitForSeconds(kDoubleBombColumnStep);
   }
   // The half with more columns to clear finishes last and settles the board (the right-hand one
   // when both are equal).
-  if (col <= maxCols - 1 - col) FindMatches();
+  if (col <= level.maxCols - 1 - col) FindMatches();
 }
 
 Routine LevelManager::DestroyDoubleBombCorBack(int col) {
@@ -137,7 +137,7 @@ Routine LevelManager::DestroyDoubleBombCorBack(int col) {
     DestroyColumnWithEffects(i);
     co_await WaitForSeconds(kDoubleBombColumnStep);
   }
-  if (maxCols - 1 - col < col) FindMatches();
+  if (level.maxCols - 1 - col < col) FindMatches();
 }
 
 void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
@@ -149,12 +149,12 @@ void LevelManager::StrippedShow(GameObject* obj, bool horrizontal) {
   const Item* piece = obj->GetComponent<Item>();
   const Square* cell = piece ? piece->square.get() : nullptr;
   const Square* first = cell ? (horrizontal ? GetSquare(0, cell->row, true) : GetSquare(cell->col, 0, true)) : nullptr;
-  const Square* last =
-      cell ? (horrizontal ? GetSquare(maxCols - 1, cell->row, true) : GetSquare(cell->col, maxRows - 1, true))
-           : nullptr;
+  const Square* last = cell ? (horrizontal ? GetSquare(level.maxCols - 1, cell->row, true)
+                                           : GetSquare(cell->col, level.maxRows - 1, true))
+                            : nullptr;
   const float boardScale = board.GameField ? board.GameField->transform().lossyScale().x : 1.0f;
   const float step = (horrizontal ? board.squareWidth : board.squareHeight) * boardScale;
-  float length = (horrizontal ? maxCols : maxRows) * step;
+  float length = (horrizontal ? level.maxCols : level.maxRows) * step;
   if (first && last) {
     const Vector3 a = first->transform().position(), b = last->transform().position();
     Vector3 at = fx->transform().position();

@@ -193,12 +193,13 @@ void LevelManager::UpdateBar() {
   StarBar* bar = StarBar::Instance;
   if (!bar) return;
   // A level without a three-star score has nothing to measure against: full once anything scored.
-  const float fraction = star3 > 0 ? static_cast<float>(Score) / static_cast<float>(star3) : (Score > 0 ? 1.0f : 0.0f);
+  const float fraction = level.star3 > 0 ? static_cast<float>(Score) / static_cast<float>(level.star3)
+                                         : (Score > 0 ? 1.0f : 0.0f);
   bar->UpdateDisplay(fraction);
 }
 
 void LevelManager::CheckStars() {
-  const std::array<int, 3> thresholds = {star1, star2, star3};
+  const std::array<int, 3> thresholds = {level.star1, level.star2, level.star3};
   goals.stars = StarsFor(Score, thresholds, goals.stars);
   GameObject* marks[3] = {goals.star1Anim.get(), goals.star2Anim.get(), goals.star3Anim.get()};
   for (int k = 0; k < 3; ++k) {
@@ -213,15 +214,15 @@ void LevelManager::CheckCollectedTarget(GameObject* _item) {
   if (!_item) return;
   World& world = *gameObject()->world();
   for (int i = 0; i < 2; ++i) {
-    if (ingrCountTarget[i] <= 0) continue;
+    if (level.ingrCountTarget[i] <= 0) continue;
     Item* it = _item->GetComponent<Item>();
     if (!it) break;
     SpritePtr picture;
-    if (it->currentType == ItemsTypes::NONE && it->COLOR == static_cast<int>(collectItems[i]) - 1) {
+    if (it->currentType == ItemsTypes::NONE && it->COLOR == static_cast<int>(level.collectItems[i]) - 1) {
       picture = it->COLOR >= 0 && it->COLOR < static_cast<int>(it->items.size()) ? it->items[it->COLOR]
                                                                                  : PictureOf(_item);
     } else if (it->currentType == ItemsTypes::INGREDIENT &&
-               it->COLOR == static_cast<int>(ingrTarget[i]) + kIngredientColorBase) {
+               it->COLOR == static_cast<int>(level.ingrTarget[i]) + kIngredientColorBase) {
       // An ingredient may draw its picture on a child; otherwise it is the piece's own.
       if (!_item->children().empty()) picture = PictureOf(_item->children().front());
       if (!picture) picture = PictureOf(_item);
@@ -231,7 +232,7 @@ void LevelManager::CheckCollectedTarget(GameObject* _item) {
     GameObject* copy = MakeFlightCopy(world, picture, _item->transform().position(), 0.5f);
     StartCoroutine(StartAnimateIngredient(copy, i));
   }
-  if (TargetBlocks() > 0 && _item->GetComponent<Square>()) {
+  if (level.TargetBlocks() > 0 && _item->GetComponent<Square>()) {
     GameObject* copy = MakeFlightCopy(world, PictureOf(_item), _item->transform().position(), 1.0f);
     StartCoroutine(StartAnimateIngredient(copy, 0));
   }
@@ -239,12 +240,12 @@ void LevelManager::CheckCollectedTarget(GameObject* _item) {
 
 Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
   if (i < 0 || i > 1) co_return;
-  if (ingrCountTarget[i] > 0) --ingrCountTarget[i];
+  if (level.ingrCountTarget[i] > 0) --level.ingrCountTarget[i];
   goals.ingredientFly(true);
 
   World& world = *gameObject()->world();
   Ref<GameObject> destination;
-  if (TargetBlocks() > 0)
+  if (level.TargetBlocks() > 0)
     destination = goals.blocksObject;
   else if (goals.ingrObject)
     destination = goals.ingrObject->Find(i == 0 ? "Ingr1" : "Ingr2");
@@ -275,16 +276,16 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> item, int i) {
 }
 
 void MergeEqualGoalSlots(LevelManager& lm) {
-  auto& n = lm.ingrCountTarget;
+  auto& n = lm.level.ingrCountTarget;
   if (n[0] <= 0 || n[1] <= 0) return;
-  if (lm.target == Target::COLLECT && lm.collectItems[0] == lm.collectItems[1]) {
+  if (lm.level.target == Target::COLLECT && lm.level.collectItems[0] == lm.level.collectItems[1]) {
     n[0] += n[1];
     n[1] = 0;
-    lm.collectItems[1] = CollectItems::None;
-  } else if (lm.target == Target::INGREDIENT && lm.ingrTarget[0] == lm.ingrTarget[1]) {
+    lm.level.collectItems[1] = CollectItems::None;
+  } else if (lm.level.target == Target::INGREDIENT && lm.level.ingrTarget[0] == lm.level.ingrTarget[1]) {
     n[0] += n[1];
     n[1] = 0;
-    lm.ingrTarget[1] = Ingredients::None;
+    lm.level.ingrTarget[1] = Ingredients::None;
   }
 }
 
@@ -303,18 +304,18 @@ void InitTargets(LevelManager& lm, const GoalPanels& panels) {
   SetX(ingr1, panels.ingr1X);
   SetX(ingr2, panels.ingr2X);
 
-  auto& n = lm.ingrCountTarget;
+  auto& n = lm.level.ingrCountTarget;
   if (n[0] == 0 && n[1] == 0) Show(ingr, false);
   if (n[0] > 0 || n[1] > 0) {
     Show(blocks, false);
     Show(ingr, true);
     MergeEqualGoalSlots(lm);
-    if (lm.target == Target::COLLECT) {
-      SetPicture(ingr1, lm.goals.ingrediendSprites, static_cast<int>(lm.collectItems[0]) + 2);
-      SetPicture(ingr2, lm.goals.ingrediendSprites, static_cast<int>(lm.collectItems[1]) + 2);
-    } else if (lm.target == Target::INGREDIENT) {
-      SetPicture(ingr1, lm.goals.ingrediendSprites, static_cast<int>(lm.ingrTarget[0]));
-      SetPicture(ingr2, lm.goals.ingrediendSprites, static_cast<int>(lm.ingrTarget[1]));
+    if (lm.level.target == Target::COLLECT) {
+      SetPicture(ingr1, lm.goals.ingrediendSprites, static_cast<int>(lm.level.collectItems[0]) + 2);
+      SetPicture(ingr2, lm.goals.ingrediendSprites, static_cast<int>(lm.level.collectItems[1]) + 2);
+    } else if (lm.level.target == Target::INGREDIENT) {
+      SetPicture(ingr1, lm.goals.ingrediendSprites, static_cast<int>(lm.level.ingrTarget[0]));
+      SetPicture(ingr2, lm.goals.ingrediendSprites, static_cast<int>(lm.level.ingrTarget[1]));
     }
     if (n[0] == 0 && n[1] > 0) {
       Show(ingr1, false);
@@ -325,7 +326,7 @@ void InitTargets(LevelManager& lm, const GoalPanels& panels) {
     }
   }
 
-  if (lm.TargetBlocks() >= 1) {
+  if (lm.level.TargetBlocks() >= 1) {
     Show(blocks, true);
   } else if (n[0] == 0 && n[1] == 0) {
     Show(ingr, false);
@@ -345,8 +346,8 @@ Routine LevelManager::TimeTick() {
   double ticking = 0;  // seconds of the clock since its last tick
   for (;;) {
     if (run != timeTickRun_) co_return;
-    if (gameStatus() == GameState::Playing && limitType == LIMIT::TIME) {
-      --Limit;
+    if (gameStatus() == GameState::Playing && level.limitType == LIMIT::TIME) {
+      --level.Limit;
       if (IsAllItemsFallDown()) CheckWinLose();
     }
     if (gameStatus() == GameState::Map) co_return;
@@ -362,22 +363,22 @@ Routine LevelManager::TimeTick() {
 
 GoalProgress LevelManager::goalProgress() const {
   GoalProgress g;
-  g.target = target;
-  g.limit = Limit;
+  g.target = level.target;
+  g.limit = level.Limit;
   g.score = Score;
-  g.star1 = star1;
-  g.blocksLeft = TargetBlocks();
-  g.slotsLeft = ingrCountTarget;
+  g.star1 = level.star1;
+  g.blocksLeft = level.TargetBlocks();
+  g.slotsLeft = level.ingrCountTarget;
   return g;
 }
 
 void LevelManager::CheckWinLose() {
   const LevelEnd end = DecideEnd(goalProgress());
-  if (Limit > 0) {
+  if (level.Limit > 0) {
     if (end == LevelEnd::Won) gameStatus(GameState::PreWinAnimations);
     return;
   }
-  Limit = 0;
+  level.Limit = 0;
   gameStatus(end == LevelEnd::Won ? GameState::PreWinAnimations : GameState::PreFailed);
 }
 

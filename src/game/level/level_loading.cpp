@@ -12,7 +12,7 @@ bool LevelManager::LoadLevel() {
   int n = PlayerPrefs::GetInt("OpenLevel", 0);
   if (n == 0) n = 1;
   flow.currentLevel = n;
-  return LoadDataFromLocal(flow.currentLevel);
+  return level.LoadDataFromLocal(flow.currentLevel);
 }
 
 int LevelManager::getLastLevelIndex() {

@@ -50,7 +50,7 @@ void GameFieldAnim::EndAnimGamField() {
   if (LevelManager::THIS) LevelManager::THIS->gameStatus(GameState::Playing);
 }
 
-LevelManager::LevelManager() : board(static_cast<const LevelDefinition&>(*this)) {}
+LevelManager::LevelManager() : level(*this), board(level) {}
 
 void LevelManager::Awake() {
   if (board.squaresArray().empty()) board.ClearSquares();
@@ -83,6 +83,6 @@ void LevelManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void LevelManager::OnBoardResized() { board.ClearSquares(); }
+void LevelManager::BoardLevel::OnBoardResized() { lm_.board.ClearSquares(); }
 
 }  // namespace bg

@@ -11,7 +11,7 @@
 // part, fills the groups of a pass. Public fields are written from outside too: by the scene that
 // sets them up, the board mechanics that report into them, or tests that put the game in a state.
 // The score and the eight game-flow events are the controller's statics.
-//   (base)      LevelDefinition  level_definition.h  the level file (parsed in level_definition.cpp,
+//   level       LevelDefinition  level_definition.h  the level file (parsed in level_definition.cpp,
 //                                loaded by level_loading.cpp); the limit and the goals count down
 //   board       BoardGeometry    board_geometry.h    board root, cell spacing and origin, the cells
 //                                and their lookups (level_board.cpp)
@@ -62,7 +62,7 @@ class GameFieldAnim : public Component {
   void EndAnimGamField();
 };
 
-class LevelManager : public Component, public LevelDefinition {
+class LevelManager : public Component {
  public:
   static LevelManager* THIS;
   static LevelManager* Instance;
@@ -70,7 +70,22 @@ class LevelManager : public Component, public LevelDefinition {
   // The eight game-flow events the screens follow.
   static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
 
+  // The level file; a SIZE line that resizes it makes the board's grid over.
+  class BoardLevel final : public LevelDefinition {
+   public:
+    explicit BoardLevel(LevelManager& lm) : lm_(lm) {}
+    BoardLevel(const BoardLevel&) = delete;
+    BoardLevel& operator=(const BoardLevel&) = delete;
+
+   protected:
+    void OnBoardResized() override;
+
+   private:
+    LevelManager& lm_;
+  };
+
   // ---- the level's state, part by part
+  BoardLevel level;
   BoardGeometry board;
   GameFlowState flow;
   ResolutionState resolution;
@@ -194,9 +209,6 @@ class LevelManager : public Component, public LevelDefinition {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-
- protected:
-  void OnBoardResized() override;
 
  private:
   std::shared_ptr<const SpriteClip> pieceClip_;

@@ -24,8 +24,8 @@ constexpr int kPraisedCombo = 3;
 template <typename Visit>
 void Settling::EachPieceBottomUp(Visit visit) {
   // Looked up cell by cell as the walk goes: a piece moved by the visit is seen where it lands.
-  for (int col = 0; col < lm_.maxCols; ++col)
-    for (int row = lm_.maxRows - 1; row >= 0; --row) {
+  for (int col = 0; col < lm_.level.maxCols; ++col)
+    for (int row = lm_.level.maxRows - 1; row >= 0; --row) {
       Square* sq = lm_.GetSquare(col, row, false);
       if (sq && !sq->IsNone() && sq->item) visit(sq->item.get());
     }
@@ -89,8 +89,8 @@ Routine Settling::Fall() {
   // A sweep that moves nothing leaves the board as it found it, so every later sweep would too.
   for (int sweep = 0; sweep < kGravitySweeps; ++sweep) {
     bool moved = false;
-    for (int col = 0; col < lm_.maxCols; ++col)
-      for (int row = lm_.maxRows - 1; row >= 0; --row)
+    for (int col = 0; col < lm_.level.maxCols; ++col)
+      for (int row = lm_.level.maxRows - 1; row >= 0; --row)
         if (Square* sq = lm_.GetSquare(col, row, false)) {
           const Item* before = sq->item.get();
           sq->FallOut();
@@ -160,8 +160,8 @@ void Settling::RemoveStrayPieces() {
 
 void Settling::SpreadThriving() {
   // One cell per settling: the first thriving block with an ordinary piece beside it overgrows it.
-  for (int col = 0; col < lm_.maxCols; ++col)
-    for (int row = lm_.maxRows - 1; row >= 0; --row) {
+  for (int col = 0; col < lm_.level.maxCols; ++col)
+    for (int row = lm_.level.maxRows - 1; row >= 0; --row) {
       Square* sq = lm_.GetSquare(col, row, false);
       if (!sq || sq->type != SquareTypes::THRIVING) continue;
       for (Square* n : sq->GetAllNeghbors()) {

@@ -162,18 +162,18 @@ void LevelManager::PrepareGame() {
   for (const Ref<GameObject>& g : {goals.ingrObject, goals.blocksObject, goals.scoreTargetObject, goals.star1Anim,
                                    goals.star2Anim, goals.star3Anim})
     if (g) g->SetActive(false);
-  ClearGoals();
+  level.ClearGoals();
   EnableMap(false);
   if (board.GameField) board.GameField->transform().localPosition = {0, 0, 0};
   board.firstSquarePosition(board.GameField ? board.GameField->transform().localPosition.xy() : Vector2(0, 0));
   board.ClearSquares();
   if (!LoadLevel()) return;  // logged by the loader; the level stays unopened
-  CountTargetBlocks();
+  level.CountTargetBlocks();
   ShowLayerChild("Canvas", "PrePlay", true);
   if (boosts.InGameBoosts.size() > 0 && boosts.InGameBoosts[0])
-    boosts.InGameBoosts[0]->gameObject()->SetActive(limitType == LIMIT::MOVES);
+    boosts.InGameBoosts[0]->gameObject()->SetActive(level.limitType == LIMIT::MOVES);
   if (boosts.InGameBoosts.size() > 1 && boosts.InGameBoosts[1])
-    boosts.InGameBoosts[1]->gameObject()->SetActive(limitType == LIMIT::TIME);
+    boosts.InGameBoosts[1]->gameObject()->SetActive(level.limitType == LIMIT::TIME);
   OnEnterGame.Invoke();
 }
 
@@ -238,12 +238,12 @@ Routine LevelManager::PreWinAnimationsCor() {
   co_await WaitForSeconds(1);
 
   // What is left of the limit turns into striped pieces.
-  const bool moves = limitType == LIMIT::MOVES;
+  const bool moves = level.limitType == LIMIT::MOVES;
   std::vector<Ref<Item>> bonus;
-  for (Item* it : GetRandomItems(moves ? Limit : kTimeLevelBonusPieces)) bonus.push_back(it);
+  for (Item* it : GetRandomItems(moves ? level.Limit : kTimeLevelBonusPieces)) bonus.push_back(it);
   const size_t perStep = (bonus.size() + kMaxBonusSteps - 1) / kMaxBonusSteps;
   for (size_t i = 0; i < bonus.size(); ++i) {
-    if (moves) --Limit;
+    if (moves) --level.Limit;
     if (const Ref<Item>& it = bonus[i]) {
       it->nextType = Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
       it->ChangeType();
@@ -338,13 +338,13 @@ void LevelManager::HandleKeys() {
   // Only a level in play can be won: on the map, or with a win sequence already running, the
   // key would store a result for a level nobody played or give the life back twice.
   if (Input::GetKeyDown(KeyCode::W) && gameStatus() == GameState::Playing) gameStatus(GameState::PreWinAnimations);
-  if (Input::GetKeyDown(KeyCode::L)) Limit = 1;
+  if (Input::GetKeyDown(KeyCode::L)) level.Limit = 1;
   if (Input::GetKeyDown(KeyCode::F2)) {
     Debug::Log("Saving items...");
     std::vector<int> items(LevelDebugger::kMaxPositions, 0);
-    for (int row = 0; row < maxRows; ++row)
-      for (int col = 0; col < maxCols; ++col) {
-        const size_t idx = static_cast<size_t>(row) * maxCols + col;
+    for (int row = 0; row < level.maxRows; ++row)
+      for (int col = 0; col < level.maxCols; ++col) {
+        const size_t idx = static_cast<size_t>(row) * level.maxCols + col;
         if (idx >= items.size()) continue;  // too big for a snapshot: SaveMap says so
         Square* sq = GetSquare(col, row, false);
         if (!sq)
@@ -352,14 +352,14 @@ void LevelManager::HandleKeys() {
         else if (sq->item)
           items[idx] = sq->item->COLOR;
       }
-    LevelDebugger::SaveMap(items, maxCols, maxRows);
+    LevelDebugger::SaveMap(items, level.maxCols, level.maxRows);
   }
   if (Input::GetKeyDown(KeyCode::F3)) {
     Debug::Log("load items...");
-    const std::vector<int> items = LevelDebugger::LoadMap(maxCols, maxRows);
-    for (int row = 0; row < maxRows && !items.empty(); ++row)
-      for (int col = 0; col < maxCols; ++col) {
-        const size_t idx = static_cast<size_t>(row) * maxCols + col;
+    const std::vector<int> items = LevelDebugger::LoadMap(level.maxCols, level.maxRows);
+    for (int row = 0; row < level.maxRows && !items.empty(); ++row)
+      for (int col = 0; col < level.maxCols; ++col) {
+        const size_t idx = static_cast<size_t>(row) * level.maxCols + col;
         Square* sq = GetSquare(col, row, false);
         if (idx >= items.size() || !sq || !sq->item || items[idx] < 0) continue;
         Item* it = sq->item.get();

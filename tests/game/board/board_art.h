@@ -66,9 +66,9 @@ inline void RunFor(BoardFixture& f, double seconds) {
 using BoardSnapshot = std::vector<std::vector<Ref<Item>>>;
 
 inline BoardSnapshot Snapshot(const BoardFixture& f) {
-  BoardSnapshot s(f.lm()->maxRows);
-  for (int r = 0; r < f.lm()->maxRows; ++r)
-    for (int c = 0; c < f.lm()->maxCols; ++c) s[r].emplace_back(f.ItemAt(c, r));
+  BoardSnapshot s(f.lm()->level.maxRows);
+  for (int r = 0; r < f.lm()->level.maxRows; ++r)
+    for (int c = 0; c < f.lm()->level.maxCols; ++c) s[r].emplace_back(f.ItemAt(c, r));
   return s;
 }
 

@@ -47,7 +47,7 @@ TEST(BoardBuild, CellKindsLayersAndPiecesFollowTheFile) {
     EXPECT_EQ(sq->block.size(), c.layers) << c.col << "," << c.row;
     EXPECT_EQ(sq->item.get() != nullptr, c.piece) << c.col << "," << c.row;
   }
-  EXPECT_EQ(lm->TargetBlocks(), 1 + 2 + 1);  // jelly under the wire counts too
+  EXPECT_EQ(lm->level.TargetBlocks(), 1 + 2 + 1);  // jelly under the wire counts too
   // The upper layer of a double jelly is drawn over the lower one.
   auto* upper = f.SquareAt(2, 0)->block[1]->GetComponent<SpriteRenderer>();
   EXPECT_EQ(upper->sortingOrder, 1);
@@ -81,8 +81,8 @@ FrameOnScreen DrawFrame(BoardFixture& f) {
   World& world = f.world();
   LevelManager* lm = f.lm();
   std::vector<GameObject*> frame;
-  for (int r = 0; r < lm->maxRows; ++r)
-    for (int c = 0; c < lm->maxCols; ++c) {
+  for (int r = 0; r < lm->level.maxRows; ++r)
+    for (int c = 0; c < lm->level.maxCols; ++c) {
       Square* sq = f.SquareAt(c, r);
       if (sq->item) sq->item->sprRenderer->SetEnabled(false);
       for (GameObject* ch : sq->gameObject()->children())
@@ -188,8 +188,8 @@ TEST(BoardFrame, FollowsTheCellsInOneUnbrokenLineRoundEachBorder) {
     EXPECT_EQ(astray, 0);
     EXPECT_EQ(Pieces(s), c.borders);
     // The line passes a fifth of a cell inside the middle of every edge of the playing area.
-    for (int row = 0; row < lm->maxRows; ++row)
-      for (int col = 0; col < lm->maxCols; ++col) {
+    for (int row = 0; row < lm->level.maxRows; ++row)
+      for (int col = 0; col < lm->level.maxCols; ++col) {
         if (!plays(col, row)) continue;
         const Vector2 mid = s.origin + Vector2(col * s.cellPx, row * s.cellPx);
         const int sides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
@@ -248,13 +248,13 @@ TEST(Cells, ObstacleHitsFollowTheirKinds) {
   LevelManager* lm = f.lm();
   // Double jelly: two hits to clear, each counted once.
   Square* dbl = f.SquareAt(0, 0);
-  const int blocks = lm->TargetBlocks();
+  const int blocks = lm->level.TargetBlocks();
   dbl->DestroyBlock();
   EXPECT_EQ(dbl->type, SquareTypes::BLOCK);
-  EXPECT_EQ(lm->TargetBlocks(), blocks - 1);
+  EXPECT_EQ(lm->level.TargetBlocks(), blocks - 1);
   dbl->DestroyBlock();
   EXPECT_EQ(dbl->type, SquareTypes::EMPTY);
-  EXPECT_EQ(lm->TargetBlocks(), blocks - 2);
+  EXPECT_EQ(lm->level.TargetBlocks(), blocks - 2);
   // A hit beside a solid breaks it; a solid does not pass the hit on to its solid neighbour.
   f.SquareAt(1, 0)->DestroyBlock();
   EXPECT_EQ(f.SquareAt(2, 0)->type, SquareTypes::EMPTY);

@@ -81,8 +81,8 @@ struct PlayerMove {
 // The board's colours as plain numbers (-1: no piece) and which pieces a finger can move.
 struct ColourGrid {
   explicit ColourGrid(const LevelManager& lm)
-      : cols(lm.maxCols),
-        rows(lm.maxRows),
+      : cols(lm.level.maxCols),
+        rows(lm.level.maxRows),
         colour(static_cast<size_t>(cols) * static_cast<size_t>(rows), -1),
         movable(colour.size(), false) {
     for (int r = 0; r < rows; ++r)

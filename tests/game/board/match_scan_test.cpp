@@ -40,8 +40,8 @@ std::vector<Item*> PiecesOnLines(const LevelManager& lm) {
     return it;
   };
   std::vector<Item*> out;
-  for (int r = 0; r < lm.maxRows; ++r)
-    for (int c = 0; c < lm.maxCols; ++c)
+  for (int r = 0; r < lm.level.maxRows; ++r)
+    for (int c = 0; c < lm.level.maxCols; ++c)
       for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
         Item* a = at(c, r);
         Item* b = at(c + dc, r + dr);
@@ -160,7 +160,7 @@ TEST_F(MatchScanTest, GetMatchesFindsEveryLineAndCountsEveryPiece) {
   EXPECT_EQ(lm->resolution.newCombines().size(), groups.size());
   for (Item* it : Pieces()) {
     if (it->currentType == ItemsTypes::BOMB) continue;
-    EXPECT_TRUE(lm->resolution.matchSearch.Seen(it->square->row * lm->maxCols + it->square->col))
+    EXPECT_TRUE(lm->resolution.matchSearch.Seen(it->square->row * lm->level.maxCols + it->square->col))
         << it->square->col << "," << it->square->row;
   }
 

@@ -164,7 +164,7 @@ class BlastObstacles : public SpecialsTest {
 TEST_F(BlastObstacles, JellyCagesAndBlocksOnTheLineTakeOneHitEach) {
   Set({"x x x x x x x", "x x x x x x x", "x x x x x x x", "x x x x 0h x x", "x x x x x x x", "x x x x x x x",
        "x x x x x x x"});
-  const int jelly = f.lm()->TargetBlocks();
+  const int jelly = f.lm()->level.TargetBlocks();
   const auto before = Snapshot(f);
   f.ItemAt(4, 3)->DestroyItem(true, "", false);
   EXPECT_TAKEN(before, ". . . . . . .", ". . . . . . .", ". . . . . . .", "x x x - x - x", ". . . . . . .",
@@ -177,7 +177,7 @@ TEST_F(BlastObstacles, JellyCagesAndBlocksOnTheLineTakeOneHitEach) {
                                              SquareTypes::EMPTY};
   EXPECT_EQ(row, expected);
   // One layer off each jelly: the single one is gone, the double one keeps its lower layer.
-  EXPECT_EQ(f.lm()->TargetBlocks(), jelly - 2);
+  EXPECT_EQ(f.lm()->level.TargetBlocks(), jelly - 2);
   EXPECT_TRUE(Played(f, "block_destroy"));
 }
 
@@ -567,9 +567,9 @@ TEST_F(TimeLevel, BadgedPieceGivesFiveSecondsOnlyDuringPlay) {
     Ref<GameObject> badgeRef = badge;
     const GameState state = f.lm()->flow.GameStatus;
     if (!playing) f.lm()->flow.GameStatus = GameState::PreWinAnimations;
-    const int limit = f.lm()->Limit;
+    const int limit = f.lm()->level.Limit;
     it->DestroyItem(true, "", false);
-    EXPECT_EQ(f.lm()->Limit, limit + (playing ? 5 : 0));
+    EXPECT_EQ(f.lm()->level.Limit, limit + (playing ? 5 : 0));
     f.lm()->flow.GameStatus = state;
     // The badge flies off on its own and is gone after its second.
     ASSERT_TRUE(badgeRef);

@@ -55,7 +55,7 @@ struct SwapResult {
 // Drags the piece at (col, row) one cell toward (dc, dr) and plays until the swap is decided.
 SwapResult SwapAndDecide(BoardFixture& f, int col, int row, int dc, int dr) {
   LevelManager* lm = f.lm();
-  const int limit = lm->Limit, moveID = lm->resolution.moveID;
+  const int limit = lm->level.Limit, moveID = lm->resolution.moveID;
   Ref<Item> a = f.ItemAt(col, row);
   Ref<Square> from = f.SquareAt(col, row);
   f.game().audio().TakeSounds();
@@ -63,7 +63,7 @@ SwapResult SwapAndDecide(BoardFixture& f, int col, int row, int dc, int dr) {
   EXPECT_TRUE(RunUntil(f, [&] { return !a || a->destroying || a->square != from || !lm->DragBlocked(); }));
   SwapResult r;
   r.accepted = !a || a->destroying || a->square != from;
-  r.movesSpent = limit - lm->Limit;
+  r.movesSpent = limit - lm->level.Limit;
   r.moveIdDelta = lm->resolution.moveID - moveID;
   r.wrongMatch = Played(f, "wrongMatch");
   return r;
@@ -297,7 +297,7 @@ TEST(SwapCages, CagedPiecesNeverExchange) {
   BoardFixture f(level);
   f.SetBoard(Art({"x x x x x", "x x 0 x x", "0 0 4 0 x", "x x 0 x x", "x x x x x"}));
   const auto before = f.Board();
-  const int moves = f.lm()->Limit;
+  const int moves = f.lm()->level.Limit;
   // From the cage: the caged piece cannot be picked up.
   f.game().PressAt(f.CellCenter(2, 2));
   f.game().RunFrame();
@@ -311,7 +311,7 @@ TEST(SwapCages, CagedPiecesNeverExchange) {
     f.game().Settle();
   }
   EXPECT_EQ(f.Board(), before);
-  EXPECT_EQ(f.lm()->Limit, moves);
+  EXPECT_EQ(f.lm()->level.Limit, moves);
 }
 
 TEST_F(SwapMoveTest, LineOfFourMarksTheSwappedPieceByDragDirection) {

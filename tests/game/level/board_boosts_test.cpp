@@ -220,9 +220,9 @@ TEST_F(BoardBoosts, TheColourChangeRecoloursOnlyTheOrdinaryPiecesAroundTheTouche
 
 TEST_F(BoardBoosts, ExtraMovesActAtOnce) {
   PlayerPrefs::SetInt("ExtraMoves", 2);
-  f.lm()->Limit = 3;
+  f.lm()->level.Limit = 3;
   f.lm()->ActivatedBoost(Icon(BoostType::ExtraMoves));
-  EXPECT_EQ(f.lm()->Limit, 8);
+  EXPECT_EQ(f.lm()->level.Limit, 8);
   EXPECT_EQ(f.lm()->ActivatedBoost()->type, BoostType::None);
   EXPECT_EQ(PlayerPrefs::GetInt("ExtraMoves"), 1);
   for (auto& i : icons) EXPECT_FALSE(i->locked);
@@ -235,11 +235,11 @@ class TimedBoardBoosts : public BoardBoosts {
 };
 
 TEST_F(TimedBoardBoosts, ExtraMovesOnATimedLevelGiveThirtySeconds) {
-  ASSERT_EQ(f.lm()->limitType, LIMIT::TIME);
+  ASSERT_EQ(f.lm()->level.limitType, LIMIT::TIME);
   PlayerPrefs::SetInt("ExtraMoves", 1);
-  const int limit = f.lm()->Limit;
+  const int limit = f.lm()->level.Limit;
   f.lm()->ActivatedBoost(Icon(BoostType::ExtraMoves));
-  EXPECT_EQ(f.lm()->Limit, limit + 30);
+  EXPECT_EQ(f.lm()->level.Limit, limit + 30);
 }
 
 TEST_F(BoardBoosts, PreLevelBoostsConvertRandomPiecesOnceAndAreSpent) {

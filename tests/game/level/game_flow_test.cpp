@@ -246,15 +246,15 @@ TEST(GameFlow, PauseStopsTheCountdownUntilPlayResumes) {
   f.game().RunSeconds(0.6);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Pause);
   EXPECT_EQ(Time::timeScale(), 0);
-  const int left = f.lm()->Limit;
+  const int left = f.lm()->level.Limit;
   f.game().RunSeconds(5);
-  EXPECT_EQ(f.lm()->Limit, left);
+  EXPECT_EQ(f.lm()->level.Limit, left);
 
   Press(f.game(), Window(w, "MenuPause"), "Resume");
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
   EXPECT_EQ(Time::timeScale(), 1);
   f.game().RunSeconds(3.05);
-  EXPECT_NEAR(f.lm()->Limit, left - 3, 1);
+  EXPECT_NEAR(f.lm()->level.Limit, left - 3, 1);
   EXPECT_FALSE(Shown(Window(w, "MenuPause")));
 
   // Leaving through the pause window ends the level as lost, at normal speed again.
@@ -271,14 +271,14 @@ TEST(GameFlow, ATimedLevelsClockHoldsWhileAShopOrTheStoresQuestionStandsOverTheB
   BoardFixture f(TimedLevel());
   World& w = f.world();
   LevelManager* lm = f.lm();
-  lm->Limit = 9;
+  lm->level.Limit = 9;
   BoostIcon* extraTime = lm->boosts.InGameBoosts[1].get();
   ASSERT_EQ(extraTime->type, BoostType::ExtraTime);
   ASSERT_TRUE(f.game().TapElement(extraTime->gameObject()));  // none held: its shop opens
   GameObject* shop = Window(w, "BoostShop");
   ASSERT_TRUE(Shown(shop));
   f.game().RunSeconds(15);
-  EXPECT_EQ(lm->Limit, 9);
+  EXPECT_EQ(lm->level.Limit, 9);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
   EXPECT_FALSE(Shown(Window(w, "PreFailed")));
 
@@ -289,7 +289,7 @@ TEST(GameFlow, ATimedLevelsClockHoldsWhileAShopOrTheStoresQuestionStandsOverTheB
   GameObject* ask = Window(w, "PurchaseConfirm");
   ASSERT_TRUE(Shown(ask));
   f.game().RunSeconds(10);
-  EXPECT_EQ(lm->Limit, 9);
+  EXPECT_EQ(lm->level.Limit, 9);
   Press(f.game(), ask, "Cancel");
 
   // The time bought there is there to be used.
@@ -298,11 +298,11 @@ TEST(GameFlow, ATimedLevelsClockHoldsWhileAShopOrTheStoresQuestionStandsOverTheB
   EXPECT_FALSE(Shown(shop));
   EXPECT_EQ(PlayerPrefs::GetInt("ExtraTime"), 3);
   ASSERT_TRUE(f.game().TapElement(extraTime->gameObject()));
-  EXPECT_EQ(lm->Limit, 39);
+  EXPECT_EQ(lm->level.Limit, 39);
   EXPECT_EQ(PlayerPrefs::GetInt("ExtraTime"), 2);
   // Out of the shops the clock runs on from where it stood.
   f.game().RunSeconds(3);
-  EXPECT_NEAR(lm->Limit, 36, 1);
+  EXPECT_NEAR(lm->level.Limit, 36, 1);
 }
 
 TEST(FailureOffer, TheOffersCountdownHoldsWhileAnyShopStandsOverIt) {
@@ -317,7 +317,7 @@ TEST(FailureOffer, TheOffersCountdownHoldsWhileAnyShopStandsOverIt) {
       ASSERT_TRUE(f.game().TapElement(lm->boosts.InGameBoosts[0]->gameObject()));
     else
       Window(w, name)->SetActive(true);
-    lm->Limit = 0;
+    lm->level.Limit = 0;
     lm->CheckWinLose();
     GameObject* offer = Window(w, "PreFailed");
     ASSERT_TRUE(RunUntil(
@@ -372,7 +372,7 @@ TEST(FailureOffer, ContinuingForGemsAddsMovesOrSeconds) {
     BoardFixture f(std::string(c.level) == "time" ? TimedLevel() : PlainLevel());
     World& w = f.world();
     LevelManager* lm = f.lm();
-    lm->Limit = 0;
+    lm->level.Limit = 0;
     lm->CheckWinLose();
     ASSERT_EQ(lm->gameStatus(), GameState::PreFailed);
     GameObject* offer = Window(w, "PreFailed");
@@ -386,7 +386,7 @@ TEST(FailureOffer, ContinuingForGemsAddsMovesOrSeconds) {
         f.game(), [&] { return Held(offer); }, 3));
     ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
     EXPECT_EQ(InitScript::Gems, 8);
-    EXPECT_EQ(lm->Limit, c.added);
+    EXPECT_EQ(lm->level.Limit, c.added);
     EXPECT_EQ(lm->gameStatus(), GameState::Playing);
     f.game().RunSeconds(1);
     EXPECT_FALSE(Shown(offer));
@@ -398,7 +398,7 @@ TEST(FailureOffer, TooFewGemsOpenTheGemShopAndTheOfferWaits) {
   BoardFixture f(PlainLevel());
   World& w = f.world();
   InitScript::Instance->SetGems(5);
-  f.lm()->Limit = 0;
+  f.lm()->level.Limit = 0;
   f.lm()->CheckWinLose();
   GameObject* offer = Window(w, "PreFailed");
   ASSERT_TRUE(RunUntil(
@@ -422,7 +422,7 @@ TEST(FailureOffer, TooFewGemsOpenTheGemShopAndTheOfferWaits) {
   f.game().RunSeconds(0.5);
   ASSERT_TRUE(f.game().TapElement(FindDescendant(offer, "Buy")));
   EXPECT_EQ(InitScript::Gems, 3);
-  EXPECT_EQ(f.lm()->Limit, 5);
+  EXPECT_EQ(f.lm()->level.Limit, 5);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::Playing);
 }
 
@@ -431,7 +431,7 @@ TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
   World& w = f.world();
   int lost = 0, owner;
   LevelManager::OnLose.Subscribe([&] { ++lost; }, &owner);
-  f.lm()->Limit = 0;
+  f.lm()->level.Limit = 0;
   LevelManager::Score = 50;  // short of the one-star score of 100
   f.lm()->CheckWinLose();
   ASSERT_EQ(f.lm()->gameStatus(), GameState::PreFailed);
@@ -444,7 +444,7 @@ TEST(FailureOffer, AnOfferLeftToRunOutLosesTheLevelAndLeadsBackToTheMap) {
   EXPECT_FALSE(Shown(FindDescendant(failed, "TargetCheck1")));
   EXPECT_TRUE(Shown(FindDescendant(failed, "TargetUnCheck1")));
   // A score level's goal is its score: the score row would say it twice.
-  ASSERT_EQ(f.lm()->target, Target::SCORE);
+  ASSERT_EQ(f.lm()->level.target, Target::SCORE);
   EXPECT_FALSE(Shown(FindDescendant(failed, "TargetCheck2")));
   EXPECT_FALSE(Shown(FindDescendant(failed, "TargetUnCheck2")));
   EXPECT_FALSE(Shown(Window(w, "PreFailed")));
@@ -489,7 +489,7 @@ TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored
         [&] { order.push_back(Shown(Window(f.world(), "MenuComplete")) ? "OnWin after the window" : "OnWin"); },
         &owner);
 
-    lm->Limit = c.limit;
+    lm->level.Limit = c.limit;
     LevelManager::Score = 250;
     lm->CheckStars();
     f.game().PressKey(KeyCode::W);
@@ -498,11 +498,11 @@ TEST(WinSequence, WhatIsLeftOfTheLimitTurnsIntoStripedPiecesAndTheResultIsStored
     // One step every half second after the first second; the last one waits 0.3 s more.
     f.game().RunSeconds(1 + (c.steps - 1) * 0.5 + 0.2);
     EXPECT_EQ(StripedPieces(*lm), c.bonus);
-    EXPECT_EQ(lm->Limit, c.limitAfter);
+    EXPECT_EQ(lm->level.Limit, c.limitAfter);
 
     ASSERT_TRUE(RunUntil(
         f.game(), [&] { return lm->gameStatus() == GameState::Win; }, 120));
-    EXPECT_EQ(lm->Limit, c.limitAfter);
+    EXPECT_EQ(lm->level.Limit, c.limitAfter);
     EXPECT_GE(LevelManager::Score, 250);
     EXPECT_EQ(PlayerPrefs::GetInt("Score900"), LevelManager::Score);
     EXPECT_EQ(PlayerPrefs::GetInt("Level.900.StarsCount"), lm->goals.stars);
@@ -519,7 +519,7 @@ TEST(WinSequence, AReplayNeverLowersWhatTheLevelHolds) {
   f.SetBoard(StillBoard());
   PlayerPrefs::SetInt("Level.900.StarsCount", 3);
   PlayerPrefs::SetInt("Score900", 999999);
-  f.lm()->Limit = 0;
+  f.lm()->level.Limit = 0;
   LevelManager::Score = 250;
   f.lm()->CheckStars();
   f.lm()->CheckWinLose();
@@ -657,7 +657,7 @@ TEST(GameFlow, KeysInPlayAndOnTheMap) {
   {
     BoardFixture f(PlainLevel());
     f.game().PressKey(KeyCode::L);
-    EXPECT_EQ(f.lm()->Limit, 1);
+    EXPECT_EQ(f.lm()->level.Limit, 1);
     f.game().PressKey(KeyCode::Escape);
     EXPECT_TRUE(Shown(Window(f.world(), "MenuPause")));
     f.game().RunSeconds(0.6);

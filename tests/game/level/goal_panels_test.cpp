@@ -109,13 +109,13 @@ TEST(GoalPanels, EachGoalShowsItsPanelWithMergedAndCentredSlots) {
     EXPECT_EQ(ingr2->activeSelf(), c.ingr2);
     EXPECT_FLOAT_EQ(ingr1->transform().localPosition.x, c.ingr1X);
     EXPECT_FLOAT_EQ(ingr2->transform().localPosition.x, c.ingr2X);
-    EXPECT_EQ(lm->ingrCountTarget, c.counts);
+    EXPECT_EQ(lm->level.ingrCountTarget, c.counts);
     if (c.picture1 >= 0) {
       EXPECT_EQ(ingr1->GetComponent<UIImage>()->sprite, lm->goals.ingrediendSprites[c.picture1]);
     }
     if (c.counts[1] == 0 && c.counts[0] > 0) {
-      EXPECT_TRUE(lm->collectItems[1] == CollectItems::None);
-      EXPECT_TRUE(lm->ingrTarget[1] == Ingredients::None);
+      EXPECT_TRUE(lm->level.collectItems[1] == CollectItems::None);
+      EXPECT_TRUE(lm->level.ingrTarget[1] == Ingredients::None);
     }
   }
 }
@@ -170,7 +170,7 @@ TEST(GoalPanels, CollectedPiecesFlyAboveTheInterfaceAndLandOnTheirCounter) {
   ASSERT_EQ(seen.size(), 3u);  // one per piece of the line
   EXPECT_GT(landings, 0);
   EXPECT_EQ(bounces, landings);
-  EXPECT_EQ(lm->ingrCountTarget[0], 2);
+  EXPECT_EQ(lm->level.ingrCountTarget[0], 2);
   EXPECT_FALSE(lm->goals.ingredientFly());
   const Vector2 counter = ScreenCentre(w, lm->goals.ingrObject->Find("Ingr1"));
   for (size_t k = 0; k < seen.size(); ++k) {
@@ -198,7 +198,7 @@ TEST(GoalPanels, AnIngredientAtTheBottomFliesToItsSlotAndWinsTheLevel) {
     }
   }
   EXPECT_TRUE(sawFlight);
-  EXPECT_EQ(lm->ingrCountTarget[0], 0);
+  EXPECT_EQ(lm->level.ingrCountTarget[0], 0);
   EXPECT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
 }
 
@@ -225,7 +225,7 @@ TEST(GoalPanels, AFlightForAFinishedSlotLowersNothing) {
   lm->StartCoroutine(lm->StartAnimateIngredient(copy, 1));
   EXPECT_TRUE(lm->goals.ingredientFly());
   f.game().RunSeconds(2);
-  EXPECT_EQ(lm->ingrCountTarget, (std::array<int, 2>{3, 0}));
+  EXPECT_EQ(lm->level.ingrCountTarget, (std::array<int, 2>{3, 0}));
   EXPECT_FALSE(lm->goals.ingredientFly());
   EXPECT_FALSE(copy);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);

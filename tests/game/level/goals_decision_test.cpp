@@ -43,15 +43,15 @@ TEST(GoalsDecision, CheckWinLoseAtTheLimitBoundaries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     lm->flow.GameStatus = GameState::Playing;
-    lm->target = c.target;
-    lm->star1 = 500;
-    lm->Limit = c.limit;
+    lm->level.target = c.target;
+    lm->level.star1 = 500;
+    lm->level.Limit = c.limit;
     LevelManager::Score = c.score;
-    lm->TargetBlocks(c.blocks);
-    lm->ingrCountTarget = c.counts;
+    lm->level.TargetBlocks(c.blocks);
+    lm->level.ingrCountTarget = c.counts;
     lm->CheckWinLose();
     EXPECT_EQ(lm->gameStatus(), c.expected);
-    EXPECT_EQ(lm->Limit, c.limitAfter);
+    EXPECT_EQ(lm->level.Limit, c.limitAfter);
   }
 }
 
@@ -76,19 +76,19 @@ TEST(GoalsDecision, ScoreLevelIsDecidedAfterItsLastMove) {
     LevelManager::Score = c.scoreBefore;
     f.Swap(3, 0, -1, 0);
     ASSERT_TRUE(f.game().Settle());
-    EXPECT_EQ(f.lm()->Limit, c.movesBefore - 1);
+    EXPECT_EQ(f.lm()->level.Limit, c.movesBefore - 1);
     EXPECT_EQ(f.lm()->gameStatus(), c.expected);
   }
 }
 
 TEST(GoalsDecision, JellyClearedByTheLastMoveWins) {
   BoardFixture f(GoalLevel(3, "0/1", "100/200/300", "", "20"));
-  ASSERT_EQ(f.lm()->TargetBlocks(), 1);
+  ASSERT_EQ(f.lm()->level.TargetBlocks(), 1);
   f.SetBoard(OneMoveBoard());
   f.Swap(3, 0, -1, 0);
   ASSERT_TRUE(f.game().Settle());
-  EXPECT_EQ(f.lm()->TargetBlocks(), 0);
-  EXPECT_EQ(f.lm()->Limit, 0);
+  EXPECT_EQ(f.lm()->level.TargetBlocks(), 0);
+  EXPECT_EQ(f.lm()->level.Limit, 0);
   EXPECT_EQ(f.lm()->gameStatus(), GameState::PreWinAnimations);
 }
 
@@ -98,9 +98,9 @@ TEST(GoalsDecision, CollectedPiecesFinishTheLevelWhenTheirFlightsLand) {
   f.SetBoard(OneMoveBoard());
   f.Swap(3, 0, -1, 0);
   f.game().RunFrames(30);
-  EXPECT_EQ(f.lm()->ingrCountTarget[0], 0);  // counted as each flight starts
+  EXPECT_EQ(f.lm()->level.ingrCountTarget[0], 0);  // counted as each flight starts
   f.game().RunSeconds(2);
-  EXPECT_EQ(f.lm()->ingrCountTarget[0], 0);  // and never below, however many more fall in
+  EXPECT_EQ(f.lm()->level.ingrCountTarget[0], 0);  // and never below, however many more fall in
   EXPECT_FALSE(f.lm()->goals.ingredientFly());
   EXPECT_NE(f.lm()->gameStatus(), GameState::Playing);
   EXPECT_NE(f.lm()->gameStatus(), GameState::PreFailed);
@@ -111,22 +111,22 @@ TEST(GoalsCountdown, RunsOnePerSecondOnlyWhilePlaying) {
   LevelManager* lm = f.lm();
   ASSERT_EQ(lm->gameStatus(), GameState::Playing);
   // A fresh countdown replaces the level's own: with two running this would go twice as fast.
-  lm->Limit = 60;
+  lm->level.Limit = 60;
   lm->StartCoroutine(lm->TimeTick());
-  EXPECT_EQ(lm->Limit, 59);  // its first step is taken at once
+  EXPECT_EQ(lm->level.Limit, 59);  // its first step is taken at once
   f.game().RunSeconds(10.5);
-  EXPECT_EQ(lm->Limit, 49);
+  EXPECT_EQ(lm->level.Limit, 49);
 
   lm->flow.GameStatus = GameState::BlockedGame;  // a popup holds the game
   f.game().RunSeconds(5);
-  EXPECT_EQ(lm->Limit, 49);
+  EXPECT_EQ(lm->level.Limit, 49);
 
   lm->flow.GameStatus = GameState::Playing;
   f.game().RunSeconds(48);
-  EXPECT_EQ(lm->Limit, 1);
+  EXPECT_EQ(lm->level.Limit, 1);
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
   f.game().RunSeconds(1);
-  EXPECT_EQ(lm->Limit, 0);
+  EXPECT_EQ(lm->level.Limit, 0);
   EXPECT_EQ(lm->gameStatus(), GameState::PreFailed);  // the score never reached a star
 }
 
@@ -137,7 +137,7 @@ TEST(GoalsCountdown, AScoreLevelPastItsStarIsWonWhenTheTimeRunsOut) {
   LevelManager::Score = 150;
   for (int i = 0; i < 600 && lm->gameStatus() == GameState::Playing; ++i) f.game().RunFrame();
   EXPECT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
-  EXPECT_EQ(lm->Limit, 0);
+  EXPECT_EQ(lm->level.Limit, 0);
 }
 
 TEST(GoalsCountdown, EndsOnTheMap) {
@@ -146,9 +146,9 @@ TEST(GoalsCountdown, EndsOnTheMap) {
   lm->flow.GameStatus = GameState::Map;
   f.game().RunSeconds(1.5);
   lm->flow.GameStatus = GameState::Playing;
-  const int before = lm->Limit;
+  const int before = lm->level.Limit;
   f.game().RunSeconds(3);
-  EXPECT_EQ(lm->Limit, before);
+  EXPECT_EQ(lm->level.Limit, before);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ void Resolve(BoardFixture& f) {
 }
 
 void ExpectRestingInCells(BoardFixture& f) {
-  for (int row = 0; row < f.lm()->maxRows; ++row)
-    for (int col = 0; col < f.lm()->maxCols; ++col)
+  for (int row = 0; row < f.lm()->level.maxRows; ++row)
+    for (int col = 0; col < f.lm()->level.maxCols; ++col)
       if (Item* it = f.ItemAt(col, row)) {
         EXPECT_EQ(it->square.get(), f.SquareAt(col, row));
         EXPECT_FALSE(it->falling);
@@ -139,7 +139,7 @@ TEST(ResolutionCycle, IngredientReachingTheLowestCellLeavesTheBoard) {
     SCOPED_TRACE(c.name);
     BoardFixture f(LevelText(Header(3, 4, 2) + "COLLECT COUNT 1/0\nCOLLECT ITEMS 1/0\n", c.grid));
     f.SetBoard(c.board);
-    f.lm()->ingrCountTarget = {0, 0};  // no new ingredients from the refill
+    f.lm()->level.ingrCountTarget = {0, 0};  // no new ingredients from the refill
     Ref<Item> ingredient = f.lm()->GetIngredients(0).at(0);
     Resolve(f);
     ASSERT_TRUE(f.game().Settle());
@@ -316,8 +316,8 @@ std::string RandomLevel(RandomGenerator& g) {
 // The first swap of two ordinary pieces, neither caged, that makes a line.
 bool SwapThatMakesALine(BoardFixture& f) {
   LevelManager* lm = f.lm();
-  for (int row = 0; row < lm->maxRows; ++row)
-    for (int col = 0; col < lm->maxCols; ++col)
+  for (int row = 0; row < lm->level.maxRows; ++row)
+    for (int col = 0; col < lm->level.maxCols; ++col)
       for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
         Item* a = f.ItemAt(col, row);
         Item* b = f.ItemAt(col + dc, row + dr);
@@ -364,8 +364,8 @@ TEST(ResolutionRandomBoards, EverySettlingLeavesAStillWholeBoard) {
       ASSERT_FALSE(lm->DragBlocked());
       ASSERT_TRUE(lm->GetMatches(FindSeparating::NONE, 3).empty());
       size_t inCells = 0;
-      for (int row = 0; row < lm->maxRows; ++row)
-        for (int col = 0; col < lm->maxCols; ++col) {
+      for (int row = 0; row < lm->level.maxRows; ++row)
+        for (int col = 0; col < lm->level.maxCols; ++col) {
           Square* s = f.SquareAt(col, row);
           Item* it = s->item.get();
           if (!it) {
