@@ -460,6 +460,7 @@ const std::vector<std::string>& LayoutScreens() {
     s.push_back("level");
     for (const char* w : kLevelWindows) s.push_back(std::string("level/") + w);
     for (const char* w : kLevelBanners) s.push_back(std::string("level/") + w);
+    s.push_back("level/Lesson");
     s.push_back("level/Numbers");
     s.push_back("level/MoveTotal");
     s.push_back("level/MenuComplete");
@@ -541,6 +542,20 @@ bool OpenLayoutScreen(HeadlessGame& game, const std::string& name, std::string& 
     return true;
   }
   if (window == "Numbers" || window == "MoveTotal") return MakeMove(game, window == "MoveTotal", error);
+  // Level 1's first-move lesson, once it has come over the board.
+  if (window == "Lesson") {
+    const GameObject* lesson = FindObject("TutorialCanvas");
+    for (int frame = 0; frame < 600 && !(lesson && lesson->activeInHierarchy()); ++frame) {
+      game.RunFrame();
+      lesson = FindObject("TutorialCanvas");
+    }
+    if (!lesson || !lesson->activeInHierarchy()) {
+      error = "level 1 shows no first-move lesson";
+      return false;
+    }
+    game.RunSeconds(0.5);
+    return true;
+  }
   // A level ends only after moves were made, and the first move puts the first-move lesson away.
   if ((window == "PreFailed" || window == "MenuFailed" || window == "MenuGameOver") && !MakeMove(game, true, error))
     return false;
