@@ -136,6 +136,8 @@ TEST_F(LevelTool, CheckReportsWhatADesignerMustFix) {
       {"jelly on a collect level",
        "MODE 1\n" + head + "COLLECT COUNT 9\nCOLLECT ITEMS 2\n10 10 10\n10 20 10\n10 10 10\n", "jelly panel"},
       {"counts on a score level", "MODE 0\n" + head + "COLLECT COUNT 5\n" + board, "collect panel"},
+      {"jelly under an undestroyable block", "MODE 3\n" + head + "10 20 10\n10 56 10\n10 10 10\n",
+       "row 2, column 2 ('56'): jelly under an undestroyable block can never be cleared"},
   };
   std::vector<std::string> files;
   for (size_t i = 0; i < std::size(cases); ++i) {

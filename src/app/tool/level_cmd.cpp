@@ -162,6 +162,9 @@ void CheckLayout(const LevelDefinition& d, const std::vector<LineInfo>& lines, s
       if (!knownObstacle)
         out.push_back(Cell(col, row, *b) + ": " + std::to_string(obstacle) +
                       " is not an obstacle (3 wire, 4 solid, 6 undestroyable, 7 thriving); none is placed");
+      // Nothing ever breaks an undestroyable block, so the jelly under it stays.
+      if (obstacle == 6 && block != 1)
+        out.push_back(Cell(col, row, *b) + ": jelly under an undestroyable block can never be cleared");
       if (!(obstacle == 4 || obstacle == 6 || obstacle == 7)) ++playable;
     }
   if (playable == 0) out.push_back("no cell of the board can hold a piece");
