@@ -94,10 +94,11 @@ class Data : public Component {
   std::string userSavePushHash;
   std::string userProgressPushHash;
 
-  // Longest answer taken: a record or a hash, and a friends document. 4 MiB holds the most friends
-  // the backend answers for at once (1000) at about 90 levels each; today's 40 levels take 2.7 MB.
+  // Longest answer taken: a record or a hash, and a friends document. 12 MiB holds the most
+  // friends the backend answers for at once (1000) with all 120 levels won (about 8 MB), and
+  // room for more levels.
   static constexpr size_t kMaxRecordAnswer = 1 << 20;
-  static constexpr size_t kMaxFriendsAnswer = 4 << 20;
+  static constexpr size_t kMaxFriendsAnswer = 12 << 20;
 
   // Each starts its routine and returns at once. Without a key nothing is sent and nothing calls
   // back. An upload's `noAnswer` is called instead of the callback when the request ends without

@@ -312,11 +312,12 @@ TEST_F(DataTest, TheFriendsDocumentIsReadUntilItBreaksOff) {
   EXPECT_EQ(read["b"].levels[2].score, 300);
 }
 
-// A backend, or anyone answering for it, could send a friends document of any length: 4 MiB is
-// taken (and read beside the frames), a longer one is dropped with a word in the log.
-TEST_F(DataTest, AFriendsDocumentOverFourMebibytesIsDropped) {
+// A backend, or anyone answering for it, could send a friends document of any length: 12 MiB,
+// room for the most friends it answers for with every level of the campaign won, is taken (and
+// read beside the frames), a longer one is dropped with a word in the log.
+TEST_F(DataTest, AFriendsDocumentOverTwelveMebibytesIsDropped) {
   std::vector<LevelData> levels;
-  for (int n = 1; n <= 40; ++n) levels.push_back({n, 1000 * n, 3});
+  for (int n = 1; n <= 120; ++n) levels.push_back({n, 1000 * n, 3});
   const std::string entry = "\" data=\"" + Base64Encode(Serializer::SerializeData(ProgressOf(levels))) + "\"/>";
   const auto document = [&](size_t atMost) {
     std::string doc = "<Document>";
@@ -328,12 +329,13 @@ TEST_F(DataTest, AFriendsDocumentOverFourMebibytesIsDropped) {
     }
     return doc + end;
   };
-  const size_t cap = 4u << 20;
+  const size_t cap = 12u << 20;
   const std::string whole = document(cap);
   const std::string over = document(cap + 2 * entry.size());
   ASSERT_GT(over.size(), cap);
   size_t friendsInWhole = 0;
   for (size_t at = whole.find("<F "); at != std::string::npos; at = whole.find("<F ", at + 1)) ++friendsInWhole;
+  ASSERT_GE(friendsInWhole, 1000u);
 
   std::string body;
   FakeHttpServer server([&](const FakeRequest&) { return FakeReply::Status(200, body, "text/xml"); });
@@ -353,7 +355,7 @@ TEST_F(DataTest, AFriendsDocumentOverFourMebibytesIsDropped) {
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(data_->friendsProgress.size(), 1u);
   EXPECT_EQ(data_->friendsProgress.count("kept"), 1u);
-  EXPECT_THAT(log.lines(), ::testing::Contains(testing::WarningLine("longer than 4194304 bytes")));
+  EXPECT_THAT(log.lines(), ::testing::Contains(testing::WarningLine("longer than 12582912 bytes")));
 }
 
 TEST_F(DataTest, BrokenAnswersAndLostConnectionsStoreNothingAndCallNothing) {
