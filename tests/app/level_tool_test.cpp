@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tool_run.h"
+#include "art/sprites.h"
 #include "engine/resources.h"
 #include "support/temp_dir.h"
 
@@ -171,8 +172,8 @@ TEST(ShippedLevels, AllPassTheCheck) {
     args.push_back(e.path().string());
   }
   std::sort(numbers.begin(), numbers.end());
-  ASSERT_GE(numbers.size(), 12u);
-  // The map numbers its levels from 1 without gaps.
+  // Every stone of the map's road has its level, numbered from 1 without gaps.
+  ASSERT_EQ(numbers.size(), static_cast<size_t>(Art::GroveLayout().levels));
   for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int>(i) + 1);
   ToolResult r = RunTool(args);
   EXPECT_EQ(r.status, 0);
