@@ -569,15 +569,15 @@ TEST(GameFlow, AfterTheLastLevelTheGameIsCompleteAndNothingBeyondItOpens) {
     setup.network = online;
     FlowGame f(
         [] {
-          for (int n = 1; n <= 39; ++n) PlayerPrefs::SetInt(InitScript::GetLevelKey(n), 1);
-          PlayerPrefs::SetInt("OpenLevel", 40);
+          for (int n = 1; n <= 119; ++n) PlayerPrefs::SetInt(InitScript::GetLevelKey(n), 1);
+          PlayerPrefs::SetInt("OpenLevel", 120);
         },
         setup);
     World& w = f.world();
     LevelManager* lm = f.lm();
-    ASSERT_EQ(lm->flow.lastLevelIndex(), 40);
-    lm->flow.currentLevel = 40;
-    PlayerPrefs::SetInt(InitScript::GetLevelKey(40), 2);
+    ASSERT_EQ(lm->flow.lastLevelIndex(), 120);
+    lm->flow.currentLevel = 120;
+    PlayerPrefs::SetInt(InitScript::GetLevelKey(120), 2);
     lm->gameStatus(GameState::Win);
     Press(f.game(), Window(w, "MenuComplete"), "Next");
     f.game().RunSeconds(1 + ads.ads->interstitialSeconds);
@@ -585,13 +585,13 @@ TEST(GameFlow, AfterTheLastLevelTheGameIsCompleteAndNothingBeyondItOpens) {
     EXPECT_TRUE(Shown(end));
     EXPECT_FALSE(Shown(Window(w, "MiniMap")));
     EXPECT_FALSE(Shown(Window(w, "MenuPlay")));
-    EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 40);
-    EXPECT_EQ(lm->flow.currentLevel, 40);
+    EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 120);
+    EXPECT_EQ(lm->flow.currentLevel, 120);
     Press(f.game(), end, "Ok");
     f.game().RunSeconds(0.5);
     EXPECT_EQ(lm->gameStatus(), GameState::Map);
     EXPECT_FALSE(AnyPopupOpen());
-    EXPECT_EQ(LevelsMap::_instance->GetLastestReachedLevel(), 40);
+    EXPECT_EQ(LevelsMap::_instance->GetLastestReachedLevel(), 120);
   }
 }
 
