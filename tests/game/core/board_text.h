@@ -27,9 +27,9 @@ inline BoardState BoardText(const std::vector<std::string>& rows) {
       CellState& cell = *b.At(c, r);
       switch (t[0]) {
         case '.': cell.type = SquareTypes::NONE; continue;
-        case 'S': cell.type = SquareTypes::SOLIDBLOCK; continue;
-        case 'U': cell.type = SquareTypes::UNDESTROYABLE; continue;
-        case 'T': cell.type = SquareTypes::THRIVING; continue;
+        case 'S': cell.type = SquareTypes::SOLIDBLOCK, cell.layers = 1; continue;
+        case 'U': cell.type = SquareTypes::UNDESTROYABLE, cell.layers = 1; continue;
+        case 'T': cell.type = SquareTypes::THRIVING, cell.layers = 1; continue;
         case 'W': cell.type = SquareTypes::WIREBLOCK; break;
         case 'J': cell.type = SquareTypes::BLOCK; break;
         case 'D': cell.type = SquareTypes::DOUBLEBLOCK; break;

@@ -109,5 +109,129 @@ TEST(Settle, JellyLosesALayerUnderAClearedPiece) {
   EXPECT_GE(r.layers, 1);
 }
 
+// Refills that line up with nothing (colours of their own), so a case shows the move alone.
+class Unknown final : public RandomSource {
+ public:
+  int Range(int lo, int hi) override { return hi > lo ? lo : 100 + next_++; }
+
+ private:
+  int next_ = 0;
+};
+
+TEST(Settle, ObstaclesIngredientsAndThrivingAsTheBoardInPlay) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> board;
+    int col, row, dc, dr;
+    int col2, row2;  // a cell to look at afterwards
+    SquareTypes type;
+    int layers;
+    int score, ingredients;
+  };
+  // Each moves a 0 down into a line of three 0s on the row below.
+  const Case cases[] = {
+      {"a solid block beside the line breaks",
+       {"1 2 3 4", "2 3 0 1", "0 0 4 S"},
+       2,
+       1,
+       0,
+       1,
+       3,
+       2,
+       SquareTypes::EMPTY,
+       0,
+       3 * 10 + 100,
+       0},
+      {"an indestructible one stays",
+       {"1 2 3 4", "2 3 0 1", "0 0 4 U"},
+       2,
+       1,
+       0,
+       1,
+       3,
+       2,
+       SquareTypes::UNDESTROYABLE,
+       1,
+       3 * 10,
+       0},
+      {"a cage over jelly leaves the jelly",
+       {"1 2 3 4", "2 3 0 1", "0 W0 4 1"},
+       2,
+       1,
+       0,
+       1,
+       1,
+       2,
+       SquareTypes::BLOCK,
+       1,
+       3 * 10 + 100,
+       0},
+      {"double jelly loses one layer",
+       {"1 2 3 4", "2 3 0 1", "D0 0 4 1"},
+       2,
+       1,
+       0,
+       1,
+       0,
+       2,
+       SquareTypes::BLOCK,
+       1,
+       3 * 10 + 100,
+       0},
+      {"an ingredient that reaches the bottom leaves",
+       {"1 2 3", "i 0 4", "0 3 0"},
+       1,
+       1,
+       0,
+       1,
+       0,
+       2,
+       SquareTypes::EMPTY,
+       0,
+       4 * 10,
+       1},
+      {"a thriving block overgrows a piece beside it",
+       {"1 2 3 4", "2 3 0 1", "0 0 4 1", "3 1 2 T"},
+       2,
+       1,
+       0,
+       1,
+       3,
+       2,
+       SquareTypes::THRIVING,
+       1,
+       3 * 10,
+       0},
+      {"a thriving block hit spreads nowhere",
+       {"1 2 3 4", "2 3 0 1", "0 0 4 1", "T 2 1 3"},
+       2,
+       1,
+       0,
+       1,
+       1,
+       3,
+       SquareTypes::EMPTY,
+       0,
+       3 * 10 + 100,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardState b = BoardText(c.board);
+    // The cage stands on jelly.
+    for (int i = 0; i < b.size(); ++i)
+      if (b.cell(i).type == SquareTypes::WIREBLOCK) b.cell(i).layers = 2;
+    Unknown random;
+    SettleRules rules;
+    rules.colours = 0;
+    const SettleResult r = PlayMove(b, c.col, c.row, c.dc, c.dr, rules, random);
+    ASSERT_TRUE(r.kept);
+    EXPECT_EQ(b.At(c.col2, c.row2)->type, c.type);
+    EXPECT_EQ(b.At(c.col2, c.row2)->layers, c.layers);
+    EXPECT_EQ(r.score, c.score);
+    EXPECT_EQ(r.ingredients, c.ingredients);
+  }
+}
+
 }  // namespace
 }  // namespace bg::testing
