@@ -14,7 +14,7 @@ namespace {
 
 TEST(DifficultyTool, ReportsEachLevelAndBotAndDrawsThePlot) {
   TempDir dir("bg_difficulty");
-  const ToolResult r = RunTool({"difficulty", "--levels", "1-2", "--runs", "3", "--strategy", "goal", "--jobs", "2",
+  const ToolResult r = RunTool({"difficulty", "--levels", "4-5", "--runs", "3", "--strategy", "goal", "--jobs", "2",
                                 "--json", dir.Path("d.json"), "--plot", dir.Path("d.png")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("3/6"), std::string::npos) << r.err;  // the progress bar
@@ -30,11 +30,16 @@ TEST(DifficultyTool, ReportsEachLevelAndBotAndDrawsThePlot) {
     EXPECT_GT(row["meanUsed"].get<double>(), 0);
     EXPECT_EQ(row["stars"].size(), 4u);
   }
-  LevelDefinition second;
-  ASSERT_TRUE(second.LoadDataFromLocal(2));
-  EXPECT_EQ(j["rows"][1]["limit"], second.Limit);
+  // The limit is the file's: level 5's clock has run while its board slid in, and those seconds
+  // count as used.
+  for (int i = 0; i < 2; ++i) {
+    LevelDefinition file;
+    ASSERT_TRUE(file.LoadDataFromLocal(4 + i));
+    EXPECT_EQ(j["rows"][i]["limit"], file.Limit);
+    EXPECT_EQ(j["rows"][i]["limitType"], i ? "TIME" : "MOVES");
+  }
   // The same seeds give the same report.
-  const ToolResult again = RunTool({"difficulty", "--levels", "1-2", "--runs", "3", "--strategy", "goal", "--jobs", "1",
+  const ToolResult again = RunTool({"difficulty", "--levels", "4-5", "--runs", "3", "--strategy", "goal", "--jobs", "1",
                                     "--json", dir.Path("again.json")});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(ReadFileText(dir.Path("again.json")), text);

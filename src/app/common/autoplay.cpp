@@ -9,6 +9,7 @@
 #include "game/board/ai.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
+#include "game/level/level_definition.h"
 #include "game/level/level_manager.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/facebook_manager.h"
@@ -60,9 +61,11 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
   if (!game.StartLevel(o.level, r.reason)) return finish();
   const double start = game.world().time.time;
   const int firstMove = game.level()->resolution.moveID;
-  const int firstLimit = game.level()->level.Limit;
   r.limitType = game.level()->level.limitType;
-  r.limit = firstLimit;
+  // The level's own limit, as its file gives it: a timed level's clock has already run while the
+  // board slid in, and those seconds count as used.
+  LevelDefinition file;
+  r.limit = file.LoadDataFromLocal(o.level) ? file.Limit : game.level()->level.Limit;
   HintScratch scratch;
   BotRandom botRandom(o.seed);
   // Swaps the game turned down on the board as it stands: a look-ahead bot tries another.
@@ -78,7 +81,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     r.score = LevelManager::Score;
     r.stars = lm->goals.stars;
     r.moves = lm->resolution.moveID - firstMove;
-    r.used = r.limitType == LIMIT::TIME ? firstLimit - lm->level.Limit : r.moves;
+    r.used = r.limitType == LIMIT::TIME ? r.limit - lm->level.Limit : r.moves;
     if (st == GameState::Win) {
       r.won = r.finished = true;
       break;
