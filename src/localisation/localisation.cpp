@@ -7,6 +7,7 @@
 #include "engine/resources.h"
 #include "platform/device.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/xml.h"
 
 namespace bg {
@@ -67,8 +68,8 @@ bool Fill(const std::string& resource, const std::string& text) {
 
 void Localisation::DetectLanguage() {
   State& s = S();
-  if (PlayerPrefs::HasKey("TestLanguage")) {
-    const std::string wanted = PlayerPrefs::GetString("TestLanguage");
+  if (PlayerPrefs::HasKey(PrefKeys::TestLanguage)) {
+    const std::string wanted = PlayerPrefs::GetString(PrefKeys::TestLanguage);
     if (auto l = LanguagesFromName(wanted)) {
       s.current = *l;
       return;

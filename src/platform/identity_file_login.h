@@ -15,13 +15,14 @@
 // whenever it is asked about, so an edit counts at once.
 #include <string>
 
+#include "platform/pref_keys.h"
 #include "platform/social_login.h"
 
 namespace bg {
 
 class IdentityFileLogin : public SocialLogin {
  public:
-  static constexpr const char* kSessionKey = "SocialLogin.Session";
+  static constexpr const char* kSessionKey = PrefKeys::LoginSession;
   // A file larger than this is refused unread.
   static constexpr size_t kMaxFileBytes = 1 << 20;
   static constexpr size_t kMaxIdBytes = 128;

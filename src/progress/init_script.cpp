@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "platform/clock.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/levels_map.h"
 #include "progress/lifes_add_counter.h"
 #include "progress/online_save.h"
@@ -98,22 +99,22 @@ void InitScript::Awake() {
   // The store holds what some earlier run (or another tool, or a damaged file) wrote: read back
   // only what the game can hold, so that no count or countdown starts out of range.
   const float period = LIFESAddCounter::RefillPeriod();
-  const float timer = PlayerPrefs::GetFloat("RestLifeTimer", 0);
+  const float timer = PlayerPrefs::GetFloat(PrefKeys::RestLifeTimer, 0);
   RestLifeTimer = timer > 0 ? std::min(timer, std::max(period, 0.0f)) : 0;  // not a number: not primed
-  DateOfExit = PlayerPrefs::GetString("DateOfExit", "");
-  Gems = StoredCount("Gems", 0, INT_MAX);
-  Lifes = StoredCount("Lifes", 0, std::max(CapOfLife, 0));
+  DateOfExit = PlayerPrefs::GetString(PrefKeys::DateOfExit, "");
+  Gems = StoredCount(PrefKeys::Gems, 0, INT_MAX);
+  Lifes = StoredCount(PrefKeys::Lifes, 0, std::max(CapOfLife, 0));
   // Boost counts are read from the store where they are used (BoostCount keeps them at 0 or
   // more); said here once.
   for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
     StoredCount(ToString(static_cast<BoostType>(b)), 0, INT_MAX);
-  if (PlayerPrefs::GetInt("Lauched", 0) == 0) {
+  if (PlayerPrefs::GetInt(PrefKeys::Lauched, 0) == 0) {
     // The very first start: a full set of lives and the welcome gems.
     Lifes = CapOfLife;
-    PlayerPrefs::SetInt("Lifes", Lifes);
+    PlayerPrefs::SetInt(PrefKeys::Lifes, Lifes);
     Gems = FirstGems;
-    PlayerPrefs::SetInt("Gems", Gems);
-    PlayerPrefs::SetInt("Lauched", 1);
+    PlayerPrefs::SetInt(PrefKeys::Gems, Gems);
+    PlayerPrefs::SetInt(PrefKeys::Lauched, 1);
     Flush();
   }
 
@@ -130,8 +131,8 @@ void InitScript::Awake() {
 
   // "Sound" defaults to on: a game scene opened without the splash screen before it (the
   // development entry, the tools) has not had its first-start settings written.
-  SetVolume(MusicBase::Instance, PlayerPrefs::GetFloat("Music", musicOnValue));
-  SetVolume(SoundBase::Instance, PlayerPrefs::GetInt("Sound", 1) != 0 ? 1.0f : 0.0f);
+  SetVolume(MusicBase::Instance, PlayerPrefs::GetFloat(PrefKeys::Music, musicOnValue));
+  SetVolume(SoundBase::Instance, PlayerPrefs::GetInt(PrefKeys::Sound, 1) != 0 ? 1.0f : 0.0f);
 
   enableGoogleMobileAds = true;
   RequestInterstitial();
@@ -194,10 +195,10 @@ void InitScript::OnDestroy() {
 void InitScript::Flush() { PlayerPrefs::Save(); }
 
 void InitScript::StoreExitState(bool timerAlways) {
-  if (timerAlways || RestLifeTimer > 0) PlayerPrefs::SetFloat("RestLifeTimer", RestLifeTimer);
-  PlayerPrefs::SetInt("Lifes", Lifes);
+  if (timerAlways || RestLifeTimer > 0) PlayerPrefs::SetFloat(PrefKeys::RestLifeTimer, RestLifeTimer);
+  PlayerPrefs::SetInt(PrefKeys::Lifes, Lifes);
   DateOfExit = DateTime::Now().ToString();
-  PlayerPrefs::SetString("DateOfExit", DateOfExit);
+  PlayerPrefs::SetString(PrefKeys::DateOfExit, DateOfExit);
   Flush();
 }
 
@@ -211,7 +212,7 @@ void InitScript::OnApplicationQuit() { StoreExitState(false); }
 
 void InitScript::AddGems(int count) {
   Gems = static_cast<int>(std::clamp(static_cast<long long>(Gems) + count, 0LL, static_cast<long long>(INT_MAX)));
-  PlayerPrefs::SetInt("Gems", Gems);
+  PlayerPrefs::SetInt(PrefKeys::Gems, Gems);
   Flush();
   OnlineSave::SaveUserSave();
 }
@@ -219,14 +220,14 @@ void InitScript::AddGems(int count) {
 void InitScript::SpendGems(int count) {
   if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("cash");
   Gems -= count;
-  PlayerPrefs::SetInt("Gems", Gems);
+  PlayerPrefs::SetInt(PrefKeys::Gems, Gems);
   Flush();
   OnlineSave::SaveUserSave();
 }
 
 void InitScript::SetGems(int count) {
   Gems = count;
-  PlayerPrefs::SetInt("Gems", Gems);
+  PlayerPrefs::SetInt(PrefKeys::Gems, Gems);
   Flush();
 }
 
@@ -239,7 +240,7 @@ void InitScript::PurchaseSucceded() {
 
 void InitScript::AddLife(int count) {
   Lifes = std::min(Lifes + count, CapOfLife);
-  PlayerPrefs::SetInt("Lifes", Lifes);
+  PlayerPrefs::SetInt(PrefKeys::Lifes, Lifes);
   Flush();
 }
 
@@ -247,20 +248,20 @@ void InitScript::SpendLife(int count) {
   if (Lifes < 1) return;
   // Never below zero, whatever the caller asks for.
   Lifes = std::max(0, Lifes - count);
-  PlayerPrefs::SetInt("Lifes", Lifes);
+  PlayerPrefs::SetInt(PrefKeys::Lifes, Lifes);
   Flush();
 }
 
 void InitScript::RestoreLifes() {
   Lifes = CapOfLife;
-  PlayerPrefs::SetInt("Lifes", Lifes);
+  PlayerPrefs::SetInt(PrefKeys::Lifes, Lifes);
   Flush();
 }
 
 int InitScript::GetLife() {
   if (Lifes > CapOfLife) {
     Lifes = CapOfLife;
-    PlayerPrefs::SetInt("Lifes", Lifes);
+    PlayerPrefs::SetInt(PrefKeys::Lifes, Lifes);
     Flush();
   }
   return Lifes;
@@ -299,11 +300,7 @@ void InitScript::SpendBoost(BoostType boostType) {
 
 // ---- level results
 
-std::string InitScript::GetLevelKey(int number) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "Level.%03d.StarsCount", number);
-  return buf;
-}
+std::string InitScript::GetLevelKey(int number) { return PrefKeys::LevelStars(number); }
 
 void InitScript::SaveLevelStarsCount(int level, int starsCount) {
   Debug::Log("Stars count " + std::to_string(starsCount) + " of level " + std::to_string(level) + " saved.");
@@ -413,7 +410,7 @@ void InitScript::showNewAccountMessage() { ShowWindow(newAccountMessage, "NewAcc
 void InitScript::OnLevelClicked(int number) {
   Debug::Log("OnLevelClicked ");
   if (PopupVisible("MenuPlay") || PopupVisible("GemsShop") || PopupVisible("LiveShop")) return;
-  PlayerPrefs::SetInt("OpenLevel", number);
+  PlayerPrefs::SetInt(PrefKeys::OpenLevel, number);
   Flush();
   OnlineSave::GetLeadboardOnLevel();
   if (PlayedLevel* lm = PlayedLevel::Get()) {

@@ -11,6 +11,7 @@
 #include "localisation/localisation.h"
 #include "platform/clock.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/init_script.h"
 
 namespace bg {
@@ -45,7 +46,7 @@ bool LIFESAddCounter::CheckPassedTime() {
                       (exit ? "lies in the future" : "cannot be read") + "; no time away is counted");
     elapsed = 0;
     InitScript::DateOfExit = now.ToString();
-    PlayerPrefs::SetString("DateOfExit", InitScript::DateOfExit);
+    PlayerPrefs::SetString(PrefKeys::DateOfExit, InitScript::DateOfExit);
     PlayerPrefs::Save();
   }
   if (elapsed <= static_cast<double>(TotalTimeForRestLife) * (player->CapOfLife - player->GetLife())) {

@@ -1,11 +1,12 @@
 #include "progress/map_progress_manager.h"
 
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/init_script.h"
 
 namespace bg {
 
-std::string PreferencesMapProgressManager::GetLevelKey(int number) { return InitScript::GetLevelKey(number); }
+std::string PreferencesMapProgressManager::GetLevelKey(int number) { return PrefKeys::LevelStars(number); }
 
 int PreferencesMapProgressManager::LoadLevelStarsCount(int level) { return PlayerPrefs::GetInt(GetLevelKey(level), 0); }
 

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/random.h"
 
 namespace bg {
@@ -31,7 +32,7 @@ void SoundBase::Awake() {
 
 void SoundBase::OnEnable() {
   Debug::Log("set sound value");
-  volume = PlayerPrefs::GetInt("Sound", 1) != 0 ? 1.0f : 0.0f;
+  volume = PlayerPrefs::GetInt(PrefKeys::Sound, 1) != 0 ? 1.0f : 0.0f;
   if (auto* src = GetComponent<AudioSource>()) src->volume = volume;
 }
 
@@ -80,7 +81,7 @@ void MusicBase::Awake() {
 
 void MusicBase::OnEnable() {
   Debug::Log("set music value");
-  volume = PlayerPrefs::GetFloat("Music", 0.4f);
+  volume = PlayerPrefs::GetFloat(PrefKeys::Music, 0.4f);
   if (auto* src = GetComponent<AudioSource>()) src->volume = volume;
 }
 

@@ -13,6 +13,7 @@
 #include "game/level/level_manager.h"
 #include "platform/links.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/reachability.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
@@ -86,7 +87,7 @@ void AnimationManager::OnEnable() {
   switch (facts_.kind) {
     case PopupKind::MenuPlay: {
       for (int i = 1; i <= 3; ++i) SetShown(root, "Image/Star" + std::to_string(i), false);
-      const int stars = PlayerPrefs::GetInt(InitScript::GetLevelKey(PlayerPrefs::GetInt("OpenLevel", 0)), 0);
+      const int stars = PlayerPrefs::GetInt(PrefKeys::LevelStars(PlayerPrefs::GetInt(PrefKeys::OpenLevel, 0)), 0);
       if (stars >= 1 && stars <= 3)
         for (int i = 1; i <= stars; ++i) SetShown(root, "Image/Star" + std::to_string(i), true);
       // The boosts chosen here count for the coming start only: a fresh play window starts with
@@ -107,8 +108,8 @@ void AnimationManager::OnEnable() {
       break;
     case PopupKind::Settings:
     case PopupKind::MenuPause:
-      SetShown(root, "Image/Sound/SoundOff", PlayerPrefs::GetInt("Sound", 1) == 0);
-      SetShown(root, "Image/Music/MusicOff", PlayerPrefs::GetFloat("Music", InitScript::musicOnValue) == 0);
+      SetShown(root, "Image/Sound/SoundOff", PlayerPrefs::GetInt(PrefKeys::Sound, 1) == 0);
+      SetShown(root, "Image/Music/MusicOff", PlayerPrefs::GetFloat(PrefKeys::Music, InitScript::musicOnValue) == 0);
       break;
     case PopupKind::GemsShop:
       if (const LevelManager* lm = LevelManager::THIS)
@@ -242,7 +243,7 @@ void AnimationManager::Close(bool click) {
     } else {
       const int next = lm->flow.currentLevel + 1;
       lm->gameStatus(GameState::Map);
-      PlayerPrefs::SetInt("OpenLevel", next);
+      PlayerPrefs::SetInt(PrefKeys::OpenLevel, next);
       PlayerPrefs::Save();
       lm->LoadLevel();
       ShowPopup("MenuPlay");
@@ -285,7 +286,7 @@ void AnimationManager::Retry() {
   player->SpendLife(1);
   const int level = lm->flow.currentLevel;
   lm->gameStatus(GameState::Map);
-  PlayerPrefs::SetInt("OpenLevel", level);
+  PlayerPrefs::SetInt(PrefKeys::OpenLevel, level);
   PlayerPrefs::Save();
   lm->flow.currentLevel = level;
   lm->gameStatus(GameState::PrepareGame);
@@ -552,7 +553,7 @@ void AnimationManager::SoundOff(GameObject* Off) {
     if (auto* src = s->GetComponent<AudioSource>()) src->volume = v;
   }
   Off->SetActive(!turnOn);
-  PlayerPrefs::SetInt("Sound", static_cast<int>(v));
+  PlayerPrefs::SetInt(PrefKeys::Sound, static_cast<int>(v));
   PlayerPrefs::Save();
 }
 
@@ -565,7 +566,7 @@ void AnimationManager::MusicOff(GameObject* Off) {
     if (auto* src = m->GetComponent<AudioSource>()) src->volume = v;
   }
   Off->SetActive(!turnOn);
-  PlayerPrefs::SetFloat("Music", v);
+  PlayerPrefs::SetFloat(PrefKeys::Music, v);
   PlayerPrefs::Save();
 }
 
@@ -575,7 +576,7 @@ void AnimationManager::GoRate() {
     Links::OpenURL(player->RateURL);
   else
     Debug::LogError("no store page set to rate the game on");
-  PlayerPrefs::SetInt("Rated", 1);
+  PlayerPrefs::SetInt(PrefKeys::Rated, 1);
   PlayerPrefs::Save();
   Close(false);
 }

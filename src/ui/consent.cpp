@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "platform/links.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/sound_base.h"
 #include "ui/animation_manager.h"
 
@@ -20,7 +21,7 @@ void Click() {
 void LoadGameAfterPP::Okay() {
   if (loading_.running()) return;
   Click();
-  PlayerPrefs::SetInt("Accepted", 1);
+  PlayerPrefs::SetInt(PrefKeys::Accepted, 1);
   PlayerPrefs::Save();
   if (ppB) ppB->interactable = false;
   // The window goes at once, so that the second before the splash shows the player's answer taken;
@@ -37,11 +38,11 @@ Routine LoadGameAfterPP::LoadAfterPause() {
 }
 
 void isPrivacyPolicyAccepted::Start() {
-  if (!PlayerPrefs::HasKey("Accepted")) {
-    PlayerPrefs::SetInt("Accepted", 0);
+  if (!PlayerPrefs::HasKey(PrefKeys::Accepted)) {
+    PlayerPrefs::SetInt(PrefKeys::Accepted, 0);
     PlayerPrefs::Save();
   }
-  const bool accepted = PlayerPrefs::GetInt("Accepted", 0) == 1;
+  const bool accepted = PlayerPrefs::GetInt(PrefKeys::Accepted, 0) == 1;
   // The popup is built hidden and shown only when it is needed: a start that passes straight
   // through neither shows it nor plays its opening sound.
   if (PP) PP->SetActive(!accepted);

@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 #include "localisation/localisation.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/init_script.h"
 #include "progress/sound_base.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 // The level the map last opened; a stored 0 is level 1, as when the level is loaded.
 int OpenLevel() {
-  const int n = PlayerPrefs::GetInt("OpenLevel", 0);
+  const int n = PlayerPrefs::GetInt(PrefKeys::OpenLevel, 0);
   return n == 0 ? 1 : n;
 }
 
@@ -104,12 +105,13 @@ void Counter_::Update() {
       // Made again only when the preferences or the language changed.
       if (Stale(PrefsRevision(), Localisation::TableVersion()))
         shown_ = Localisation::GetString("BestScore") +
-                 std::to_string(PlayerPrefs::GetInt("Score" + std::to_string(OpenLevel())));
+                 std::to_string(PlayerPrefs::GetInt(PrefKeys::BestScore(OpenLevel())));
       Show(shown_);
       return;
     case Kind::Lifes:
       // Without the player state in the scene, the stored count is the best answer.
-      txt->text = std::to_string(InitScript::Instance ? InitScript::Instance->GetLife() : PlayerPrefs::GetInt("Lifes"));
+      txt->text =
+          std::to_string(InitScript::Instance ? InitScript::Instance->GetLife() : PlayerPrefs::GetInt(PrefKeys::Lifes));
       return;
     case Kind::Gems: txt->text = std::to_string(InitScript::Gems); return;
     case Kind::Level:

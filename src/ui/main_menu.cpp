@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "platform/links.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/sound_base.h"
 #include "ui/animation_manager.h"
 
@@ -40,11 +41,11 @@ void MainMenu::Start() {
     if (!*popup) *popup = FindPopup("CanvasGlobal", name);
   if (MusicBase::Instance) MusicBase::Instance->PlayLooping(kMenuMusic);
 
-  if (PlayerPrefs::GetInt("GameRated", 0) != 0) return;
-  const int launch = PlayerPrefs::GetInt("GameLaunch", 0);
+  if (PlayerPrefs::GetInt(PrefKeys::GameRated, 0) != 0) return;
+  const int launch = PlayerPrefs::GetInt(PrefKeys::GameLaunch, 0);
   if (!IsRateLaunch(launch)) return;
   // The count skips one, so coming back to the menu within the same start asks no second time.
-  PlayerPrefs::SetInt("GameLaunch", launch + 1);
+  PlayerPrefs::SetInt(PrefKeys::GameLaunch, launch + 1);
   PlayerPrefs::Save();
   if (RateMessage) RateMessage->SetActive(true);
 }
@@ -90,7 +91,7 @@ void MainMenu::OnExitNo() {
 
 void MainMenu::OnRateOk() {
   Sound("click");
-  PlayerPrefs::SetInt("GameRated", 1);
+  PlayerPrefs::SetInt(PrefKeys::GameRated, 1);
   PlayerPrefs::Save();
   Hide(RateMessage);
   Links::OpenURL(rateLink);

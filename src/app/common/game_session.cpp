@@ -15,6 +15,7 @@
 #include "platform/device.h"
 #include "platform/http_client.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/prefs_store.h"
 #include "platform/reachability.h"
 #include "progress/init_script.h"
@@ -67,7 +68,7 @@ void GameSession::StartGameScene() { world_->LoadSceneNow(Scenes::kGame); }
 void GameSession::StartAtConsent() { world_->LoadSceneNow(Scenes::kConsent); }
 
 bool GameSession::OpenLevelDirect(int n) {
-  PlayerPrefs::SetInt("OpenLevel", n);
+  PlayerPrefs::SetInt(PrefKeys::OpenLevel, n);
   LevelManager* lm = level();
   if (!lm) return false;
   lm->gameStatus(GameState::PrepareGame);

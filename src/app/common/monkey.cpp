@@ -27,6 +27,7 @@
 #include "platform/analytics.h"
 #include "platform/links.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/prefs_store.h"
 #include "platform/reachability.h"
 #include "progress/init_script.h"
@@ -156,7 +157,7 @@ uint64_t Fingerprint(HeadlessGame& game) {
   }
   const PreferencesStore& prefs = *PlayerPrefs::Store();
   for (const std::string& key : prefs.Keys())
-    if (key != "RestLifeTimer" && key != "DateOfExit")
+    if (key != PrefKeys::RestLifeTimer && key != PrefKeys::DateOfExit)
       mix(key + "=" + prefs.GetString(key, std::to_string(prefs.GetFloat(key))));
   mix(std::to_string(InitScript::Lifes) + "/" + std::to_string(InitScript::Gems));
   return h;
@@ -174,14 +175,9 @@ struct Records {
   std::map<std::string, int> scores;  // ScoreN
 };
 
-bool IsStarsKey(const std::string& k) {
-  return k.rfind("Level.", 0) == 0 && k.size() > 17 && k.compare(k.size() - 11, 11, ".StarsCount") == 0;
-}
+bool IsStarsKey(const std::string& k) { return PrefKeys::LevelOfStars(k) > 0; }
 
-bool IsScoreKey(const std::string& k) {
-  return k.size() > 5 && k.rfind("Score", 0) == 0 &&
-         std::all_of(k.begin() + 5, k.end(), [](unsigned char ch) { return std::isdigit(ch); });
-}
+bool IsScoreKey(const std::string& k) { return PrefKeys::LevelOfBestScore(k) > 0; }
 
 const PurchaseConfirm* PurchaseWindow() {
   GameObject* layer = FindObject("CanvasGlobal");
@@ -456,12 +452,13 @@ bool Monkey::Check(std::optional<int> gemsBefore, bool storeFailed) {
   const PreferencesStore& prefs = *PlayerPrefs::Store();
   if (InitScript::Instance) cap_ = InitScript::Instance->CapOfLife;
   const bool live = InitScript::Instance != nullptr;
-  const int gems = live ? InitScript::Gems : prefs.GetInt("Gems", 0);
-  const int lives = live ? InitScript::Lifes : prefs.GetInt("Lifes", cap_);
+  const int gems = live ? InitScript::Gems : prefs.GetInt(PrefKeys::Gems, 0);
+  const int lives = live ? InitScript::Lifes : prefs.GetInt(PrefKeys::Lifes, cap_);
   if (gems < 0) return Fault("gems below zero: " + std::to_string(gems));
-  if (prefs.GetInt("Gems", 0) < 0) return Fault("stored gems below zero: " + std::to_string(prefs.GetInt("Gems", 0)));
+  if (prefs.GetInt(PrefKeys::Gems, 0) < 0)
+    return Fault("stored gems below zero: " + std::to_string(prefs.GetInt(PrefKeys::Gems, 0)));
   if (lives < 0 || lives > cap_) return Fault("lives " + std::to_string(lives) + " outside 0.." + std::to_string(cap_));
-  if (const int stored = prefs.GetInt("Lifes", 0); stored < 0 || stored > cap_)
+  if (const int stored = prefs.GetInt(PrefKeys::Lifes, 0); stored < 0 || stored > cap_)
     return Fault("stored lives " + std::to_string(stored) + " outside 0.." + std::to_string(cap_));
   // As stored: the game reads a count below none as none, but no run of it may write one.
   for (int b = 0; b < static_cast<int>(BoostType::None); ++b)

@@ -14,6 +14,7 @@
 #include "game/level/level_manager.h"
 #include "platform/analytics.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
@@ -195,8 +196,8 @@ nlohmann::ordered_json ScenarioDumper::Dump(const LogCapture& log) {
   j["level"] = level;
   j["target"] = lm ? ToString(lm->level.target) : "none";
   j["limitType"] = lm ? ToString(lm->level.limitType) : "none";
-  j["bestScore"] = PlayerPrefs::GetInt("Score" + std::to_string(level), 0);
-  j["storedStars"] = PlayerPrefs::GetInt(InitScript::GetLevelKey(level), 0);
+  j["bestScore"] = PlayerPrefs::GetInt(PrefKeys::BestScore(level), 0);
+  j["storedStars"] = PlayerPrefs::GetInt(PrefKeys::LevelStars(level), 0);
   j["popups"] = VisiblePopups();
   j["scene"] = game_->world().activeSceneName();
   j["lives"] = InitScript::Lifes;

@@ -14,6 +14,7 @@
 #include "game/board/square.h"
 #include "game/level/level_manager.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/init_script.h"
 
 namespace bg {
@@ -45,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE const char* bg_web_probe_state() {
   j["state"] = lm ? static_cast<int>(lm->gameStatus()) : -1;
   j["level"] = lm ? lm->flow.currentLevel : 0;
   j["ready"] = lm && lm->gameStatus() == GameState::Playing && BoardStill(*lm) && !lm->goals.ingredientFly();
-  j["storedStars1"] = PlayerPrefs::GetInt(InitScript::GetLevelKey(1), 0);
+  j["storedStars1"] = PlayerPrefs::GetInt(PrefKeys::LevelStars(1), 0);
   out = j.dump();
   return out.c_str();
 }

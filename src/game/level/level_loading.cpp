@@ -4,12 +4,13 @@
 #include "engine/world.h"
 #include "game/level/level_manager.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/levels_map.h"
 
 namespace bg {
 
 bool LevelManager::LoadLevel() {
-  int n = PlayerPrefs::GetInt("OpenLevel", 0);
+  int n = PlayerPrefs::GetInt(PrefKeys::OpenLevel, 0);
   if (n == 0) n = 1;
   flow.currentLevel = n;
   return level.LoadDataFromLocal(flow.currentLevel);

@@ -17,6 +17,7 @@
 #include "game/level/level_settling.h"
 #include "platform/clock.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/random.h"
 #include "progress/boost_icon.h"
 #include "progress/init_script.h"
@@ -109,9 +110,9 @@ void LevelManager::gameStatus(GameState value) {
   if (InitScript::Instance) InitScript::Instance->CheckAdsEvents(value);
   switch (value) {
     case GameState::Map: {
-      if (PlayerPrefs::GetInt("OpenLevelTest", 0) > 0) {
+      if (PlayerPrefs::GetInt(PrefKeys::OpenLevelTest, 0) > 0) {
         gameStatus(GameState::PrepareGame);
-        PlayerPrefs::SetInt("OpenLevelTest", 0);
+        PlayerPrefs::SetInt(PrefKeys::OpenLevelTest, 0);
         PlayerPrefs::Save();
       } else {
         PlayMusic(kMapMusic);
@@ -121,7 +122,7 @@ void LevelManager::gameStatus(GameState value) {
       const InitScript* player = InitScript::Instance;
       const int started = flow.passLevelCounter();
       if (player && started >= 1 && player->ShowRateEvery >= 1 && started % player->ShowRateEvery == 0 &&
-          PlayerPrefs::GetInt("Rated", 0) == 0)
+          PlayerPrefs::GetInt(PrefKeys::Rated, 0) == 0)
         InitScript::Instance->ShowRate();
       break;
     }
@@ -230,7 +231,7 @@ Routine LevelManager::PreWinAnimationsCor() {
   flow.winSkipped(false);
   flow.winScored(false);
   if (InitScript* player = InitScript::Instance; player && !player->losingLifeEveryGame) player->AddLife(1);
-  flow.bestBeforeWin(PlayerPrefs::GetInt("Score" + std::to_string(flow.currentLevel), 0));
+  flow.bestBeforeWin(PlayerPrefs::GetInt(PrefKeys::BestScore(flow.currentLevel), 0));
   // The level is won now: a game closed during the celebration keeps it. The bonus pieces may
   // still raise the score and the stars, which are stored again at the end.
   StoreLevelResult();
@@ -315,9 +316,9 @@ Routine LevelManager::PreWinAnimationsCor() {
 
 void LevelManager::StoreLevelResult() {
   // A replay never lowers what the level already holds.
-  const std::string starsKey = InitScript::GetLevelKey(flow.currentLevel);
+  const std::string starsKey = PrefKeys::LevelStars(flow.currentLevel);
   if (PlayerPrefs::GetInt(starsKey, 0) < goals.stars) PlayerPrefs::SetInt(starsKey, goals.stars);
-  const std::string scoreKey = "Score" + std::to_string(flow.currentLevel);
+  const std::string scoreKey = PrefKeys::BestScore(flow.currentLevel);
   if (PlayerPrefs::GetInt(scoreKey, 0) < Score) PlayerPrefs::SetInt(scoreKey, Score);
   PlayerPrefs::Save();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "platform/pref_keys.h"
 
 namespace bg {
 
@@ -12,7 +13,7 @@ class GameObject;
 
 class RewardedVideoButton : public Component {
  public:
-  static constexpr const char* kLastShownKey = "MinutesWhenRewardedLastShown";
+  static constexpr const char* kLastShownKey = PrefKeys::RewardedLastShown;
 
   Ref<GameObject> NotActive;
   int timeoutMinutes = 2;

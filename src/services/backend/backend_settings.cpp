@@ -5,12 +5,13 @@
 
 #include "engine/resources.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 
 namespace bg {
 namespace {
-constexpr const char* kUrlKey = "Backend.Url";
-constexpr const char* kTimeoutKey = "Backend.TimeoutSeconds";
-constexpr const char* kIdentityKey = "SocialLogin.IdentityFile";
+constexpr const char* kUrlKey = PrefKeys::BackendUrl;
+constexpr const char* kTimeoutKey = PrefKeys::BackendTimeout;
+constexpr const char* kIdentityKey = PrefKeys::IdentityFile;
 }  // namespace
 
 BackendSettings& BackendSettings::CommandLine() {

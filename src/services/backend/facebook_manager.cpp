@@ -15,6 +15,7 @@
 #include "platform/identity_file_login.h"
 #include "platform/picture.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/init_script.h"
 #include "progress/popup_window.h"
 #include "services/backend/backend_settings.h"
@@ -181,7 +182,7 @@ void FacebookManager::LoggedIn(const SocialAccount& account) {
 }
 
 void FacebookManager::LoggedSuccefull() {
-  PlayerPrefs::SetInt("Facebook_Logged", 1);
+  PlayerPrefs::SetInt(PrefKeys::FacebookLogged, 1);
   PlayerPrefs::Save();
   ShowButtons(true);
   Friends.clear();

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "game/types.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
@@ -47,23 +48,10 @@ namespace {
 constexpr int kMaxLevels = 999;
 constexpr int kFreshStartGems = 5;
 
-std::string ScoreKey(int level) { return "Score" + std::to_string(level); }
-
 const char* Name(GameBackend::LoadingError e) { return GameBackend::ToString(e); }
 
 // The level a stored score or stars key is about; 0 when the key is neither.
-int LevelOfKey(std::string_view k) {
-  int n = 0;
-  auto number = [&n](std::string_view digits) {
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    return ec == std::errc() && p == digits.data() + digits.size() && n > 0 ? n : 0;
-  };
-  if (k.size() > 5 && k.substr(0, 5) == "Score") return number(k.substr(5));
-  constexpr std::string_view kStars = ".StarsCount";
-  if (k.size() > 6 + kStars.size() && k.substr(0, 6) == "Level." && k.substr(k.size() - kStars.size()) == kStars)
-    return number(k.substr(6, k.size() - 6 - kStars.size()));
-  return 0;
-}
+int LevelOfKey(std::string_view k) { return std::max(PrefKeys::LevelOfBestScore(k), PrefKeys::LevelOfStars(k)); }
 
 // The highest level of any stored score or stars.
 int HighestStoredLevel() {
@@ -77,7 +65,7 @@ void SetGemBalance(int gems) {
     InitScript::Instance->SetGems(gems);
   } else {
     InitScript::Gems = gems;
-    PlayerPrefs::SetInt("Gems", gems);
+    PlayerPrefs::SetInt(PrefKeys::Gems, gems);
     PlayerPrefs::Save();
   }
 }
@@ -119,13 +107,13 @@ bool InStep(const std::string& serverHash, const std::string& storedHash, const 
 // ---- the last login's id
 
 std::string GameDataManager::FacebookId() {
-  if (!facebookID) facebookID = PlayerPrefs::GetString("FacebookId", "");
+  if (!facebookID) facebookID = PlayerPrefs::GetString(PrefKeys::FacebookId, "");
   return *facebookID;
 }
 
 void GameDataManager::FacebookId(const std::string& id) {
   facebookID = id;
-  PlayerPrefs::SetString("FacebookId", id);
+  PlayerPrefs::SetString(PrefKeys::FacebookId, id);
   PlayerPrefs::Save();
 }
 
@@ -262,7 +250,7 @@ void GameDataManager::FirstLoginFBCallback(LoadingError error) {
 }
 
 bool GameDataManager::PlayedOnThisDevice() {
-  if (PlayerPrefs::HasKey(ScoreKey(1))) return true;
+  if (PlayerPrefs::HasKey(PrefKeys::BestScore(1))) return true;
   if (InitScript::Gems <= kFreshStartGems) return false;
   if (!InitScript::Instance) return true;
   const int welcome = InitScript::Instance->FirstGems;
@@ -307,9 +295,9 @@ void GameDataManager::AskWhichProgress() {
 UserProgress GameDataManager::CreatUserProgressObject() {
   UserProgress progress;
   int last = 0;
-  for (int n = 1; n <= kMaxLevels && PlayerPrefs::HasKey(ScoreKey(n)); ++n) {
+  for (int n = 1; n <= kMaxLevels && PlayerPrefs::HasKey(PrefKeys::BestScore(n)); ++n) {
     progress.levels.Add(
-        LevelData{n, PlayerPrefs::GetInt(ScoreKey(n), 0), PlayerPrefs::GetInt(InitScript::GetLevelKey(n), 0)});
+        LevelData{n, PlayerPrefs::GetInt(PrefKeys::BestScore(n), 0), PlayerPrefs::GetInt(PrefKeys::LevelStars(n), 0)});
     last = n;
   }
   progress.lastOpenLevel = last > 0 ? last : 1;
@@ -320,7 +308,7 @@ UserSave GameDataManager::CreateUserSaveObject() {
   UserSave save;
   for (int b = 0; b < static_cast<int>(BoostType::None); ++b)
     save.*GameBackend::kUserSaveFields[b].field = PlayerPrefs::GetInt(ToString(static_cast<BoostType>(b)), 0);
-  save.gemsCount = PlayerPrefs::GetInt("Gems", 0);
+  save.gemsCount = PlayerPrefs::GetInt(PrefKeys::Gems, 0);
   return save;
 }
 
@@ -473,8 +461,8 @@ void GameDataManager::GetUserProgressCallback(LoadingError error) {
   int level = 0;
   for (const LevelData& entry : progress.levels) {
     if (++level > kMaxLevels) break;
-    PlayerPrefs::SetInt(InitScript::GetLevelKey(level), entry.stars);
-    PlayerPrefs::SetInt(ScoreKey(level), entry.score);
+    PlayerPrefs::SetInt(PrefKeys::LevelStars(level), entry.stars);
+    PlayerPrefs::SetInt(PrefKeys::BestScore(level), entry.score);
   }
   PlayerPrefs::Save();
   // The hash of the copy as the backend holds it: this device is in step with that copy.
@@ -496,10 +484,11 @@ void GameDataManager::MergeOnlineProgressCallback(LoadingError error) {
   int level = 0;
   for (const LevelData& entry : merged.levels) {
     if (++level > kMaxLevels) break;
-    if (PlayerPrefs::GetInt(InitScript::GetLevelKey(level), 0) < entry.stars)
-      PlayerPrefs::SetInt(InitScript::GetLevelKey(level), entry.stars);
-    if (!PlayerPrefs::HasKey(ScoreKey(level)) || PlayerPrefs::GetInt(ScoreKey(level), 0) < entry.score)
-      PlayerPrefs::SetInt(ScoreKey(level), entry.score);
+    if (PlayerPrefs::GetInt(PrefKeys::LevelStars(level), 0) < entry.stars)
+      PlayerPrefs::SetInt(PrefKeys::LevelStars(level), entry.stars);
+    if (!PlayerPrefs::HasKey(PrefKeys::BestScore(level)) ||
+        PlayerPrefs::GetInt(PrefKeys::BestScore(level), 0) < entry.score)
+      PlayerPrefs::SetInt(PrefKeys::BestScore(level), entry.score);
   }
   PlayerPrefs::Save();
   SetUserProgressHash(key->facebookUserId, Data::GetProgressHash(backend->userProgress));
@@ -536,8 +525,8 @@ void GameDataManager::DeleteLocalProgress() {
       std::min(kMaxLevels, std::max(LevelsMap::_instance ? LevelsMap::_instance->GetLastestReachedLevel() : 1,
                                     HighestStoredLevel()));
   for (int n = 1; n <= last; ++n) {
-    PlayerPrefs::DeleteKey(InitScript::GetLevelKey(n));
-    PlayerPrefs::DeleteKey(ScoreKey(n));
+    PlayerPrefs::DeleteKey(PrefKeys::LevelStars(n));
+    PlayerPrefs::DeleteKey(PrefKeys::BestScore(n));
   }
   PlayerPrefs::Save();
 }
@@ -545,7 +534,7 @@ void GameDataManager::DeleteLocalProgress() {
 void GameDataManager::DeleteLocalSave() {
   for (int b = 0; b <= static_cast<int>(BoostType::None); ++b)
     PlayerPrefs::DeleteKey(ToString(static_cast<BoostType>(b)));
-  PlayerPrefs::DeleteKey("Gems");
+  PlayerPrefs::DeleteKey(PrefKeys::Gems);
   PlayerPrefs::Save();
 }
 
@@ -561,21 +550,21 @@ void GameDataManager::BeginGameFromStart() {
 // ---- stored hashes
 
 std::string GameDataManager::GetUserSaveHash(const std::string& id) {
-  return PlayerPrefs::GetString("UserSaveHash." + id, "");
+  return PlayerPrefs::GetString(PrefKeys::UserSaveHash(id), "");
 }
 
 std::string GameDataManager::GetUserProgressHash(const std::string& id) {
-  return PlayerPrefs::GetString("UserProgressHash." + id, "");
+  return PlayerPrefs::GetString(PrefKeys::UserProgressHash(id), "");
 }
 
 void GameDataManager::SetUserSaveHash(const std::string& id, const std::string& hash) {
-  PlayerPrefs::SetString("UserSaveHash." + id, hash);
+  PlayerPrefs::SetString(PrefKeys::UserSaveHash(id), hash);
   PlayerPrefs::Save();
 }
 
 void GameDataManager::SetUserProgressHash(const std::string& id, const std::string& hash) {
   Debug::Log("Save user progress hash: " + hash);
-  PlayerPrefs::SetString("UserProgressHash." + id, hash);
+  PlayerPrefs::SetString(PrefKeys::UserProgressHash(id), hash);
   PlayerPrefs::Save();
 }
 
@@ -660,7 +649,7 @@ void GameDataManager::GetLeadboardCallback(LoadingError error) {
     Debug::Log(std::string("Load Leadboard Error: ") + Name(error));
     return;
   }
-  const int level = PlayerPrefs::GetInt("OpenLevel", 0);
+  const int level = PlayerPrefs::GetInt(PrefKeys::OpenLevel, 0);
   auto& rows = NetworkManager::leadboardList;
   rows.clear();
   const std::map<std::string, UserProgress> downloaded = none ? std::map<std::string, UserProgress>{}
@@ -673,7 +662,7 @@ void GameDataManager::GetLeadboardCallback(LoadingError error) {
   };
   // The login's own id, also while its first answer (which keeps it on the device) is on its way.
   const std::string me = key ? key->facebookUserId : FacebookId();
-  const int myBest = PlayerPrefs::GetInt(ScoreKey(level), 0);
+  const int myBest = PlayerPrefs::GetInt(PrefKeys::BestScore(level), 0);
   for (const auto& [id, progress] : downloaded) {
     auto row = std::make_shared<LeadboardPlayerData>();
     auto f = friendWithId(id);

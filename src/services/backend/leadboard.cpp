@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "localisation/localisation.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "progress/init_script.h"
 #include "services/backend/facebook_manager.h"
 #include "services/backend/network_manager.h"
@@ -30,7 +31,9 @@ std::string Format(const char* pattern, const std::string& a, const std::string&
   return out;
 }
 
-int StoredBestScore() { return PlayerPrefs::GetInt("Score" + std::to_string(PlayerPrefs::GetInt("OpenLevel", 0)), 0); }
+int StoredBestScore() {
+  return PlayerPrefs::GetInt(PrefKeys::BestScore(PlayerPrefs::GetInt(PrefKeys::OpenLevel, 0)), 0);
+}
 
 }  // namespace
 

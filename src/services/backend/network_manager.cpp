@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "game/level/level_manager.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "platform/prefs_store.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
@@ -85,7 +86,7 @@ std::string NetworkManager::UserID() { return userID; }
 
 void NetworkManager::UserID(const std::string& id) {
   userID = id;
-  PlayerPrefs::SetString("UserID", id);
+  PlayerPrefs::SetString(PrefKeys::UserID, id);
   PlayerPrefs::Save();
 }
 
@@ -107,10 +108,10 @@ void NetworkManager::PlayerPictureLoaded() {
 void NetworkManager::LevelLeadboardLoaded() {}
 
 void NetworkManager::ResetData() {
-  const int sound = PlayerPrefs::GetInt("Sound", 1);
-  const float music = PlayerPrefs::GetFloat("Music", InitScript::musicOnValue);
-  const int launches = PlayerPrefs::GetInt("GameLaunch", 0);
-  const int launched = PlayerPrefs::GetInt("Lauched", 0);
+  const int sound = PlayerPrefs::GetInt(PrefKeys::Sound, 1);
+  const float music = PlayerPrefs::GetFloat(PrefKeys::Music, InitScript::musicOnValue);
+  const int launches = PlayerPrefs::GetInt(PrefKeys::GameLaunch, 0);
+  const int launched = PlayerPrefs::GetInt(PrefKeys::Lauched, 0);
   // The online save's own settings are settings too: the address of the backend and the identity
   // file outlive a reset of the player's data.
   const PreferencesStore& store = *PlayerPrefs::Store();
@@ -124,10 +125,10 @@ void NetworkManager::ResetData() {
     }
   }
   PlayerPrefs::DeleteAll();
-  PlayerPrefs::SetInt("Sound", sound);
-  PlayerPrefs::SetFloat("Music", music);
-  PlayerPrefs::SetInt("GameLaunch", launches);
-  PlayerPrefs::SetInt("Lauched", launched);
+  PlayerPrefs::SetInt(PrefKeys::Sound, sound);
+  PlayerPrefs::SetFloat(PrefKeys::Music, music);
+  PlayerPrefs::SetInt(PrefKeys::GameLaunch, launches);
+  PlayerPrefs::SetInt(PrefKeys::Lauched, launched);
   for (const auto& [k, v] : kept) {
     if (auto* i = std::get_if<int>(&v))
       PlayerPrefs::SetInt(k, *i);

@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "platform/pref_keys.h"
 
 namespace bg {
 class GameObject;
@@ -50,7 +51,7 @@ struct Main {
 struct CrosspromoSettings {
   static std::string& CommandLineUrl();
   static std::string Url();
-  static constexpr const char* kUrlKey = "Crosspromo.Url";
+  static constexpr const char* kUrlKey = PrefKeys::CrosspromoUrl;
 };
 
 namespace Debugger {

@@ -30,8 +30,6 @@ struct PushCampaign {
   std::string PushCampaignId, AppName, PromoText, ButtonText, ButtonURL, ImageURL;
   int32_t ShowCount = 0;
 
-  static constexpr const char* ShowCountPrefix = "Count";
-  static constexpr const char* ShowTimePrefix = "ShowTime";
   // Ids become parts of preference keys: longer ones are not taken.
   static constexpr size_t kMaxIdBytes = 64;
 

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/links.h"
 #include "platform/player_prefs.h"
+#include "platform/pref_keys.h"
 #include "services/crosspromo/coin.h"
 #include "services/crosspromo/crosslinks.h"
 #include "services/crosspromo/crosspromo.h"
@@ -21,7 +22,7 @@ namespace bg::Crosspromo {
 // ---- the show rules
 
 bool PushCampaign::isPassibleToShow() const {
-  const int count = PlayerPrefs::GetInt(ShowCountPrefix + PushCampaignId, 0);
+  const int count = PlayerPrefs::GetInt(PrefKeys::CampaignShowCount(PushCampaignId), 0);
   const bool timeToShow = IsTimeToShow();
   if (count < ShowCount && timeToShow) {
     markAsShowed();
@@ -31,7 +32,7 @@ bool PushCampaign::isPassibleToShow() const {
 }
 
 bool PushCampaign::IsTimeToShow() const {
-  const std::string key = ShowTimePrefix + PushCampaignId;
+  const std::string key = PrefKeys::CampaignShowTime(PushCampaignId);
   const std::string stored = PlayerPrefs::GetString(key, "");
   if (stored.empty()) return true;
   const DateTime now = DateTime::Now();
@@ -51,9 +52,9 @@ bool PushCampaign::IsTimeToShow() const {
 }
 
 void PushCampaign::markAsShowed() const {
-  const int count = PlayerPrefs::GetInt(ShowCountPrefix + PushCampaignId, 0) + 1;
-  PlayerPrefs::SetInt(ShowCountPrefix + PushCampaignId, count);
-  PlayerPrefs::SetString(ShowTimePrefix + PushCampaignId, DateTime::Now().ToString());
+  const int count = PlayerPrefs::GetInt(PrefKeys::CampaignShowCount(PushCampaignId), 0) + 1;
+  PlayerPrefs::SetInt(PrefKeys::CampaignShowCount(PushCampaignId), count);
+  PlayerPrefs::SetString(PrefKeys::CampaignShowTime(PushCampaignId), DateTime::Now().ToString());
   PlayerPrefs::Save();
   Debug::Log("Сохраняю что кампания " + AppName + " была показана " + std::to_string(count) + " раз");
 }
