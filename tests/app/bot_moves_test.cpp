@@ -63,6 +63,17 @@ TEST(BotMoves, LooksAheadOnACopyWithoutGuessingTheRefill) {
   EXPECT_EQ(b, before);
 }
 
+TEST(BotMoves, AnIngredientThatLeavesTheBoardCountsAsBroughtDown) {
+  // Swapping the 4 right lines up the bottom row's 0s; the ingredient above them drops to the
+  // bottom and leaves the board.
+  const BoardState b = BoardText({"1 2 3 4 1", "2 3 4 1 2", "3 i 1 2 3", "0 0 4 0 1"});
+  BotGoal goal;
+  goal.target = Target::INGREDIENT;
+  const BotValue v = JudgeBotMove(b, BotMove{2, 3, 1, 0}, goal);
+  ASSERT_TRUE(v.kept);
+  EXPECT_GT(v.goal, 0);
+}
+
 TEST(BotMoves, RandomTakesOnlyKeptSwapsTheGameHasNotTurnedDown) {
   const BoardState b = BoardText(TwoMoves());
   const BotGoal goal;

@@ -116,7 +116,10 @@ BotValue JudgeBotMove(const BoardState& board, const BotMove& m, const BotGoal& 
   switch (goal.target) {
     case Target::SCORE: v.goal = r.score; break;
     case Target::BLOCKS: v.goal = r.layers; break;
-    case Target::INGREDIENT: v.goal = IngredientDepth(copy) - IngredientDepth(board); break;
+    case Target::INGREDIENT:
+      // One that left the board at the bottom went the whole way down.
+      v.goal = IngredientDepth(copy) + r.ingredients * (board.rows() + 1) - IngredientDepth(board);
+      break;
     case Target::COLLECT:
       for (int c : goal.collectColours) v.goal += CountColour(board, c) - CountColour(copy, c);
       break;
