@@ -357,144 +357,154 @@ SpritePtr ColorBombSprite() {
   });
 }
 
+namespace {
+
+// Two cherries on joined stalks, with a leaf.
+void DrawCherries(Canvas& c) {
+  const Palette cherry{Kit::Rgb(0xC8102E), Kit::Rgb(0xFF7A8A), Kit::Rgb(0x50000C), Kit::Rgb(0xFF3050)};
+  const Palette leaf = PiecePalette(3);
+  const Vector2 top{kCx + kR * 0.12f, kCy - kR * 0.82f};
+  const Vector2 b1{kCx - kR * 0.4f, kCy + kR * 0.4f}, b2{kCx + kR * 0.4f, kCy + kR * 0.3f};
+  const float br = kR * 0.46f;
+  Path stalks;
+  stalks.Append(
+      StrokePolyline(QuadPoints({b1.x + 2, b1.y - br * 0.8f}, {kCx - kR * 0.3f, kCy - kR * 0.3f}, top, 12), 4.5f));
+  stalks.Append(
+      StrokePolyline(QuadPoints({b2.x, b2.y - br * 0.8f}, {kCx + kR * 0.4f, kCy - kR * 0.3f}, top, 12), 4.5f));
+  const Mask st = Rasterize(stalks, S, S);
+  Path leafPath;
+  leafPath.MoveTo(top.x, top.y);
+  leafPath.CubicTo(top.x + kR * 0.2f, top.y - kR * 0.3f, top.x + kR * 0.7f, top.y - kR * 0.2f, top.x + kR * 0.8f,
+                   top.y + kR * 0.05f);
+  leafPath.CubicTo(top.x + kR * 0.55f, top.y + kR * 0.25f, top.x + kR * 0.2f, top.y + kR * 0.2f, top.x, top.y);
+  leafPath.Close();
+  const Mask lm = Rasterize(leafPath, S, S);
+  Path balls1, balls2;
+  balls1.Circle(b1.x, b1.y, br);
+  balls2.Circle(b2.x, b2.y, br);
+  const Mask m1 = Rasterize(balls1, S, S), m2 = Rasterize(balls2, S, S);
+  const Mask all = Union(Union(st, lm), Union(m1, m2));
+  c.Shadow(all, 3, 0, 4, Color(0.06f, 0, 0.1f, 0.5f));
+  c.Fill(Grow(all, 1.6f), Paint(Kit::Rgb(0x200008)));
+  c.Fill(st, Paint::Linear({0, top.y}, {0, b1.y}, {{0, Kit::Rgb(0x5C8A2A)}, {1, Kit::Rgb(0x3A5A18)}}));
+  CandyLook leafLook;
+  leafLook.shadow = 0;
+  leafLook.outline = 0;
+  leafLook.gloss = 0.4f;
+  leafLook.rimLight = 0;
+  leafLook.bevel = 0.05f;
+  Candy(c, lm, leaf, kSize * 0.45f, leafLook);
+  c.Fill(Multiply(Rasterize(StrokePolyline(QuadPoints(top, {top.x + kR * 0.4f, top.y - kR * 0.05f},
+                                                      {top.x + kR * 0.72f, top.y + kR * 0.04f}, 8),
+                                           1.6f),
+                            S, S),
+                  lm),
+         Paint(leaf.dark), 0.6f);
+  CandyLook look;
+  look.shadow = 0;
+  look.outline = 0;
+  Candy(c, m2, cherry, br * 2, look);
+  c.Fill(Grow(m1, 1.6f), Paint(Kit::Rgb(0x200008)));
+  Candy(c, m1, cherry, br * 2, look);
+  // Dimples where the stalks go in.
+  for (const Vector2& b : {b1, b2}) {
+    Path dimple;
+    dimple.Ellipse(b.x + 1, b.y - br * 0.78f, br * 0.22f, br * 0.08f);
+    c.FillPath(dimple, Paint(cherry.dark), 0.6f);
+  }
+}
+
+// A hazelnut: a pointed shell, a pale rough base and fine streaks, in a frilly husk.
+void DrawHazelnut(Canvas& c) {
+  const Palette nut{Kit::Rgb(0xA0622A), Kit::Rgb(0xE6B27A), Kit::Rgb(0x4A2408), Kit::Rgb(0xC8844A)};
+  Path shell;
+  const float cx = kCx, cy = kCy + kR * 0.12f;
+  shell.MoveTo(cx, cy - kR * 0.92f);
+  shell.CubicTo(cx + kR * 0.35f, cy - kR * 0.82f, cx + kR * 0.8f, cy - kR * 0.3f, cx + kR * 0.78f, cy + kR * 0.22f);
+  shell.CubicTo(cx + kR * 0.76f, cy + kR * 0.68f, cx + kR * 0.4f, cy + kR * 0.84f, cx, cy + kR * 0.84f);
+  shell.CubicTo(cx - kR * 0.4f, cy + kR * 0.84f, cx - kR * 0.76f, cy + kR * 0.68f, cx - kR * 0.78f, cy + kR * 0.22f);
+  shell.CubicTo(cx - kR * 0.8f, cy - kR * 0.3f, cx - kR * 0.35f, cy - kR * 0.82f, cx, cy - kR * 0.92f);
+  shell.Close();
+  const Mask sm = Rasterize(shell, S, S);
+  // The husk: frilled leaves hugging the lower half from behind.
+  std::vector<Vector2> frill;
+  for (int i = 0; i <= 14; ++i) {
+    const float a = kPi * (0.05f + 0.9f * i / 14.0f);
+    const float rr = kR * ((i % 2) ? 0.9f : 1.02f);
+    frill.push_back({cx + std::cos(a) * rr * 0.98f, cy + kR * 0.02f + std::sin(a) * rr * 0.84f});
+  }
+  frill.push_back({cx - kR * 0.7f, cy - kR * 0.05f});
+  frill.push_back({cx + kR * 0.7f, cy - kR * 0.05f});
+  // Order the outline so it runs around: the arc, then across the top.
+  std::vector<Vector2> husk(frill.begin(), frill.end() - 2);
+  husk.insert(husk.begin(), {cx + kR * 0.82f, cy - kR * 0.02f});
+  husk.push_back({cx - kR * 0.82f, cy - kR * 0.02f});
+  Path huskPath;
+  huskPath.RoundedPolygon(husk, 4);
+  const Mask all = Union(sm, Rasterize(huskPath, S, S));
+  c.Shadow(all, 3, 0, 4, Color(0.06f, 0, 0.1f, 0.5f));
+  c.Fill(Grow(all, 1.6f), Paint(Kit::Rgb(0x1E0E04)));
+  const Palette husky{Kit::Rgb(0x9CC850), Kit::Rgb(0xE2F6A0), Kit::Rgb(0x3E6218), Kit::Rgb(0xB8E070)};
+  CandyLook huskLook;
+  huskLook.shadow = 0;
+  huskLook.outline = 0;
+  huskLook.gloss = 0;
+  huskLook.bevel = 0.05f;
+  Candy(c, Rasterize(huskPath, S, S), husky, kSize * 0.8f, huskLook);
+  CandyLook look;
+  look.shadow = 0;
+  look.outline = 0;
+  look.gloss = 0;
+  c.Fill(Grow(sm, 1.4f), Paint(Kit::Rgb(0x1E0E04)));
+  c.Fill(sm, Paint::Radial({cx - kR * 0.25f, cy - kR * 0.35f}, kR * 1.5f,
+                           {{0, nut.light}, {0.45f, nut.base}, {1, nut.dark}}));
+  for (int i = -3; i <= 3; ++i) {
+    const float x = cx + i * kR * 0.2f;
+    std::vector<Vector2> streak = QuadPoints({cx + i * kR * 0.05f, cy - kR * 0.85f},
+                                             {x * 1.0f + i * kR * 0.06f, cy - kR * 0.1f},
+                                             {cx + i * kR * 0.16f, cy + kR * 0.55f}, 12);
+    c.Fill(Multiply(Rasterize(StrokePolyline(streak, 1.6f), S, S), sm), Paint(nut.dark), 0.35f);
+  }
+  Path base;
+  base.Ellipse(cx, cy + kR * 0.58f, kR * 0.52f, kR * 0.28f);
+  const Mask bm = Multiply(Blur(Rasterize(base, S, S), 2.0f), sm);
+  c.Fill(bm, Paint(Kit::Rgb(0xE8CFA0)), 0.9f);
+  Rng rng(11);
+  for (int i = 0; i < 40; ++i) {
+    Path dot;
+    dot.Circle(cx + rng.Uniform(-0.45f, 0.45f) * kR, cy + kR * (0.5f + rng.Uniform(-0.15f, 0.2f)),
+               rng.Uniform(0.6f, 1.3f));
+    c.Fill(Multiply(Rasterize(dot, S, S), bm), Paint(Kit::Rgb(0x9A7A50)), 0.7f);
+  }
+  PuffyLight(c, sm, kSize, 1.0f, 0.09f);
+  Gloss(c, sm, kSize * 0.9f, 0.55f);
+  // The husk's front frills overlap the shell's lower rim.
+  std::vector<Vector2> front;
+  for (int i = 0; i <= 10; ++i) {
+    const float t = static_cast<float>(i) / 10;
+    const float x = cx - kR * 0.74f + t * kR * 1.48f;
+    const float y = cy + kR * (0.62f + 0.18f * std::sin(t * kPi)) + ((i % 2) ? kR * 0.06f : -kR * 0.1f);
+    front.push_back({x, y});
+  }
+  front.push_back({cx + kR * 0.6f, cy + kR * 0.95f});
+  front.push_back({cx - kR * 0.6f, cy + kR * 0.95f});
+  Path frontPath;
+  frontPath.RoundedPolygon(front, 3);
+  const Mask fm = Multiply(Rasterize(frontPath, S, S), all);
+  c.Fill(Grow(fm, 1.2f), Paint(Kit::Rgb(0x2A4010)), 0.8f);
+  Candy(c, fm, husky, kSize * 0.3f, huskLook);
+}
+
+}  // namespace
+
 SpritePtr IngredientSprite(int slot) {
   slot = std::clamp(slot, 0, 1);
   return Cached("ingredient/" + std::to_string(slot), [slot] {
     Canvas c(S, S);
-    if (slot == 0) {
-      // Two cherries on joined stalks, with a leaf.
-      const Palette cherry{Kit::Rgb(0xC8102E), Kit::Rgb(0xFF7A8A), Kit::Rgb(0x50000C), Kit::Rgb(0xFF3050)};
-      const Palette leaf = PiecePalette(3);
-      const Vector2 top{kCx + kR * 0.12f, kCy - kR * 0.82f};
-      const Vector2 b1{kCx - kR * 0.4f, kCy + kR * 0.4f}, b2{kCx + kR * 0.4f, kCy + kR * 0.3f};
-      const float br = kR * 0.46f;
-      Path stalks;
-      stalks.Append(
-          StrokePolyline(QuadPoints({b1.x + 2, b1.y - br * 0.8f}, {kCx - kR * 0.3f, kCy - kR * 0.3f}, top, 12), 4.5f));
-      stalks.Append(
-          StrokePolyline(QuadPoints({b2.x, b2.y - br * 0.8f}, {kCx + kR * 0.4f, kCy - kR * 0.3f}, top, 12), 4.5f));
-      const Mask st = Rasterize(stalks, S, S);
-      Path leafPath;
-      leafPath.MoveTo(top.x, top.y);
-      leafPath.CubicTo(top.x + kR * 0.2f, top.y - kR * 0.3f, top.x + kR * 0.7f, top.y - kR * 0.2f, top.x + kR * 0.8f,
-                       top.y + kR * 0.05f);
-      leafPath.CubicTo(top.x + kR * 0.55f, top.y + kR * 0.25f, top.x + kR * 0.2f, top.y + kR * 0.2f, top.x, top.y);
-      leafPath.Close();
-      const Mask lm = Rasterize(leafPath, S, S);
-      Path balls1, balls2;
-      balls1.Circle(b1.x, b1.y, br);
-      balls2.Circle(b2.x, b2.y, br);
-      const Mask m1 = Rasterize(balls1, S, S), m2 = Rasterize(balls2, S, S);
-      const Mask all = Union(Union(st, lm), Union(m1, m2));
-      c.Shadow(all, 3, 0, 4, Color(0.06f, 0, 0.1f, 0.5f));
-      c.Fill(Grow(all, 1.6f), Paint(Kit::Rgb(0x200008)));
-      c.Fill(st, Paint::Linear({0, top.y}, {0, b1.y}, {{0, Kit::Rgb(0x5C8A2A)}, {1, Kit::Rgb(0x3A5A18)}}));
-      CandyLook leafLook;
-      leafLook.shadow = 0;
-      leafLook.outline = 0;
-      leafLook.gloss = 0.4f;
-      leafLook.rimLight = 0;
-      leafLook.bevel = 0.05f;
-      Candy(c, lm, leaf, kSize * 0.45f, leafLook);
-      c.Fill(Multiply(Rasterize(StrokePolyline(QuadPoints(top, {top.x + kR * 0.4f, top.y - kR * 0.05f},
-                                                          {top.x + kR * 0.72f, top.y + kR * 0.04f}, 8),
-                                               1.6f),
-                                S, S),
-                      lm),
-             Paint(leaf.dark), 0.6f);
-      CandyLook look;
-      look.shadow = 0;
-      look.outline = 0;
-      Candy(c, m2, cherry, br * 2, look);
-      c.Fill(Grow(m1, 1.6f), Paint(Kit::Rgb(0x200008)));
-      Candy(c, m1, cherry, br * 2, look);
-      // Dimples where the stalks go in.
-      for (const Vector2& b : {b1, b2}) {
-        Path dimple;
-        dimple.Ellipse(b.x + 1, b.y - br * 0.78f, br * 0.22f, br * 0.08f);
-        c.FillPath(dimple, Paint(cherry.dark), 0.6f);
-      }
-    } else {
-      // A hazelnut: a pointed shell, a pale rough base and fine streaks, in a frilly husk.
-      const Palette nut{Kit::Rgb(0xA0622A), Kit::Rgb(0xE6B27A), Kit::Rgb(0x4A2408), Kit::Rgb(0xC8844A)};
-      Path shell;
-      const float cx = kCx, cy = kCy + kR * 0.12f;
-      shell.MoveTo(cx, cy - kR * 0.92f);
-      shell.CubicTo(cx + kR * 0.35f, cy - kR * 0.82f, cx + kR * 0.8f, cy - kR * 0.3f, cx + kR * 0.78f, cy + kR * 0.22f);
-      shell.CubicTo(cx + kR * 0.76f, cy + kR * 0.68f, cx + kR * 0.4f, cy + kR * 0.84f, cx, cy + kR * 0.84f);
-      shell.CubicTo(cx - kR * 0.4f, cy + kR * 0.84f, cx - kR * 0.76f, cy + kR * 0.68f, cx - kR * 0.78f,
-                    cy + kR * 0.22f);
-      shell.CubicTo(cx - kR * 0.8f, cy - kR * 0.3f, cx - kR * 0.35f, cy - kR * 0.82f, cx, cy - kR * 0.92f);
-      shell.Close();
-      const Mask sm = Rasterize(shell, S, S);
-      // The husk: frilled leaves hugging the lower half from behind.
-      std::vector<Vector2> frill;
-      for (int i = 0; i <= 14; ++i) {
-        const float a = kPi * (0.05f + 0.9f * i / 14.0f);
-        const float rr = kR * ((i % 2) ? 0.9f : 1.02f);
-        frill.push_back({cx + std::cos(a) * rr * 0.98f, cy + kR * 0.02f + std::sin(a) * rr * 0.84f});
-      }
-      frill.push_back({cx - kR * 0.7f, cy - kR * 0.05f});
-      frill.push_back({cx + kR * 0.7f, cy - kR * 0.05f});
-      // Order the outline so it runs around: the arc, then across the top.
-      std::vector<Vector2> husk(frill.begin(), frill.end() - 2);
-      husk.insert(husk.begin(), {cx + kR * 0.82f, cy - kR * 0.02f});
-      husk.push_back({cx - kR * 0.82f, cy - kR * 0.02f});
-      Path huskPath;
-      huskPath.RoundedPolygon(husk, 4);
-      const Mask all = Union(sm, Rasterize(huskPath, S, S));
-      c.Shadow(all, 3, 0, 4, Color(0.06f, 0, 0.1f, 0.5f));
-      c.Fill(Grow(all, 1.6f), Paint(Kit::Rgb(0x1E0E04)));
-      const Palette husky{Kit::Rgb(0x9CC850), Kit::Rgb(0xE2F6A0), Kit::Rgb(0x3E6218), Kit::Rgb(0xB8E070)};
-      CandyLook huskLook;
-      huskLook.shadow = 0;
-      huskLook.outline = 0;
-      huskLook.gloss = 0;
-      huskLook.bevel = 0.05f;
-      Candy(c, Rasterize(huskPath, S, S), husky, kSize * 0.8f, huskLook);
-      CandyLook look;
-      look.shadow = 0;
-      look.outline = 0;
-      look.gloss = 0;
-      c.Fill(Grow(sm, 1.4f), Paint(Kit::Rgb(0x1E0E04)));
-      c.Fill(sm, Paint::Radial({cx - kR * 0.25f, cy - kR * 0.35f}, kR * 1.5f,
-                               {{0, nut.light}, {0.45f, nut.base}, {1, nut.dark}}));
-      for (int i = -3; i <= 3; ++i) {
-        const float x = cx + i * kR * 0.2f;
-        std::vector<Vector2> streak = QuadPoints({cx + i * kR * 0.05f, cy - kR * 0.85f},
-                                                 {x * 1.0f + i * kR * 0.06f, cy - kR * 0.1f},
-                                                 {cx + i * kR * 0.16f, cy + kR * 0.55f}, 12);
-        c.Fill(Multiply(Rasterize(StrokePolyline(streak, 1.6f), S, S), sm), Paint(nut.dark), 0.35f);
-      }
-      Path base;
-      base.Ellipse(cx, cy + kR * 0.58f, kR * 0.52f, kR * 0.28f);
-      const Mask bm = Multiply(Blur(Rasterize(base, S, S), 2.0f), sm);
-      c.Fill(bm, Paint(Kit::Rgb(0xE8CFA0)), 0.9f);
-      Rng rng(11);
-      for (int i = 0; i < 40; ++i) {
-        Path dot;
-        dot.Circle(cx + rng.Uniform(-0.45f, 0.45f) * kR, cy + kR * (0.5f + rng.Uniform(-0.15f, 0.2f)),
-                   rng.Uniform(0.6f, 1.3f));
-        c.Fill(Multiply(Rasterize(dot, S, S), bm), Paint(Kit::Rgb(0x9A7A50)), 0.7f);
-      }
-      PuffyLight(c, sm, kSize, 1.0f, 0.09f);
-      Gloss(c, sm, kSize * 0.9f, 0.55f);
-      // The husk's front frills overlap the shell's lower rim.
-      std::vector<Vector2> front;
-      for (int i = 0; i <= 10; ++i) {
-        const float t = static_cast<float>(i) / 10;
-        const float x = cx - kR * 0.74f + t * kR * 1.48f;
-        const float y = cy + kR * (0.62f + 0.18f * std::sin(t * kPi)) + ((i % 2) ? kR * 0.06f : -kR * 0.1f);
-        front.push_back({x, y});
-      }
-      front.push_back({cx + kR * 0.6f, cy + kR * 0.95f});
-      front.push_back({cx - kR * 0.6f, cy + kR * 0.95f});
-      Path frontPath;
-      frontPath.RoundedPolygon(front, 3);
-      const Mask fm = Multiply(Rasterize(frontPath, S, S), all);
-      c.Fill(Grow(fm, 1.2f), Paint(Kit::Rgb(0x2A4010)), 0.8f);
-      Candy(c, fm, husky, kSize * 0.3f, huskLook);
-    }
+    if (slot == 0)
+      DrawCherries(c);
+    else
+      DrawHazelnut(c);
     return Finish(slot == 0 ? "ingredient_cherry" : "ingredient_hazelnut", c);
   });
 }

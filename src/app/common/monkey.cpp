@@ -249,6 +249,12 @@ class Monkey {
   }
   void Act();
   void Click(GameObject& target);
+  // Step `i` and the checks after it; false when it found a fault, which ends the run.
+  bool PlayStep(int i, LogCapture& log);
+  // The log's error lines since the last harvest, kept for the report.
+  void Harvest(LogCapture& log);
+  // Whether something on the screen answers a player; the silence grows by the step's time if not.
+  bool Answered(double since);
   // `gemsBefore`: the balance before the step, when the same game's player state held it.
   bool Check(std::optional<int> gemsBefore, bool storeFailed);
   bool Fault(const std::string& what) {
@@ -504,6 +510,82 @@ bool Monkey::Check(std::optional<int> gemsBefore, bool storeFailed) {
   return true;
 }
 
+void Monkey::Harvest(LogCapture& log) {
+  for (const LogLine& l : log.lines())
+    if (l.level == LogLevel::Error && r_.errors.size() < 50 &&
+        std::find(r_.errors.begin(), r_.errors.end(), l.text) == r_.errors.end())
+      r_.errors.push_back(l.text);
+  log.Clear();
+}
+
+bool Monkey::Answered(double since) {
+  if (SomethingAnswers(*game_)) {
+    silent_ = 0;
+    return true;
+  }
+  silent_ += Now() - since;
+  return false;
+}
+
+bool Monkey::PlayStep(int i, LogCapture& log) {
+  // The store's setting counts as it was when the purchase was asked for.
+  const bool storeFailed = askedFailing_;
+  pressed_ = false;
+  const int restartsBefore = r_.restarts;
+  const double before = Now();
+  InitScript* const player = InitScript::Instance;
+  const int gems = InitScript::Gems;
+  {
+    const LevelManager* lm = game_->level();
+    const std::string where = lm ? ToString(lm->gameStatus()) : game_->world().activeSceneName();
+    ++r_.stepsIn[where];
+    if (where != lastWhere_) Step("# " + where);
+    lastWhere_ = where;
+  }
+  Act();
+  r_.stepsRun = i + 1;
+  Harvest(log);
+  if (game_->world().quitRequested) {
+    Step("# the player left the game; it is started again");
+    Restart(0);
+  }
+  const PurchaseConfirm* confirm = PurchaseWindow();
+  const bool asking = confirm && confirm->asking();
+  if (asking && !wasAsking_) askedFailing_ = StandInStore::failPurchases;
+  wasAsking_ = asking;
+  const bool sameGame = player && player == InitScript::Instance && r_.restarts == restartsBefore;
+  if (!Check(sameGame ? std::optional<int>(gems) : std::nullopt, storeFailed)) {
+    r_.faultStep = i + 1;
+    return false;
+  }
+  if (r_.restarts != restartsBefore) {
+    silent_ = frozen_ = 0;
+    frozenPresses_ = 0;
+    return true;
+  }
+  if (!Answered(before) && silent_ >= o_.stuckSeconds) {
+    Fault("stuck: nothing on the screen has answered a player for " + Num(silent_) + " s of game time");
+    r_.faultStep = i + 1;
+    return false;
+  }
+  // Buttons that take the press but change nothing, press after press, are as stuck.
+  if (const uint64_t now = Fingerprint(*game_); now != seen_) {
+    seen_ = now;
+    frozen_ = 0;
+    frozenPresses_ = 0;
+  } else {
+    frozen_ += Now() - before;
+    frozenPresses_ += pressed_;
+    if (frozen_ >= o_.stuckSeconds && frozenPresses_ >= kFrozenPresses) {
+      Fault("stuck: " + std::to_string(frozenPresses_) + " presses over " + Num(frozen_) +
+            " s of game time changed nothing on the screen");
+      r_.faultStep = i + 1;
+      return false;
+    }
+  }
+  return true;
+}
+
 MonkeyResult Monkey::Run() {
   namespace fs = std::filesystem;
   std::string dirTemplate = (fs::temp_directory_path() / "berrygrove-monkey-XXXXXX").string();
@@ -534,79 +616,9 @@ MonkeyResult Monkey::Run() {
   setup_.analytics = std::make_shared<AnalyticsRecorder>();
   setup_.network = false;
   Open();
-  const auto harvest = [&] {
-    for (const LogLine& l : log.lines())
-      if (l.level == LogLevel::Error && r_.errors.size() < 50 &&
-          std::find(r_.errors.begin(), r_.errors.end(), l.text) == r_.errors.end())
-        r_.errors.push_back(l.text);
-    log.Clear();
-  };
-  const auto answered = [&](double since) {
-    if (SomethingAnswers(*game_)) {
-      silent_ = 0;
-      return true;
-    }
-    silent_ += Now() - since;
-    return false;
-  };
   if (Check(std::nullopt, false))
-    for (int i = 0; i < o_.steps && choices_.More(); ++i) {
-      // The store's setting counts as it was when the purchase was asked for.
-      const bool storeFailed = askedFailing_;
-      pressed_ = false;
-      const int restartsBefore = r_.restarts;
-      const double before = Now();
-      InitScript* const player = InitScript::Instance;
-      const int gems = InitScript::Gems;
-      {
-        const LevelManager* lm = game_->level();
-        const std::string where = lm ? ToString(lm->gameStatus()) : game_->world().activeSceneName();
-        ++r_.stepsIn[where];
-        if (where != lastWhere_) Step("# " + where);
-        lastWhere_ = where;
-      }
-      Act();
-      r_.stepsRun = i + 1;
-      harvest();
-      if (game_->world().quitRequested) {
-        Step("# the player left the game; it is started again");
-        Restart(0);
-      }
-      const PurchaseConfirm* confirm = PurchaseWindow();
-      const bool asking = confirm && confirm->asking();
-      if (asking && !wasAsking_) askedFailing_ = StandInStore::failPurchases;
-      wasAsking_ = asking;
-      const bool sameGame = player && player == InitScript::Instance && r_.restarts == restartsBefore;
-      if (!Check(sameGame ? std::optional<int>(gems) : std::nullopt, storeFailed)) {
-        r_.faultStep = i + 1;
-        break;
-      }
-      if (r_.restarts != restartsBefore) {
-        silent_ = frozen_ = 0;
-        frozenPresses_ = 0;
-        continue;
-      }
-      if (!answered(before) && silent_ >= o_.stuckSeconds) {
-        Fault("stuck: nothing on the screen has answered a player for " + Num(silent_) + " s of game time");
-        r_.faultStep = i + 1;
-        break;
-      }
-      // Buttons that take the press but change nothing, press after press, are as stuck.
-      if (const uint64_t now = Fingerprint(*game_); now != seen_) {
-        seen_ = now;
-        frozen_ = 0;
-        frozenPresses_ = 0;
-      } else {
-        frozen_ += Now() - before;
-        frozenPresses_ += pressed_;
-        if (frozen_ >= o_.stuckSeconds && frozenPresses_ >= kFrozenPresses) {
-          Fault("stuck: " + std::to_string(frozenPresses_) + " presses over " + Num(frozen_) +
-                " s of game time changed nothing on the screen");
-          r_.faultStep = i + 1;
-          break;
-        }
-      }
-    }
+    for (int i = 0; i < o_.steps && choices_.More(); ++i)
+      if (!PlayStep(i, log)) break;
   // A run that ends while nothing answers waits to see whether something will.
   while (r_.ok && !SomethingAnswers(*game_)) {
     if (silent_ >= o_.stuckSeconds) {
@@ -618,7 +630,7 @@ MonkeyResult Monkey::Run() {
     game_->RunSeconds(1);
     silent_ += Now() - before;
   }
-  harvest();
+  Harvest(log);
   r_.recentSteps = recent_;
   r_.gameSeconds = earlier_ + Now();
   // The game closes as a player closes it.
