@@ -116,8 +116,8 @@ void BoostIcon::InitBoost() {
   Show(checkMark_, false);
   if (boostCount) boostCount->gameObject()->SetActive(true);
   if (PlayedLevel* lm = PlayedLevel::Get())
-    for (BoostType type : {BoostType::Colorful_bomb, BoostType::Packages, BoostType::Stripes})
-      lm->PreLevelBoost(type, 0);
+    for (BoostType kind : {BoostType::Colorful_bomb, BoostType::Packages, BoostType::Stripes})
+      lm->PreLevelBoost(kind, 0);
   check = false;
 }
 

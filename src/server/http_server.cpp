@@ -95,8 +95,8 @@ bool BodyAllowed(int status) { return status != 204 && status != 304 && status >
 enum class Phase { Reading, Writing, Lingering };
 
 struct Connection {
-  Connection(int fd, const HttpReadLimits& limits, Clock::time_point now)
-      : fd(fd), reader(limits), opened(now), idleSince(now), headStart(now) {}
+  Connection(int socket, const HttpReadLimits& limits, Clock::time_point now)
+      : fd(socket), reader(limits), opened(now), idleSince(now), headStart(now) {}
   int fd;
   HttpRequestReader reader;
   Phase phase = Phase::Reading;

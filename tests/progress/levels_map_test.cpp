@@ -320,9 +320,9 @@ TEST(LevelsMap, WalkingFollowsTheRoadToTheChosenLevelAndArrives) {
   int frames = 0;
   for (; frames < 600 && map.WaypointsMover->moving(); ++frames) {
     g.game().RunFrame();
-    float nearest = 1e9f;
-    for (Vector2 p : road) nearest = std::min(nearest, (p - CharacterAt(map)).magnitude());
-    if (frames > 30) farthest = std::max(farthest, nearest);
+    float offRoad = 1e9f;
+    for (Vector2 p : road) offRoad = std::min(offRoad, (p - CharacterAt(map)).magnitude());
+    if (frames > 30) farthest = std::max(farthest, offRoad);
   }
   EXPECT_FALSE(map.WaypointsMover->moving());
   EXPECT_LT(farthest, 0.2f);

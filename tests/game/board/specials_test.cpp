@@ -150,7 +150,7 @@ const StripeCase kStripeLines[] = {
      90.0f},
 };
 INSTANTIATE_TEST_SUITE_P(RowAndColumn, StripeObstacles, ::testing::ValuesIn(kStripeLines),
-                         [](const ::testing::TestParamInfo<StripeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StripeCase>& c) { return std::string(c.param.name); });
 
 class BlastObstacles : public SpecialsTest {
  protected:
