@@ -57,11 +57,6 @@ class World {
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const;
 
-  // While a build scope is open, Awake and OnEnable wait until the outermost scope closes, so a
-  // template or scene can set its components' fields first (as a scene file would).
-  void BeginBuild() { ++buildDepth_; }
-  void EndBuild();
-
   // --- templates and scenes
   void RegisterPrefab(const std::string& path, PrefabFactory factory);
   bool HasPrefab(const std::string& path) const;
@@ -106,6 +101,13 @@ class World {
   int screenWidth = 540;
   int screenHeight = 960;
 
+ private:
+  // What objects and components tell the world of themselves; nothing else calls these.
+  friend class Component;
+  friend class GameObject;
+  friend class ObjectTag;
+  friend class BuildScope;
+
   // Components become known to the world through these.
   void Attach(Component* c);
   void Detach(Component* c);
@@ -116,8 +118,11 @@ class World {
   // Puts a component that is active and enabled but not yet started in line for its Start.
   void QueueStart(Component* c);
   void OnTagChanged(GameObject* g, const std::string& before);
+  // While a build scope is open, Awake and OnEnable wait until the outermost scope closes, so a
+  // template or scene can set its components' fields first (as a scene file would).
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
 
- private:
   void RunPendingStarts();
   void DestroyNow(GameObject* g);
   void TearDownComponent(Component* c);
