@@ -9,11 +9,11 @@ std::vector<std::vector<Item*>> LevelManager::GetMatches(FindSeparating separati
   // The lists are refilled in place: this runs after every pass of every move and in the
   // recolouring loop, and keeping their storage saves the allocations.
   std::vector<std::vector<Item*>>& found = resolution.StartMatchScan();
-  const LiveBoard board(*this);
-  for (const std::vector<int>& line : resolution.matchSearch.Find(board, separating, matches, resolution.onlyFalling)) {
+  const LiveBoard live(*this);
+  for (const std::vector<int>& line : resolution.matchSearch.Find(live, separating, matches, resolution.onlyFalling)) {
     std::vector<Item*>& group = found.emplace_back();
     group.reserve(line.size());
-    for (int cell : line) group.push_back(board.ItemAt(cell));
+    for (int cell : line) group.push_back(live.ItemAt(cell));
   }
   return found;
 }

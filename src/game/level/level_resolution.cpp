@@ -43,8 +43,8 @@ Routine LevelManager::FindMatchDelay() {
 
 void LevelManager::FindMatches() {
   // The settling belongs to the board it settles; without a board in play there is none.
-  if (BoardSettling* board = boardSettling_.get(); board && board->gameObject()->activeInHierarchy())
-    board->StartCoroutine(FallingDown());
+  if (BoardSettling* settling = boardSettling_.get(); settling && settling->gameObject()->activeInHierarchy())
+    settling->StartCoroutine(FallingDown());
 }
 
 void LevelManager::DestroyItems(bool withoutEffects) {
