@@ -229,6 +229,36 @@ void Animator::Update() {
   Apply();
 }
 
+long Animator::QuietFrames(const QuietSpan& span) {
+  // A clip to pick, an event to call or the end of a clip is work for the frame it falls in.
+  if (!clip_) return 0;
+  const float step = static_cast<float>(span.deltaTime) * speed;
+  const bool events = onEvent && !clip_->events.empty();
+  float t = t_;
+  for (long k = 0; k < span.frames; ++k) {
+    const float before = t;
+    t += step;
+    if (events)
+      for (auto& e : clip_->events)
+        if (e.time > before && e.time <= t) return k;
+    if (t >= duration_) {
+      if (!clip_->loop || duration_ <= 0) return k;
+      t = std::fmod(t, duration_);
+    }
+  }
+  return span.frames;
+}
+
+// The playhead moved as the frames would move it; what it shows is a function of it alone.
+void Animator::CatchUp(const QuietSpan& span) {
+  const float step = static_cast<float>(span.deltaTime) * speed;
+  for (long k = 0; k < span.frames; ++k) {
+    t_ += step;
+    if (t_ >= duration_) t_ = std::fmod(t_, duration_);
+  }
+  Apply();
+}
+
 void Animator::Start() {
   if (controller && controller->entry && !clip_) Play(controller->entry);
 }

@@ -95,6 +95,8 @@ class Animator : public Component {
 
   void Start() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
+  void CatchUp(const QuietSpan& span) override;
 
  private:
   void Apply();
@@ -123,6 +125,7 @@ class PositionAnimation : public Component {
 
   void Play();
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override { return playing ? 0 : span.frames; }
 
  private:
   void Step();

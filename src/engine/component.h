@@ -14,6 +14,31 @@ namespace bg {
 class GameObject;
 class Transform;
 
+// Frames the headless clock passes over at once because nothing in them changes what the game
+// does (see World::SkipQuietFrames): how many, each of the same length, and the physics steps in
+// them.
+struct QuietSpan {
+  long frames = 0;
+  double deltaTime = 0;          // game seconds of each frame
+  double unscaledDeltaTime = 0;  // real seconds of each frame
+  long fixedSteps = 0;
+  double fixedDeltaTime = 0;
+  double time = 0, unscaledTime = 0;  // the clocks before the first of them
+
+  // How many of the frames, from the first, `quiet(time, unscaledTime)` holds for at their clocks
+  // (as the frames' own additions give them).
+  template <typename F>
+  long FramesWhile(F quiet) const {
+    double t = time, u = unscaledTime;
+    for (long k = 0; k < frames; ++k) {
+      t += deltaTime;
+      u += unscaledDeltaTime;
+      if (!quiet(t, u)) return k;
+    }
+    return frames;
+  }
+};
+
 class Component : public Object {
  public:
   Component() = default;
@@ -56,6 +81,18 @@ class Component : public Object {
   // wakes it; while it sleeps its hook is not called at all.
   void SetWantsUpdate(bool wants) { SetSleeping(kSkipUpdate, !wants); }
   void SetWantsFixedUpdate(bool wants) { SetSleeping(kSkipFixedUpdate, !wants); }
+
+  // The headless clock jumps over frames only while every component still in a frame pass agrees.
+  // QuietFrames answers how many of the next `span.frames` frames (`span.fixedSteps` is not yet
+  // known, 0) this component's hooks would change nothing any other component, routine or the
+  // caller reads between them; the default, none, keeps the clock stepping while the component
+  // is in a pass. After a jump CatchUp is called once on each of them, in the order of the passes'
+  // walk, to do the work of the frames passed over at once, with exactly the arithmetic those
+  // frames would have done (what it shows may lag until then: nothing is drawn in between).
+  virtual long QuietFrames(const QuietSpan& /*span*/) { return 0; }
+  // Whether the component sits in the Update pass now (its next frame calls Update).
+  bool inUpdatePass() const { return !((skipPhases_ | sleepPhases_) & kSkipUpdate); }
+  virtual void CatchUp(const QuietSpan& /*span*/) {}
 
   // What drawing a frame does with the component, set by the engine's drawable classes (and so
   // inherited by anything made from them), so the drawing pass never has to ask each component

@@ -91,6 +91,7 @@ struct RoutineState {
   uint64_t seq = 0;    // registration order, which is the resumption order
   std::function<bool()> condition;
   bool conditionValue = true;             // WaitUntil resumes on true, WaitWhile on false
+  bool frameByFrame = false;              // WaitUntilFrameByFrame: waits anew each frame it goes on
   std::shared_ptr<RoutineState> awaited;  // Routine wait
   std::vector<std::weak_ptr<RoutineState>> waiters;
   // Set for a routine run by `co_await Child()`: it is a part of that routine and stops with it.
@@ -155,7 +156,19 @@ struct WaitUntil {
   void await_resume() const noexcept {}
   std::function<bool()> cond;
   bool value;
+  bool frameByFrame = false;
 };
 inline WaitUntil WaitWhile(std::function<bool()> c) { return WaitUntil(std::move(c), false); }
+// As a loop of `co_await NextFrame()` whose body is `step`, ending once it returns true: called
+// first on the next frame, then once a frame at the place among that frame's routines such a loop
+// would take (one that waits anew each frame goes after those that waited before it). Unlike that
+// loop it lets the headless clock pass over frames while it waits, as far as the routine's owner
+// allows (Component::QuietFrames, which must count the frames until `step` would end the wait);
+// the owner's CatchUp does the steps of the frames passed over.
+inline WaitUntil WaitUntilFrameByFrame(std::function<bool()> step) {
+  WaitUntil w(std::move(step));
+  w.frameByFrame = true;
+  return w;
+}
 
 }  // namespace bg

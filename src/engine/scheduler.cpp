@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/component.h"
 #include "engine/log.h"
@@ -146,9 +147,10 @@ void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_typ
 }
 bool WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
   RoutineState* st = StateOf(h);
-  if (!st->stopRequested && cond() == value) return false;
+  if (!st->stopRequested && !frameByFrame && cond() == value) return false;
   st->condition = std::move(cond);
   st->conditionValue = value;
+  st->frameByFrame = frameByFrame;
   Scheduler::Current()->RegisterWait(st, WaitKind::Condition);
   return true;
 }
@@ -161,7 +163,7 @@ Scheduler::~Scheduler() {
 Scheduler* Scheduler::Current() { return g_current; }
 
 void Scheduler::RegisterWait(RoutineState* s, WaitKind kind) {
-  s->wait = kind;
+  SetWait(s, kind);
   s->seq = nextSeq_++;
   s->stamp = kind == WaitKind::FixedUpdate ? fixedStep : frame;
 }
@@ -211,8 +213,9 @@ void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     EndStopped(s);
     return;
   }
-  s->wait = WaitKind::None;
+  SetWait(s.get(), WaitKind::None);
   s->condition = nullptr;
+  s->frameByFrame = false;
   s->awaited.reset();
   s->running = true;
   s->handle.resume();
@@ -266,7 +269,7 @@ void Scheduler::EndStopped(const std::shared_ptr<RoutineState>& s) {
 void Scheduler::Destroy(const std::shared_ptr<RoutineState>& s) {
   if (s->done) return;
   s->done = true;
-  s->wait = WaitKind::None;
+  SetWait(s.get(), WaitKind::None);
   s->condition = nullptr;
   s->awaited.reset();
   if (s->handle) {
@@ -316,6 +319,12 @@ void Scheduler::ResumeReady(Ready ready) {
   for (RoutineState* s : due) {
     // An earlier routine of this pass may have stopped this one or changed what it waits for.
     if (s->done || s->running || !ready(*s)) continue;
+    if (s->wait == WaitKind::Condition && s->frameByFrame && s->condition && s->condition() != s->conditionValue) {
+      // Asked at its turn and not yet: it waits again from here, as a loop over frames would.
+      s->seq = nextSeq_++;
+      s->stamp = frame;
+      continue;
+    }
     ResumeRaw(s);
   }
   due_ = std::move(due);
@@ -341,7 +350,7 @@ void Scheduler::RunFramePhase(uint64_t f) {
   ResumeReady([f](const RoutineState& s) {
     if (s.stamp >= f) return false;
     if (s.wait == WaitKind::NextFrame) return true;
-    if (s.wait == WaitKind::Condition) return s.condition && s.condition() == s.conditionValue;
+    if (s.wait == WaitKind::Condition) return s.frameByFrame || (s.condition && s.condition() == s.conditionValue);
     return false;
   });
 }
@@ -362,6 +371,66 @@ void Scheduler::RunTimedPhase(uint64_t f, double t, double rt) {
 void Scheduler::RunEndOfFrame(uint64_t f) {
   frame = f;
   ResumeReady([f](const RoutineState& s) { return s.wait == WaitKind::EndOfFrame && s.stamp <= f; });
+}
+
+namespace {
+bool EveryFrame(WaitKind k) {
+  return k == WaitKind::NextFrame || k == WaitKind::FixedUpdate || k == WaitKind::EndOfFrame;
+}
+}  // namespace
+
+void Scheduler::SetWait(RoutineState* s, WaitKind kind) {
+  everyFrameWaits_ += EveryFrame(kind);
+  everyFrameWaits_ -= EveryFrame(s->wait);
+  s->wait = kind;
+}
+
+void Scheduler::NextTimedWakes(double& t, double& rt) const {
+  t = rt = std::numeric_limits<double>::infinity();
+  for (auto& s : states_) {
+    if (s->done) continue;
+    if (s->wait == WaitKind::Seconds) t = std::min(t, s->until);
+    if (s->wait == WaitKind::Realtime) rt = std::min(rt, s->until);
+  }
+}
+
+bool Scheduler::WakesIn(uint64_t f, double t, double rt, const std::vector<Component*>& answered) const {
+  constexpr double kEps = 1e-9;
+  for (auto& s : states_) {
+    if (s->done || s->running || s->stamp >= f) continue;
+    switch (s->wait) {
+      case WaitKind::Seconds:
+        if (t + kEps >= s->until) return true;
+        break;
+      case WaitKind::Realtime:
+        if (rt + kEps >= s->until) return true;
+        break;
+      case WaitKind::Condition:
+        if (s->frameByFrame) {
+          const bool owned = std::any_of(answered.begin(), answered.end(), [&](const Component* c) {
+            return c->handleIndex() == s->ownerIndex && c->handleGeneration() == s->ownerGeneration;
+          });
+          if (!owned) return true;
+        } else if (s->condition && s->condition() == s->conditionValue) {
+          return true;
+        }
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
+void Scheduler::RenewFrameByFrameWaits(uint64_t f) {
+  due_.clear();
+  for (auto& s : states_)
+    if (!s->done && !s->running && s->wait == WaitKind::Condition && s->frameByFrame) due_.push_back(s.get());
+  std::sort(due_.begin(), due_.end(), [](const RoutineState* a, const RoutineState* b) { return a->seq < b->seq; });
+  for (RoutineState* s : due_) {
+    s->seq = nextSeq_++;
+    s->stamp = f;
+  }
+  due_.clear();
 }
 
 size_t Scheduler::runningCount() const {

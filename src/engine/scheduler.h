@@ -29,6 +29,19 @@ class Scheduler {
 
   size_t runningCount() const;
 
+  // Whether a routine waits for the next frame, physics step or end of frame: every frame has
+  // work then.
+  bool WaitsEveryFrame() const { return everyFrameWaits_ > 0; }
+  // The earliest end of a timed wait on each clock (infinity: none).
+  void NextTimedWakes(double& time, double& realtime) const;
+  // Whether frame `f` at these clocks would resume a routine: a timed wait over or a condition
+  // met (conditions are asked, as the frame would ask them). A frame-by-frame wait's step is not
+  // called: it counts as waiting on when its owner is among `answered` (the components whose
+  // QuietFrames bounds the frames), else as work.
+  bool WakesIn(uint64_t f, double time, double realtime, const std::vector<Component*>& answered) const;
+  // Frames up to `f` were passed over: the frame-by-frame waits waited anew in each of them.
+  void RenewFrameByFrameWaits(uint64_t f);
+
   // The clock the waits read; set by the world before each phase.
   uint64_t frame = 0;
   uint64_t fixedStep = 0;
@@ -51,6 +64,8 @@ class Scheduler {
   void ResumeReady(Ready ready);
   void Compact();
   void ResumeRaw(RoutineState* s);
+  void SetWait(RoutineState* s, WaitKind kind);
+  size_t everyFrameWaits_ = 0;  // routines waiting for the next frame, physics step or end of frame
 
   std::vector<std::shared_ptr<RoutineState>> states_;
   std::vector<RoutineState*> due_;

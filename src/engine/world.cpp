@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -401,9 +402,7 @@ void World::FixedStep() {
   time.inFixedStep = false;
 }
 
-void World::RunFrame(double realDelta) {
-  Scheduler* prevCurrent = nullptr;
-  (void)prevCurrent;
+void World::StartFrameClock(double realDelta) {
   const double dt = std::clamp(realDelta, 0.0, time.maximumDeltaTime);
   ++time.frameCount;
   // A skipped frame takes no real time: real-time waits and the clock of the device stand.
@@ -414,7 +413,10 @@ void World::RunFrame(double realDelta) {
   scheduler.frame = time.frameCount;
   scheduler.time = time.time;
   scheduler.realtime = time.unscaledTime;
+}
 
+void World::RunFrame(double realDelta) {
+  StartFrameClock(realDelta);
   RunPendingStarts();
   // Physics steps due by this frame's game time; none at time scale 0.
   const double fixedDt = time.fixedDeltaTime;
@@ -451,6 +453,94 @@ void World::RunFrame(double realDelta) {
   EndOfFrameCleanup();
   input.EndFrame();
   if (fastForwardDone_ && !fastForwarding_) RunFastForward();
+}
+
+long World::SkipQuietFrames(double realDelta, long maxFrames) {
+  if (maxFrames <= 0 || fastForwarding_ || fastForwardDone_ || pendingScene_ >= 0 || buildDepth_ > 0) return 0;
+  if (!pendingStart_.empty() || !pendingAwake_.empty() || !destroyQueue_.empty() || !render.empty()) return 0;
+  if (input.pressedThisFrame || input.releasedThisFrame) return 0;
+  for (bool k : input.keyDown)
+    if (k) return 0;
+  if (scheduler.WaitsEveryFrame()) return 0;
+  const double dt = std::clamp(realDelta, 0.0, time.maximumDeltaTime);
+  QuietSpan span;
+  span.deltaTime = dt * time.timeScale;
+  span.unscaledDeltaTime = dt;
+  span.fixedDeltaTime = time.fixedDeltaTime;
+  span.time = time.time;
+  span.unscaledTime = time.unscaledTime;
+  span.frames = 1;
+  // The component that kept the last frame from being passed over most often keeps this one too.
+  if (lastBusy_ < behaviours_.size() && behaviours_[lastBusy_] && InAnyPass(lastBusy_) &&
+      behaviours_[lastBusy_]->QuietFrames(span) < 1)
+    return 0;
+  // Each component in a pass, once (a component may be in several): those of the physics pass
+  // first, as a frame runs it first, so that what two of them set last is set last here too.
+  std::vector<Component*>& quiet = quietScratch_;
+  quiet.clear();
+  const size_t words = (behaviours_.size() + 63) / 64;
+  for (size_t w = 0; w < words; ++w)
+    for (uint64_t bits = passBits_[kFixedPass][w]; bits; bits &= bits - 1)
+      quiet.push_back(behaviours_[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+  for (size_t w = 0; w < words; ++w)
+    for (uint64_t bits = (passBits_[kUpdatePass][w] | passBits_[kLatePass][w]) & ~passBits_[kFixedPass][w]; bits;
+         bits &= bits - 1)
+      quiet.push_back(behaviours_[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+  // The next frame first: most frames that have work have it at once.
+  for (Component* c : quiet)
+    if (c->QuietFrames(span) < 1) {
+      lastBusy_ = c->behaviourIndex_;
+      return 0;
+    }
+  // The frames one by one on the clock alone, up to the first in which a routine would resume or
+  // an object be removed; then as many of them as every component agrees to.
+  const TimeState start = time;
+  const auto walk = [&](long most, long& steps) {
+    long frames = 0;
+    steps = 0;
+    while (frames < most) {
+      const TimeState before = time;
+      StartFrameClock(realDelta);
+      long due = 0;
+      const double fixedDt = time.fixedDeltaTime;
+      while (fixedDt > 0 && time.fixedTime + fixedDt <= time.time + 1e-9) {
+        time.fixedTime += fixedDt;
+        ++time.fixedStepCount;
+        ++due;
+      }
+      bool wakes = scheduler.WakesIn(time.frameCount, time.time, time.unscaledTime, quiet);
+      for (size_t i = 0; i < delayed_.size() && !wakes; ++i)
+        wakes = delayed_[i].obj && time.time + 1e-9 >= delayed_[i].at;
+      if (wakes) {
+        time = before;
+        break;
+      }
+      ++frames;
+      steps += due;
+    }
+    return frames;
+  };
+  long steps = 0;
+  long frames = walk(maxFrames, steps);
+  if (frames > 1) {
+    span.frames = frames;
+    for (Component* c : quiet) span.frames = std::min(span.frames, c->QuietFrames(span));
+    if (span.frames < frames) {
+      time = start;
+      frames = span.frames > 0 ? walk(span.frames, steps) : 0;
+    }
+  }
+  // The scheduler's clocks as the last frame passed over left them.
+  scheduler.frame = time.frameCount;
+  scheduler.time = time.time;
+  scheduler.realtime = time.unscaledTime;
+  scheduler.fixedStep = time.fixedStepCount;
+  if (frames == 0) return 0;
+  scheduler.RenewFrameByFrameWaits(time.frameCount);
+  span.frames = frames;
+  span.fixedSteps = steps;
+  for (Component* c : quiet) c->CatchUp(span);
+  return frames;
 }
 
 void World::FastForward(std::function<bool()> done, double maxSeconds) {

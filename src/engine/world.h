@@ -80,6 +80,13 @@ class World {
   // take no real time, draw nothing, take no input and play no sound.
   void FastForward(std::function<bool()> done, double maxSeconds);
   bool fastForwarding() const { return fastForwarding_; }
+  // Headless only: passes over up to `maxFrames` frames of `realDelta` each in which nothing
+  // would happen (no routine resumes, nothing is due, every component in a frame pass agrees
+  // through Component::QuietFrames), by moving the clock on as those frames would, then lets
+  // those components catch up. Returns the frames passed over (0: the next frame has work); the
+  // frame after them is the caller's to run. Game state, randomness and results are those of
+  // running the frames one by one.
+  long SkipQuietFrames(double realDelta, long maxFrames);
   void ApplicationPause(bool paused);
   void ApplicationQuit();
   bool quitRequested = false;
@@ -130,6 +137,8 @@ class World {
   void EndOfFrameCleanup();
   void RunFastForward();
   void FixedStep();
+  // The clock's part of a frame, before anything runs in it.
+  void StartFrameClock(double realDelta);
   template <typename F>
   void ForEachLive(F f);
   // Each per-frame pass keeps one bit per behaviour (by creation order): set while the component
@@ -169,6 +178,12 @@ class World {
   size_t behaviourHoles_ = 0;
   static bool ManyHoles(size_t holes, size_t size) { return holes > 0 && (holes >= 256 || holes * 4 >= size); }
   std::vector<uint64_t> passBits_[kPassCount];
+  std::vector<Component*> quietScratch_;
+  size_t lastBusy_ = ~size_t{0};  // the component that last kept frames from being passed over
+  bool InAnyPass(size_t i) const {
+    const uint64_t bit = uint64_t{1} << (i & 63);
+    return ((passBits_[kFixedPass][i >> 6] | passBits_[kUpdatePass][i >> 6] | passBits_[kLatePass][i >> 6]) & bit) != 0;
+  }
 
   // Objects by tag ("Untagged" is not listed), each list in creation order.
   std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;

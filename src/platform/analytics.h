@@ -35,6 +35,8 @@ class AnalyticsService {
   virtual void CustomEvent(const std::string& name, const AnalyticsParams& params) = 0;
   // Hands on what is still held back; the game calls it once a frame that sent events ends.
   virtual void Flush() {}
+  // Whether Flush has anything to hand on.
+  virtual bool HoldsBack() const { return false; }
 
   // The service in place: one that drops every event unless another was put in place.
   static AnalyticsService& Current();
@@ -53,6 +55,7 @@ class AnalyticsFile : public AnalyticsService {
   ~AnalyticsFile() override;
   void CustomEvent(const std::string& name, const AnalyticsParams& params) override;
   void Flush() override;
+  bool HoldsBack() const override { return !pending_.empty(); }
   const std::string& path() const { return path_; }
 
  private:
@@ -68,6 +71,7 @@ class AnalyticsRecorder : public AnalyticsService {
   explicit AnalyticsRecorder(std::shared_ptr<AnalyticsService> next = nullptr) : next_(std::move(next)) {}
   void CustomEvent(const std::string& name, const AnalyticsParams& params) override;
   void Flush() override;
+  bool HoldsBack() const override { return next_ && next_->HoldsBack(); }
   const std::vector<AnalyticsEventRecord>& events() const { return events_; }
   // The events since the last call.
   std::vector<AnalyticsEventRecord> TakeNew();

@@ -67,6 +67,13 @@ void BoostIcon::Update() {
   if (!check) ShowPlus(owned < 1);
 }
 
+long BoostIcon::QuietFrames(const QuietSpan& span) {
+  if (!boostCount) return span.frames;
+  const int owned = Owned();
+  if (owned != BoostCount()) return 0;
+  return check || !plus_ || plus_->activeSelf() == (owned < 1) ? span.frames : 0;
+}
+
 int BoostIcon::BoostCount() const {
   if (!boostCount) return InitScript::BoostCount(type);
   if (boostCount->text != countText_) {

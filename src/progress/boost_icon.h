@@ -34,6 +34,7 @@ class BoostIcon : public Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 
   // A tap on the icon.
   void ActivateBoost();

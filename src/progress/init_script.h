@@ -128,6 +128,7 @@ class InitScript : public Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override { return rewardedADSFinisged ? 0 : span.frames; }
   void OnDisable() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;

@@ -78,6 +78,28 @@ void LIFESAddCounter::Update() {
   if (text && text->gameObject()->activeInHierarchy()) text->text = TimeText();
 }
 
+long LIFESAddCounter::QuietFrames(const QuietSpan& span) {
+  InitScript* player = InitScript::Instance;
+  if (!player) return span.frames;
+  if (!startTimer) return player->GetLife() < player->CapOfLife ? 0 : span.frames;
+  // Until the frame that gives a life back or starts the period again.
+  const float tick = static_cast<float>(span.unscaledDeltaTime);
+  float left = InitScript::RestLifeTimer;
+  for (long k = 0; k < span.frames; ++k) {
+    if (left <= 0) return k;
+    left -= tick;
+    if (left <= 1.0f && player->GetLife() < player->CapOfLife) return k;
+  }
+  return span.frames;
+}
+
+void LIFESAddCounter::CatchUp(const QuietSpan& span) {
+  if (!InitScript::Instance) return;
+  if (startTimer)
+    for (long k = 0; k < span.frames; ++k) TimeCount(static_cast<float>(span.unscaledDeltaTime));
+  if (text && text->gameObject()->activeInHierarchy()) text->text = TimeText();
+}
+
 std::string LIFESAddCounter::TimeText() {
   const InitScript* player = InitScript::Instance;
   if (!player || player->Lifes >= player->CapOfLife) return Localisation::GetString("Full");

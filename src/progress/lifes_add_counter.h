@@ -31,6 +31,8 @@ class LIFESAddCounter : public Component {
   void Start() override;
   void OnEnable() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
+  void CatchUp(const QuietSpan& span) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 };

@@ -25,6 +25,11 @@ class MapCamera : public Component {
 
   void Update() override;
   void LateUpdate() override;
+  // A map at rest, no finger on it and no glide, stays where it is.
+  long QuietFrames(const QuietSpan& span) override {
+    return !pressed_ && !dragging_ && step_ == Vector2{} ? span.frames : 0;
+  }
+  void CatchUp(const QuietSpan&) override { ApplyBounds(); }
   void OnDisable() override;
 
   // Clamps the camera so that the whole view lies inside Bounds (centred on an axis where the

@@ -58,6 +58,14 @@ void MapPointer::Update() {
   }
 }
 
+long MapPointer::QuietFrames(const QuietSpan& span) {
+  // With no press or release, only the pointer coming over another object or a press turning
+  // into a drag is work.
+  if (!cancelled_ && hover_.get() != dynamic_cast<Component*>(Under())) return 0;
+  if (pressed_ && !cancelled_ && mapCamera && mapCamera->dragging()) return 0;
+  return span.frames;
+}
+
 void MapPointer::OnDisable() {
   if (MapTouchable* h = TouchableOf(hover_)) h->OnMouseExit();
   hover_.reset();

@@ -27,6 +27,7 @@ class MapPointer : public Component {
   Ref<MapCamera> mapCamera;  // its drags cancel presses
 
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
   void OnDisable() override;
 
  private:

@@ -105,6 +105,11 @@ void ParticleBurst::Update() {
   }
 }
 
+// Each particle's flight over the frames passed over, step by step as the frames would take it.
+void ParticleBurst::CatchUp(const QuietSpan& span) {
+  for (long i = 0; i < span.frames; ++i) Update();
+}
+
 void ParticleBurst::OnDestroy() {
   for (auto& p : particles_)
     if (GameObject* g = p.obj.get()) gameObject()->world()->Destroy(g);

@@ -52,6 +52,9 @@ class ParticleBurst : public Component {
 
   void Start() override;
   void Update() override;
+  // Particles fly on their own: nothing reads them before they are drawn.
+  long QuietFrames(const QuietSpan& span) override { return span.frames; }
+  void CatchUp(const QuietSpan& span) override;
   void OnDestroy() override;
 
  private:

@@ -36,6 +36,8 @@ class AnimationManager : public PopupWindow {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  // A window that is not counting down the failure offer waits for a press or a key.
+  long QuietFrames(const QuietSpan& span) override { return held_ ? 0 : span.frames; }
   void OnFinished();
 
   // ---- buttons

@@ -20,4 +20,13 @@ void BoostIconLook::Update() {
   if (auto* im = GetComponent<UIImage>()) im->color = icon->locked ? Color(0.55f, 0.5f, 0.6f, 1) : Color::white();
 }
 
+long BoostIconLook::QuietFrames(const QuietSpan& span) {
+  if (!icon) return span.frames;
+  // Only the badge's showing is work that others see; the look itself is made again at the end.
+  return !badge || badge->activeSelf() == (icon->check || icon->BoostCount() >= 1) ? span.frames : 0;
+}
+
+// The look is a function of the boost's state and the clock: the last frame's is the one kept.
+void BoostIconLook::CatchUp(const QuietSpan&) { Update(); }
+
 }  // namespace bg

@@ -15,6 +15,8 @@ class BoostIconLook : public Component {
   Ref<GameObject> badge;  // "Indicator/Image"
 
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
+  void CatchUp(const QuietSpan& span) override;
 };
 
 }  // namespace bg

@@ -95,12 +95,39 @@ void Counter_::Start() {
   kind_ = KindOf(gameObject()->name);
 }
 
+std::optional<int> Counter_::PlainNumber() const {
+  const LevelManager* lm = LevelManager::THIS;
+  switch (kind_) {
+    case Kind::Score: return LevelManager::Score;
+    // Without the player state in the scene, the stored count is the best answer.
+    case Kind::Lifes:
+      return InitScript::Instance ? InitScript::Instance->GetLife() : PlayerPrefs::GetInt(PrefKeys::Lifes);
+    case Kind::Gems: return InitScript::Gems;
+    default: break;
+  }
+  if (!lm) return std::nullopt;
+  switch (kind_) {
+    case Kind::TargetBlocks: return lm->level.TargetBlocks();
+    case Kind::TargetIngr1: return lm->level.ingrCountTarget[0];
+    case Kind::TargetIngr2: return lm->level.ingrCountTarget[1];
+    case Kind::TargetScore: return lm->level.star1;
+    default: return std::nullopt;
+  }
+}
+
+uint64_t Counter_::GoalKey(const LevelManager& lm) {
+  return static_cast<uint64_t>(lm.level.target) << 32 | static_cast<uint32_t>(lm.level.star1);
+}
+
 void Counter_::Update() {
   if (!txt) return;
   const LevelManager* lm = LevelManager::THIS;
+  if (const std::optional<int> n = PlainNumber()) {
+    txt->text = std::to_string(*n);
+    return;
+  }
   switch (kind_) {
     case Kind::Unknown: return;
-    case Kind::Score: txt->text = std::to_string(LevelManager::Score); return;
     case Kind::BestScore:
       // Made again only when the preferences or the language changed.
       if (Stale(PrefsRevision(), Localisation::TableVersion()))
@@ -108,12 +135,6 @@ void Counter_::Update() {
                  std::to_string(PlayerPrefs::GetInt(PrefKeys::BestScore(OpenLevel())));
       Show(shown_);
       return;
-    case Kind::Lifes:
-      // Without the player state in the scene, the stored count is the best answer.
-      txt->text =
-          std::to_string(InitScript::Instance ? InitScript::Instance->GetLife() : PlayerPrefs::GetInt(PrefKeys::Lifes));
-      return;
-    case Kind::Gems: txt->text = std::to_string(InitScript::Gems); return;
     case Kind::Level:
       if (Stale(PrefsRevision(), 0)) shown_ = std::to_string(OpenLevel());
       Show(shown_);
@@ -123,18 +144,54 @@ void Counter_::Update() {
   if (!lm) return;
   switch (kind_) {
     case Kind::Limit: ShowLimit(); break;
-    case Kind::TargetBlocks: txt->text = std::to_string(lm->level.TargetBlocks()); break;
-    case Kind::TargetIngr1: txt->text = std::to_string(lm->level.ingrCountTarget[0]); break;
-    case Kind::TargetIngr2: txt->text = std::to_string(lm->level.ingrCountTarget[1]); break;
-    case Kind::TargetScore: txt->text = std::to_string(lm->level.star1); break;
     case Kind::TargetDescription1:
-      if (Stale(static_cast<uint64_t>(lm->level.target) << 32 | static_cast<uint32_t>(lm->level.star1),
-                Localisation::TableVersion()))
-        shown_ = GoalSentence(*lm);
+      if (Stale(GoalKey(*lm), Localisation::TableVersion())) shown_ = GoalSentence(*lm);
       Show(shown_);
       break;
     default: break;
   }
+}
+
+long Counter_::QuietFrames(const QuietSpan& span) { return Steady() ? span.frames : 0; }
+
+bool Counter_::Steady() {
+  if (!txt) return true;
+  const LevelManager* lm = LevelManager::THIS;
+  if (const std::optional<int> n = PlainNumber()) return txt->text == std::to_string(*n);
+  switch (kind_) {
+    case Kind::Unknown: return true;
+    // A memo that is still good leaves the label as it is; one gone stale is made again.
+    case Kind::BestScore:
+      return memoValid_ && memoA_ == PrefsRevision() && memoB_ == Localisation::TableVersion() && txt->text == shown_;
+    case Kind::Level: return memoValid_ && memoA_ == PrefsRevision() && memoB_ == 0 && txt->text == shown_;
+    default: break;
+  }
+  if (!lm) return true;
+  switch (kind_) {
+    case Kind::Limit: return LimitSteady();
+    case Kind::TargetDescription1:
+      return memoValid_ && memoA_ == GoalKey(*lm) && memoB_ == Localisation::TableVersion() && txt->text == shown_;
+    default: return true;
+  }
+}
+
+bool Counter_::Colored(bool alerting) const {
+  return txt->color == (alerting ? kAlertText : kNormalText) &&
+         txt->style.outlineColor == (alerting ? kAlertOutline : kNormalOutline);
+}
+
+bool Counter_::LimitSteady() const {
+  const LevelManager* lm = LevelManager::THIS;
+  const Vector3 scale = transform().localScale;
+  const int limit = lm->level.Limit;
+  if (lm->level.limitType == LIMIT::TIME) {
+    const bool alerting = lm->gameStatus() == GameState::Playing && limit <= kTimeAlertSeconds;
+    // The warning repeats with the clock: the frames step on while it is due.
+    return !alerting && limit == shownSeconds_ && !shownTime_.empty() && txt->text == shownTime_ &&
+           scale == Vector3{kTimeLimitScale, kTimeLimitScale, 1} && Colored(false);
+  }
+  if (txt->text != std::to_string(std::max(0, limit)) || scale != Vector3{1, 1, 1}) return false;
+  return limit > kMovesAlert ? Colored(false) && !alert : Colored(true) && alert;
 }
 
 void Counter_::ShowLimit() {

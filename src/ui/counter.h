@@ -3,6 +3,7 @@
 // "TargetIngr1", ...) and refreshes every frame from the level controller and the player state;
 // MovesLabel names the kind of limit above the "Limit" number.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -10,6 +11,7 @@
 
 namespace bg {
 
+class LevelManager;
 class Text;
 
 class Counter_ : public Component {
@@ -50,6 +52,7 @@ class Counter_ : public Component {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 
   // "mm:ss" for a number of seconds (negative counts as 0).
   static std::string FormatTime(int seconds);
@@ -57,6 +60,13 @@ class Counter_ : public Component {
  private:
   void ShowLimit();
   void SetColors(bool alerting);
+  // The number a label of a plain count shows (nothing for the other kinds).
+  std::optional<int> PlainNumber() const;
+  static uint64_t GoalKey(const LevelManager& lm);
+  // Whether this frame's Update would leave everything as it is.
+  bool Steady();
+  bool LimitSteady() const;
+  bool Colored(bool alerting) const;
   Kind kind_ = Kind::Unknown;
   int shownSeconds_ = 0;
   std::string shownTime_;

@@ -28,5 +28,8 @@ void EventsListener::OnDisable() {
 }
 
 void EventsListener::LateUpdate() { AnalyticsService::Current().Flush(); }
+long EventsListener::QuietFrames(const QuietSpan& span) {
+  return AnalyticsService::Current().HoldsBack() ? 0 : span.frames;
+}
 
 }  // namespace bg

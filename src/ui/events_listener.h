@@ -16,6 +16,7 @@ class EventsListener : public Component {
   void OnDisable() override;
   // What the frame sent is handed on once the frame's work is done.
   void LateUpdate() override;
+  long QuietFrames(const QuietSpan& span) override;
 };
 
 }  // namespace bg

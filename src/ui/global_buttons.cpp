@@ -13,12 +13,20 @@ void Click() {
   if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("click");
 }
 
+bool GemsSold() {
+  const LevelManager* lm = LevelManager::THIS;
+  return !lm || lm->boosts.enableInApps;
+}
+
 }  // namespace
 
 void GemsPlus::Update() {
-  const LevelManager* lm = LevelManager::THIS;
-  const bool sold = !lm || lm->boosts.enableInApps;
+  const bool sold = GemsSold();
   if (plus && plus->activeSelf() != sold) plus->SetActive(sold);
+}
+
+long GemsPlus::QuietFrames(const QuietSpan& span) {
+  return !plus || plus->activeSelf() == GemsSold() ? span.frames : 0;
 }
 
 void OpenGemsShop() {

@@ -14,6 +14,7 @@ class GemsPlus : public Component {
   Ref<GameObject> plus;
   void OnEnable() override { Update(); }
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 };
 
 // Plays the click and opens "GemsShop", while gems are sold.

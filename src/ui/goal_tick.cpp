@@ -12,4 +12,9 @@ void GoalTick::Update() {
   if (tick->activeSelf() != done) tick->SetActive(done);
 }
 
+long GoalTick::QuietFrames(const QuietSpan& span) {
+  const LevelManager* lm = LevelManager::THIS;
+  return !tick || !lm || tick->activeSelf() == GoalPartDone(lm->goalProgress(), goal) ? span.frames : 0;
+}
+
 }  // namespace bg

@@ -16,6 +16,7 @@ class GoalTick : public Component {
   Ref<GameObject> tick;
 
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 };
 
 }  // namespace bg

@@ -34,6 +34,10 @@ void GUIEvents::Update() {
   if (IsSocialButton(gameObject()->name) && !SocialEnabled()) gameObject()->SetActive(false);
 }
 
+long GUIEvents::QuietFrames(const QuietSpan& span) {
+  return IsSocialButton(gameObject()->name) && !SocialEnabled() ? 0 : span.frames;
+}
+
 void GUIEvents::Play() {
   Click();
   // A second press while the first is under way would start a second sequence and a second load.

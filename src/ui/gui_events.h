@@ -22,6 +22,7 @@ class GUIEvents : public Component {
   void Share() {}
 
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 
   // Whether the object of this name is one of the social buttons.
   static bool IsSocialButton(const std::string& objectName);

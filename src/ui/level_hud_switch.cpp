@@ -19,6 +19,9 @@ void LevelHudSwitch::OnDisable() {
 void LevelHudSwitch::OnDestroy() { OnDisable(); }
 void LevelHudSwitch::Start() { Refresh(); }
 void LevelHudSwitch::Update() { Refresh(); }
+long LevelHudSwitch::QuietFrames(const QuietSpan& span) {
+  return !hud || hud->activeSelf() == Wanted() ? span.frames : 0;
+}
 
 bool LevelHudSwitch::Wanted() const {
   const LevelManager* lm = LevelManager::THIS;

@@ -19,6 +19,7 @@ class LevelHudSwitch : public Component {
   void OnDestroy() override;
   void Start() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 
  private:
   bool Wanted() const;

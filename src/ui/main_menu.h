@@ -40,6 +40,7 @@ class MainMenu : public Component {
 class MainMenuExite : public Component {
  public:
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override { return span.frames; }  // waits for the key
 };
 
 }  // namespace bg

@@ -7,6 +7,15 @@
 
 namespace bg {
 
+long ProgressNotSavedNotice::QuietFrames(const QuietSpan& span) {
+  // While saves fail the frames step on: the notice and the retries keep their own times.
+  if (PlayerPrefs::Store()->SaveFailing() || told_) return 0;
+  // Until the next look at the file, on the clock as the frame reads it.
+  const double checkAt = checkAt_;
+  return span.FramesWhile(
+      [checkAt](double, double real) { return static_cast<double>(static_cast<float>(real)) < checkAt; });
+}
+
 void ProgressNotSavedNotice::Update() {
   // Real time: a paused game keeps trying too.
   const double now = Time::unscaledTime();

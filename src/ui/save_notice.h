@@ -19,6 +19,7 @@ class ProgressNotSavedNotice : public Component {
   float checkSeconds = 2;  // between looks at the file while saving works
 
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 
  private:
   bool told_ = false;  // in this run of failures

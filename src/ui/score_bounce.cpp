@@ -14,4 +14,6 @@ void ScoreBounce::Update() {
   shown_ = LevelManager::Score;
 }
 
+long ScoreBounce::QuietFrames(const QuietSpan& span) { return LevelManager::Score == shown_ ? span.frames : 0; }
+
 }  // namespace bg

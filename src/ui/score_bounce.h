@@ -11,6 +11,7 @@ class ScoreBounce : public Component {
 
   void OnEnable() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 
  private:
   int shown_ = 0;

@@ -1,5 +1,6 @@
 #include "app/common/autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -129,6 +130,10 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
       }
       continue;
     }
+    // Frames in which nothing happens pass at once; never near the time limit, which they could pass.
+    const TimeState& t = game.world().time;
+    const double left = o.maxGameSeconds - (t.time - start);
+    game.SkipQuietFrames(static_cast<long>(left / (HeadlessBackend::kFrameTime * std::max(1.0, t.timeScale))) - 2);
     game.RunFrame();
   }
   return finish();

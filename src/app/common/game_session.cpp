@@ -102,10 +102,29 @@ void HeadlessGame::RunFrames(int n) {
   for (int i = 0; i < n; ++i) RunFrame();
 }
 
+long HeadlessGame::SkipQuietFrames(long maxFrames) {
+  if (!quietSkips || maxFrames <= 0 || backend_.beforeFrame || backend_.WantsFrame()) return 0;
+  if (HttpClient::Instance().Unclaimed() > 0) return 0;
+  return world().SkipQuietFrames(HeadlessBackend::kFrameTime, maxFrames);
+}
+
 namespace {
 
 // Length of the frame just run on the game's clock; a paused frame counts with its real length.
 double ClockStep(const TimeState& t) { return t.timeScale > 0 ? t.deltaTime : t.unscaledDeltaTime; }
+
+// What ClockStep will say of the next frame while nothing changes the time scale.
+double NextClockStep(const TimeState& t) {
+  const double dt = std::clamp(HeadlessBackend::kFrameTime, 0.0, t.maximumDeltaTime);
+  return t.timeScale > 0 ? dt * t.timeScale : dt;
+}
+
+// Frames that can surely pass before `elapsed`, growing by `step` a frame, reaches `limit`: a
+// couple fewer than the division says, so that rounding never takes one too many.
+long FramesBefore(double elapsed, double limit, double step) {
+  if (!(step > 0) || !(limit - elapsed < 1e12)) return 0;
+  return static_cast<long>((limit - elapsed) / step) - 2;
+}
 
 // The play button of a window: the active button named "Play", else one whose name says "play".
 Button* PlayButtonOf(const GameObject* menu) {
@@ -131,6 +150,9 @@ bool SameRect(const UIRect& a, const UIRect& b) {
 void HeadlessGame::RunSeconds(double s) {
   double elapsed = 0;
   while (elapsed + 1e-9 < s) {
+    const double step = NextClockStep(world().time);
+    // Frames passed over count as the frames they stand for, the last one of the wait run as ever.
+    for (long skipped = SkipQuietFrames(FramesBefore(elapsed, s, step)); skipped > 0; --skipped) elapsed += step;
     RunFrame();
     elapsed += ClockStep(world().time);
   }
@@ -176,6 +198,10 @@ bool HeadlessGame::Settle(double maxSeconds) {
   }
   while (!BoardStill()) {
     if (elapsed > maxSeconds) return false;
+    // Frames with nothing in them leave the board as it is: only the time limit can end them.
+    const double step = NextClockStep(world().time);
+    for (long skipped = SkipQuietFrames(FramesBefore(elapsed, maxSeconds, step)); skipped > 0; --skipped)
+      elapsed += step;
     RunFrame();
     elapsed += ClockStep(world().time);
   }

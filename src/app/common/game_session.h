@@ -79,6 +79,12 @@ class HeadlessGame {
 
   void RunFrame();
   void RunFrames(int n);
+  // Passes over up to `maxFrames` frames in which nothing would happen, in one step of the clock
+  // (see World::SkipQuietFrames), and returns how many; 0 while a frame hook, drawing or a network
+  // request is under way, or when `quietSkips` is off. Each frame passed over stands for one
+  // RunFrame on the clock.
+  long SkipQuietFrames(long maxFrames);
+  bool quietSkips = true;
   // S seconds of the game's clock, frame by frame. Frames of a paused game (time scale 0) count
   // with their real length, so a wait always ends while game time stands still.
   void RunSeconds(double s);

@@ -101,6 +101,9 @@ class Item : public Component {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;  // steps the breathing
+  // The breathing changes only the piece's own scale, which nothing reads before it is drawn.
+  long QuietFrames(const QuietSpan& span) override { return inUpdatePass() ? 0 : span.frames; }
+  void CatchUp(const QuietSpan& span) override;
   void OnDisable() override;
 
   // ---- swap
@@ -176,7 +179,7 @@ class Item : public Component {
     bool trigger;
   };
   std::vector<Breath> breaths_;
-  void Breathe(Breath& b);
+  void Breathe(Breath& b, float deltaTime);
 };
 
 // On the pooled explosion effect: forwards the end of its animation to the piece it was lent to.

@@ -219,14 +219,14 @@ void Item::StartIdleAnim() { AnimIdleStart(); }
 void Item::AnimIdleStart() {
   if (gameObject()->destroyed() || !gameObject()->activeInHierarchy()) return;
   Breath b{xScale_ - 0.05f, xScale_, Random::Range(0.02f, 0.07f), false};
-  Breathe(b);
+  Breathe(b, Time::deltaTime());
   transform().localScale = {xScale_, yScale_, 1};
   breaths_.push_back(b);
   SetWantsFixedUpdate(true);
 }
 
-void Item::Breathe(Breath& b) {
-  const float step = Time::deltaTime() * b.speed;
+void Item::Breathe(Breath& b, float deltaTime) {
+  const float step = deltaTime * b.speed;
   if (!b.trigger) {
     if (xScale_ > b.xScaleDest1) {
       xScale_ -= step;
@@ -250,8 +250,16 @@ void Item::FixedUpdate() {
     SetWantsFixedUpdate(false);
     return;
   }
-  for (Breath& b : breaths_) Breathe(b);
+  for (Breath& b : breaths_) Breathe(b, Time::deltaTime());
   // Once for all its instances: each of them would set the same scale in turn.
+  transform().localScale = {xScale_, yScale_, 1};
+}
+
+void Item::CatchUp(const QuietSpan& span) {
+  if (breaths_.empty() || span.fixedSteps == 0) return;
+  const float dt = static_cast<float>(span.fixedDeltaTime);
+  for (long i = 0; i < span.fixedSteps; ++i)
+    for (Breath& b : breaths_) Breathe(b, dt);
   transform().localScale = {xScale_, yScale_, 1};
 }
 

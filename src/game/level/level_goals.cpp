@@ -37,9 +37,6 @@ constexpr float kIngr1X = -105.2f;
 constexpr float kIngr2X = 33.5f;
 constexpr float kFlightEnd = 0.5f;
 constexpr const char* kFlightLandedTrigger = "Collected";
-// Frames add up to a second with a rounding error either way; a second short by less than this is
-// a second.
-constexpr double kTickSlack = 1e-4;
 
 void Show(GameObject* g, bool on) {
   if (g) g->SetActive(on);
@@ -343,7 +340,8 @@ void LevelManager::InitTargets() {
 Routine LevelManager::TimeTick() {
   // Starting a countdown retires any other: each one runs only while it is the latest.
   const int run = ++timeTickRun_;
-  double ticking = 0;  // seconds of the clock since its last tick
+  ticking_ = 0;
+  tickWaiting_ = false;
   for (;;) {
     if (run != timeTickRun_) co_return;
     if (gameStatus() == GameState::Playing && level.limitType == LIMIT::TIME) {
@@ -351,15 +349,21 @@ Routine LevelManager::TimeTick() {
       if (IsAllItemsFallDown()) CheckWinLose();
     }
     if (gameStatus() == GameState::Map) co_return;
-    // The seconds a player spends in a shop over the board are not the level's: what they buy
-    // there (more time) must still be there to use when they come back.
-    do {
-      co_await NextFrame();
-      if (!ShopOpen()) ticking += Time::deltaTime();
-    } while (ticking < 1 - kTickSlack);
-    ticking = std::max(0.0, ticking - 1);
+    tickWaiting_ = true;
+    co_await WaitUntilFrameByFrame([this, run] {
+      if (run != timeTickRun_) return true;
+      if (TickRuns()) ticking_ += Time::deltaTime();
+      return ticking_ >= 1 - kTickSlack;
+    });
+    if (run != timeTickRun_) co_return;
+    tickWaiting_ = false;
+    ticking_ = std::max(0.0, ticking_ - 1);
   }
 }
+
+// The seconds a player spends in a shop over the board are not the level's: what they buy there
+// (more time) must still be there to use when they come back.
+bool LevelManager::TickRuns() const { return !ShopOpen(); }
 
 GoalProgress LevelManager::goalProgress() const {
   GoalProgress g;

@@ -76,6 +76,36 @@ void LevelManager::Update() {
   }
 }
 
+long LevelManager::QuietFrames(const QuietSpan& span) {
+  const float step = static_cast<float>(span.deltaTime);
+  long frames = span.frames;
+  if (gameStatus() == GameState::Playing) {
+    // Until the frame whose blink draws the next piece.
+    float timer = blinking.blinkTimer;
+    for (long k = 0; k < frames; ++k) {
+      timer -= step;
+      if (timer <= 0) frames = k;
+    }
+  }
+  // Until the frame that ticks the level's clock.
+  if (tickWaiting_ && ticking_ < 1 - kTickSlack && TickRuns()) {
+    double t = ticking_;
+    for (long k = 0; k < frames; ++k) {
+      t += step;
+      if (t >= 1 - kTickSlack) frames = k;
+    }
+  }
+  return frames;
+}
+
+void LevelManager::CatchUp(const QuietSpan& span) {
+  const float step = static_cast<float>(span.deltaTime);
+  if (gameStatus() == GameState::Playing)
+    for (long k = 0; k < span.frames; ++k) blinking.blinkTimer -= step;
+  if (tickWaiting_ && ticking_ < 1 - kTickSlack && TickRuns())
+    for (long k = 0; k < span.frames; ++k) ticking_ += step;
+}
+
 void LevelManager::OnDestroy() {
   // The settlings of the board hold this controller.
   if (boardSettling_) boardSettling_->StopAllCoroutines();

@@ -208,6 +208,8 @@ class LevelManager : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
+  void CatchUp(const QuietSpan& span) override;
   void OnDestroy() override;
 
  private:
@@ -224,6 +226,14 @@ class LevelManager : public Component {
   bool dragBlocked = false;
   Coroutine timeTick_;
   int timeTickRun_ = 0;  // which countdown is the live one
+  // The live countdown's seconds of the clock since its last tick, counted each frame while it
+  // waits for the next one (`tickWaiting_`).
+  double ticking_ = 0;
+  // Frames add up to a second with a rounding error either way; a second short by less than this
+  // is a second.
+  static constexpr double kTickSlack = 1e-4;
+  bool tickWaiting_ = false;
+  bool TickRuns() const;  // the level's clock runs this frame
   int resolving_ = 0;
   Ref<BoardSettling> boardSettling_;  // made with each board (level_board.cpp)
 };

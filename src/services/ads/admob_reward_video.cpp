@@ -92,6 +92,14 @@ void AdMobRewardVideo::Update() {
   }
 }
 
+long AdMobRewardVideo::QuietFrames(const QuietSpan& span) {
+  if (!AdMobWrapper::Enabled()) return span.frames;
+  if (Leaving || Ready || Rewarded || Closed) return 0;
+  if (retryAt < 0) return span.frames;
+  const double at = retryAt;
+  return span.FramesWhile([at](double, double real) { return real < at; });
+}
+
 void AdMobRewardVideo::ShowRewardVideo() {
   if (AdMobWrapper::Enabled() && rewardBasedVideoAd && rewardBasedVideoAd->IsLoaded()) rewardBasedVideoAd->Show();
 }

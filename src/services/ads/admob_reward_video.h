@@ -24,6 +24,7 @@ class AdMobRewardVideo : public Component {
 
   void Awake() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
 
   static void PrecacheRewardVideo();
   static void SubscribeToEvents();

@@ -412,6 +412,7 @@ void GameDataManager::MarkLoginRefused() {
 
 bool GameDataManager::OnlineSaveBehind() { return retries[0].behind || retries[1].behind; }
 
+bool GameDataManager::BehindNoticeDue() { return behindNoticeDue; }
 bool GameDataManager::TakeBehindNotice() { return std::exchange(behindNoticeDue, false); }
 
 void GameDataManager::Update(double now) {

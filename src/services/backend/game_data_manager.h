@@ -92,6 +92,7 @@ class GameDataManager {
   static bool LoginRefused() { return loginRefused; }
   // True once each time the online save falls behind: when the player is to be told.
   static bool TakeBehindNotice();
+  static bool BehindNoticeDue();
   // The logout's side: the key, the backend's hashes and the uploads waiting are forgotten, so
   // that nothing more is sent for that account.
   static void ForgetLogin();

@@ -72,6 +72,14 @@ void NetworkManager::Update() {
   }
 }
 
+long NetworkManager::QuietFrames(const QuietSpan& span) {
+  // Logged in, the uploads' retries keep their own times: the frames step on.
+  if (GameDataManager::key || GameDataManager::LoginRefused() || GameDataManager::BehindNoticeDue()) return 0;
+  if (!behindNotice || !behindNotice->activeSelf()) return span.frames;
+  const double at = hideNoticeAt_;
+  return span.FramesWhile([at](double, double real) { return real < at; });
+}
+
 void NetworkManager::OnDestroy() {
   if (THIS == this) THIS = nullptr;
 }

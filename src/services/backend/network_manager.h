@@ -56,6 +56,7 @@ class NetworkManager : public Component {
 
   void Start() override;
   void Update() override;
+  long QuietFrames(const QuietSpan& span) override;
   void OnDestroy() override;
 
   // Back to how a new run finds the statics.

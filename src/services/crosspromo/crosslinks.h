@@ -113,6 +113,8 @@ class CrosspromoCanvas : public Component {
 
   void Awake() override;
   void Update() override;
+  // The layout it keeps is a function of the screen alone, made again every frame.
+  long QuietFrames(const QuietSpan& span) override { return span.frames; }
   void GetCurrentResolution();
   float ScaleFactor() const;
   // A screen point (pixels, y up from the lower-left corner) as a point of the content.
