@@ -1,8 +1,10 @@
 // The game flow's screens: a frame of the map standing still (where the game idles between levels), a
-// frame with a window open over it, and switching from the map into a built level and back.
+// frame with a window open over it, switching from the map into a built level and back, and the
+// headless game waiting on the map and on a board at rest (what a script's wait costs).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/raster.h"
 #include "engine/render.h"
@@ -55,6 +57,25 @@ void BM_MapToBuiltLevelAndBack(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapToBuiltLevelAndBack)->Unit(benchmark::kMillisecond);
+
+// Ten seconds of game time waited (Arg 0: on the map; Arg 1: on level 3's board at rest, which
+// breathes and blinks), in game seconds per wall second.
+void BM_HeadlessWait(benchmark::State& state) {
+  bg::HeadlessGame g(bg::GameSetup{});
+  std::string error;
+  const bool started = state.range(0) == 0 ? g.OpenMap(error) : g.StartLevel(3, error);
+  if (!started) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    g.RunSeconds(10);
+    seconds += 10;
+  }
+  state.counters["game_s_per_wall_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessWait)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,17 @@
 #include "engine/resources.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -28,17 +35,92 @@ bool SafeRelative(const std::string& path) {
   return !path.empty();
 }
 
+// Folders as last listed, so that finding a resource costs one look at its folder instead of one
+// for each name it may have (the map asks after every level's file each time it is shown). A
+// listing stands while the folder is the same one with the same change time, and only once that
+// time lies a few seconds before the listing was read: a name added or taken away in the same
+// tick of the file system's clock as the reading cannot hide behind a time that did not move.
+class FolderListings {
+ public:
+  enum class Kind { Missing, RegularFile, Ask };  // Ask: a link, or a folder that cannot be listed
+  // What each of `names` is in `folder`, from one look at the folder.
+  template <size_t N>
+  std::array<Kind, N> Look(const fs::path& folder, const std::array<std::string, N>& names) {
+    std::array<Kind, N> kinds;
+    kinds.fill(Kind::Missing);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kinds;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Listing& l = listings_[folder.string()];
+    if (!l.trusted || l.dev != st.st_dev || l.ino != st.st_ino || l.mtime.tv_sec != st.st_mtim.tv_sec ||
+        l.mtime.tv_nsec != st.st_mtim.tv_nsec) {
+      if (!Read(folder, st, l)) {
+        kinds.fill(Kind::Ask);
+        return kinds;
+      }
+    }
+    for (size_t i = 0; i < N; ++i) {
+      const auto it = l.types.find(names[i]);
+      if (it == l.types.end()) continue;
+      if (it->second == DT_REG) kinds[i] = Kind::RegularFile;
+      if (it->second == DT_LNK || it->second == DT_UNKNOWN) kinds[i] = Kind::Ask;
+    }
+    return kinds;
+  }
+
+ private:
+  struct Listing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{};
+    bool trusted = false;
+    std::unordered_map<std::string, unsigned char> types;
+  };
+  static constexpr time_t kSettledSeconds = 3;
+
+  static bool Read(const fs::path& folder, const struct stat& st, Listing& l) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return false;
+    l.types.clear();
+    while (const dirent* e = ::readdir(d)) l.types.emplace(e->d_name, e->d_type);
+    ::closedir(d);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    l.dev = st.st_dev;
+    l.ino = st.st_ino;
+    l.mtime = st.st_mtim;
+    // A folder changed just now is listed again at the next look.
+    l.trusted = now.tv_sec - st.st_mtim.tv_sec >= kSettledSeconds;
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Listing> listings_;
+};
+
+FolderListings& Listings() {
+  static FolderListings listings;
+  return listings;
+}
+
 std::optional<std::string> FindIn(const std::string& dir, const std::string& path) {
   if (dir.empty()) return std::nullopt;
-  fs::path base = fs::path(dir) / path;
-  if (auto f = ExistingFile(base)) return f;
-  for (const char* ext : {".txt", ".xml", ".bytes", ".png"}) {
+  const fs::path base = fs::path(dir) / path;
+  static constexpr std::array<const char*, 5> kEndings = {"", ".txt", ".xml", ".bytes", ".png"};
+  std::array<std::string, kEndings.size()> names;
+  const std::string leaf = base.filename().string();
+  for (size_t i = 0; i < kEndings.size(); ++i) names[i] = leaf + kEndings[i];
+  const auto kinds = Listings().Look(base.parent_path(), names);
+  for (size_t i = 0; i < kEndings.size(); ++i) {
     fs::path p = base;
-    p += ext;
-    if (auto f = ExistingFile(p)) return f;
+    p += kEndings[i];
+    if (kinds[i] == FolderListings::Kind::RegularFile) return p.string();
+    if (kinds[i] == FolderListings::Kind::Ask)
+      if (auto f = ExistingFile(p)) return f;
   }
   return std::nullopt;
 }
+
 }  // namespace
 
 namespace Resources {
