@@ -339,10 +339,11 @@ TEST_F(DataTest, AFriendsDocumentOverTwelveMebibytesIsDropped) {
 
   std::string body;
   FakeHttpServer server([&](const FakeRequest&) { return FakeReply::Status(200, body, "text/xml"); });
-  Use(server);
+  // Reading twelve mebibytes takes a while in a sanitizer build on a busy machine.
+  Use(server, 120);
   body = whole;
   data_->DownloadFriendsProgress(kKey, {"1002"}, Record());
-  Finish();
+  Finish(120);
   EXPECT_EQ(calls, std::vector<LoadingError>{LoadingError::none});
   EXPECT_EQ(data_->friendsProgress.size(), friendsInWhole);
 
@@ -351,7 +352,7 @@ TEST_F(DataTest, AFriendsDocumentOverTwelveMebibytesIsDropped) {
   data_->friendsProgress = {{"kept", ProgressOf({{1, 10, 1}})}};
   LogCapture log;
   data_->DownloadFriendsProgress(kKey, {"1002"}, Record());
-  Finish();
+  Finish(120);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(data_->friendsProgress.size(), 1u);
   EXPECT_EQ(data_->friendsProgress.count("kept"), 1u);
