@@ -6,23 +6,33 @@
 namespace bg {
 namespace {
 
-// The look-ahead's source of random choices. The pieces that drop in are asked for with no colour
-// to choose from, and get one of their own that lines up with nothing: what the refill brings is
-// unknown, so it neither scores nor clears.
-class UnknownRefills final : public RandomSource {
+// What the look-ahead takes the refill to be: each piece that drops in gets a colour of its own that
+// lines up with nothing. What the refill brings is unknown, so it neither scores nor clears.
+class UnknownRefills final : public SettleDraws {
  public:
-  explicit UnknownRefills(BotRandom& random) : random_(random) {}
-  int Range(int lo, int hi) override {
-    if (hi > lo) return lo + random_.Below(hi - lo);
-    return kFirstUnknown + (next_++ % kUnknownColours);
+  bool Refill(int, PieceState& piece) override {
+    piece = PieceState{};
+    piece.colour = kFirstUnknown + (next_++ % kUnknownColours);
+    return true;
   }
+  bool Special(const std::vector<int>&, int&, ItemsTypes&) override { return false; }
+  bool Stripe(int, ItemsTypes&) override { return false; }
 
  private:
   // Above the ordinary colours and clear of the colour bomb's and the ingredients'.
   static constexpr int kFirstUnknown = 100;
   static constexpr int kUnknownColours = kColorBombColor - kFirstUnknown;
-  BotRandom& random_;
   int next_ = 0;
+};
+
+// The look-ahead's own choices (which cell of a line becomes the special piece) come from a fixed
+// generator, so every candidate is judged alike.
+class FixedChoices final : public RandomSource {
+ public:
+  int Range(int lo, int hi) override { return hi > lo ? lo + random_.Below(hi - lo) : lo; }
+
+ private:
+  BotRandom random_{1};
 };
 
 int CountColour(const BoardState& b, int colour) {
@@ -102,13 +112,12 @@ BotGoal GoalOf(const LevelManager& lm) {
 
 BotValue JudgeBotMove(const BoardState& board, const BotMove& m, const BotGoal& goal) {
   BoardState copy = board;
-  // The look-ahead's own choices (which cell of a line becomes the special piece) come from a
-  // fixed generator, so every candidate is judged alike.
-  BotRandom fixed(1);
-  UnknownRefills random(fixed);
+  FixedChoices random;
+  UnknownRefills refills;
   SettleRules rules;
-  rules.colours = 0;  // every refill is unknown
-  const SettleResult r = PlayMove(copy, m.col, m.row, m.dc, m.dr, rules, random);
+  rules.colours = goal.colours;
+  rules.target = goal.target;
+  const SettleResult r = PlayMove(copy, m.col, m.row, m.dc, m.dr, rules, random, &refills);
   BotValue v;
   v.kept = r.kept;
   v.score = r.score;
