@@ -323,8 +323,10 @@ void Monkey::Act() {
   if (lm && lm->gameStatus() == GameState::Map) now.spots = MapSpotsOnScreen(*game_);
   now.ready = game_->ReadyForMove();
   // Now and then the player settles down to play for a while, which takes the game deep: levels
-  // won, the next ones opened, the completion and failure windows met.
-  if (--moodSteps_ <= 0) {
+  // won, the next ones opened, the completion and failure windows met. The mood changes between
+  // levels, so a level begun in earnest is played out in earnest.
+  const bool inLevel = lm && lm->gameStatus() != GameState::Map;
+  if (--moodSteps_ <= 0 && !(keen_ && inLevel)) {
     keen_ = Pick(2) == 0;
     moodSteps_ = 50 + Pick(250);
   }
@@ -351,6 +353,11 @@ void Monkey::Click(GameObject& target) {
 void Monkey::Forward(const Offer& now) {
   std::vector<Button*> on;
   std::copy_if(now.buttons.begin(), now.buttons.end(), std::back_inserter(on), LeadsOn);
+  // Of what leads on, the next level and Play lead furthest.
+  std::vector<Button*> furthest;
+  std::copy_if(on.begin(), on.end(), std::back_inserter(furthest),
+               [](const Button* b) { return b->gameObject()->name == "Next" || b->gameObject()->name == "Play"; });
+  if (!furthest.empty()) on = furthest;
   MapLevel* top = nullptr;
   for (GameObject* spot : now.spots)
     if (MapLevel* l = spot->GetComponent<MapLevel>(); l && !l->IsLocked && (!top || l->Number > top->Number)) top = l;
