@@ -66,7 +66,7 @@ bool AI::FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch) 
       cell.wire = sq->type == SquareTypes::WIREBLOCK;
       cell.canGoInto = sq->CanGoInto();
       if (Item* it = sq->item.get()) {
-        scratch.items[static_cast<size_t>(r * cols + c)] = it;
+        scratch.items[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = it;
         cell.hasPiece = true;
         cell.colour = it->COLOR;
         if (colors < 0) colors = static_cast<int>(it->items.size());

@@ -22,8 +22,12 @@ struct HintGrid {
   std::vector<HintCell> cells;  // row * cols + col
 
   void Resize(int c, int r);
-  HintCell& at(int col, int row) { return cells[static_cast<size_t>(row * cols + col)]; }
-  const HintCell& at(int col, int row) const { return cells[static_cast<size_t>(row * cols + col)]; }
+  HintCell& at(int col, int row) {
+    return cells[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
+  }
+  const HintCell& at(int col, int row) const {
+    return cells[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
+  }
 };
 
 // One move found: cells are row * cols + col.

@@ -140,6 +140,103 @@ bool ForEachLevelLine(std::string_view text, const std::function<bool(int, std::
   return true;
 }
 
+namespace {
+
+// One board row into the records of `gridRow`; the fault, or "" once the row is stored. A row with
+// a fault stores nothing.
+std::string ParseGridRow(std::string_view line, int gridRow, LevelFile& level) {
+  const auto tokens = SplitDropEmpty(line, ' ');
+  std::vector<std::pair<size_t, SquareBlocks>> writes;
+  writes.reserve(tokens.size());
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    std::string_view tok = tokens[i];
+    if (tok.size() < 2) return "cell token '" + Printable(tok) + "' is shorter than two characters";
+    if (!IsDigit(tok[0]) || !IsDigit(tok[1]))
+      return "cell token '" + Printable(tok) + "' does not start with two digits";
+    const size_t index = static_cast<size_t>(gridRow) * static_cast<size_t>(level.maxCols) + i;
+    if (index >= level.levelSquaresFile.size())
+      return "cell token '" + Printable(tok) + "' (column " + std::to_string(i + 1) + ") falls past the end of the " +
+             std::to_string(level.maxCols) + "x" + std::to_string(level.maxRows) + " board";
+    writes.push_back(
+        {index, SquareBlocks{static_cast<SquareTypes>(tok[0] - '0'), static_cast<SquareTypes>(tok[1] - '0')}});
+  }
+  for (const auto& [index, record] : writes) level.levelSquaresFile[index] = record;
+  return "";
+}
+
+// A key line into the values it sets; the fault, or "" once it is read. `resized` tells that a SIZE
+// line replaced the board records.
+std::string ParseKeyLine(LevelLineKind kind, std::string_view line, LevelFile& level, bool& resized) {
+  const char* key = LevelKeyText(kind);
+  const std::string value(Trim(RemoveAll(line, key)));
+  const auto notInteger = [&](std::string_view part) {
+    return std::string(key) + " value '" + Printable(part) + "' is not a decimal integer";
+  };
+
+  if (kind == LevelLineKind::Mode || kind == LevelLineKind::ColorLimit) {
+    int v = 0;
+    if (!TryParseDecimalInt(value, v)) return notInteger(value);
+    if (kind == LevelLineKind::Mode)
+      level.target = static_cast<Target>(v);
+    else
+      level.colorLimit = v;
+    return "";
+  }
+
+  const auto parts = SplitDropEmpty(value, '/');
+  const bool isList = kind == LevelLineKind::CollectCount || kind == LevelLineKind::CollectItems;
+  const size_t needed = kind == LevelLineKind::Stars ? 3 : isList ? 0 : 2;
+  if (parts.size() < needed)
+    return std::string(key) + " needs " + std::to_string(needed) + " parts separated by '/', found " +
+           std::to_string(parts.size());
+  if (isList && parts.size() > 2)
+    return std::string(key) + " has " + std::to_string(parts.size()) + " parts; a level has at most two goals";
+  // Only the parts a key uses are read; extra parts of SIZE, LIMIT and STARS are ignored.
+  const size_t used = isList ? parts.size() : needed;
+  std::array<int, 3> v{};
+  for (size_t i = 0; i < used; ++i)
+    if (!TryParseDecimalInt(parts[i], v[i])) return notInteger(parts[i]);
+
+  switch (kind) {
+    case LevelLineKind::Size: {
+      if (v[0] < 1 || v[1] < 1 || v[0] > LevelFile::kMaxBoardSide || v[1] > LevelFile::kMaxBoardSide)
+        return "SIZE " + std::to_string(v[0]) + "/" + std::to_string(v[1]) + " is outside 1.." +
+               std::to_string(LevelFile::kMaxBoardSide) + " cells per side";
+      level.maxCols = v[0];
+      level.maxRows = v[1];
+      level.levelSquaresFile.assign(static_cast<size_t>(level.maxCols) * static_cast<size_t>(level.maxRows),
+                                    SquareBlocks{});
+      resized = true;
+      break;
+    }
+    case LevelLineKind::Limit:
+      level.limitType = static_cast<LIMIT>(v[0]);
+      level.Limit = v[1];
+      break;
+    case LevelLineKind::Stars:
+      level.star1 = v[0];
+      level.star2 = v[1];
+      level.star3 = v[2];
+      break;
+    case LevelLineKind::CollectCount:
+      for (size_t i = 0; i < used; ++i) level.ingrCountTarget[i] = v[i];
+      break;
+    case LevelLineKind::CollectItems:
+      // Read against the goal parsed so far; on other goals the line sets nothing.
+      for (size_t i = 0; i < used; ++i) {
+        if (level.target == Target::COLLECT)
+          level.collectItems[i] = static_cast<CollectItems>(v[i]);
+        else if (level.target == Target::INGREDIENT)
+          level.ingrTarget[i] = static_cast<Ingredients>(v[i]);
+      }
+      break;
+    default: break;
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string ParseLevelText(std::string_view text, LevelFile& level, const std::function<void()>& onResized) {
   std::string error;
   const auto Fail = [&error](int lineNumber, const std::string& what) {
@@ -157,95 +254,18 @@ std::string ParseLevelText(std::string_view text, LevelFile& level, const std::f
       if (gridRow >= level.maxRows)
         return Fail(lineNumber, "board row " + std::to_string(gridRow + 1) + " but SIZE gives only " +
                                     std::to_string(level.maxRows) + " rows");
-      const auto tokens = SplitDropEmpty(line, ' ');
-      std::vector<std::pair<size_t, SquareBlocks>> writes;
-      writes.reserve(tokens.size());
-      for (size_t i = 0; i < tokens.size(); ++i) {
-        std::string_view tok = tokens[i];
-        if (tok.size() < 2)
-          return Fail(lineNumber, "cell token '" + Printable(tok) + "' is shorter than two characters");
-        if (!IsDigit(tok[0]) || !IsDigit(tok[1]))
-          return Fail(lineNumber, "cell token '" + Printable(tok) + "' does not start with two digits");
-        const size_t index = static_cast<size_t>(gridRow) * static_cast<size_t>(level.maxCols) + i;
-        if (index >= level.levelSquaresFile.size())
-          return Fail(lineNumber, "cell token '" + Printable(tok) + "' (column " + std::to_string(i + 1) +
-                                      ") falls past the end of the " + std::to_string(level.maxCols) + "x" +
-                                      std::to_string(level.maxRows) + " board");
-        writes.push_back(
-            {index, SquareBlocks{static_cast<SquareTypes>(tok[0] - '0'), static_cast<SquareTypes>(tok[1] - '0')}});
-      }
-      for (const auto& [index, record] : writes) level.levelSquaresFile[index] = record;
+      const std::string fault = ParseGridRow(line, gridRow, level);
+      if (!fault.empty()) return Fail(lineNumber, fault);
       ++gridRow;
       return true;
     }
-
-    const char* key = LevelKeyText(kind);
-    const std::string value(Trim(RemoveAll(line, key)));
-    const auto notInteger = [&](std::string_view part) {
-      return Fail(lineNumber, std::string(key) + " value '" + Printable(part) + "' is not a decimal integer");
-    };
-
-    if (kind == LevelLineKind::Mode || kind == LevelLineKind::ColorLimit) {
-      int v = 0;
-      if (!TryParseDecimalInt(value, v)) return notInteger(value);
-      if (kind == LevelLineKind::Mode)
-        level.target = static_cast<Target>(v);
-      else
-        level.colorLimit = v;
-      return true;
+    bool resized = false;
+    const std::string fault = ParseKeyLine(kind, line, level, resized);
+    if (resized) {
+      sizeSeen = true;
+      if (onResized) onResized();
     }
-
-    const auto parts = SplitDropEmpty(value, '/');
-    const bool isList = kind == LevelLineKind::CollectCount || kind == LevelLineKind::CollectItems;
-    const size_t needed = kind == LevelLineKind::Stars ? 3 : isList ? 0 : 2;
-    if (parts.size() < needed)
-      return Fail(lineNumber, std::string(key) + " needs " + std::to_string(needed) +
-                                  " parts separated by '/', found " + std::to_string(parts.size()));
-    if (isList && parts.size() > 2)
-      return Fail(lineNumber,
-                  std::string(key) + " has " + std::to_string(parts.size()) + " parts; a level has at most two goals");
-    // Only the parts a key uses are read; extra parts of SIZE, LIMIT and STARS are ignored.
-    const size_t used = isList ? parts.size() : needed;
-    std::array<int, 3> v{};
-    for (size_t i = 0; i < used; ++i)
-      if (!TryParseDecimalInt(parts[i], v[i])) return notInteger(parts[i]);
-
-    switch (kind) {
-      case LevelLineKind::Size: {
-        if (v[0] < 1 || v[1] < 1 || v[0] > LevelFile::kMaxBoardSide || v[1] > LevelFile::kMaxBoardSide)
-          return Fail(lineNumber, "SIZE " + std::to_string(v[0]) + "/" + std::to_string(v[1]) + " is outside 1.." +
-                                      std::to_string(LevelFile::kMaxBoardSide) + " cells per side");
-        level.maxCols = v[0];
-        level.maxRows = v[1];
-        level.levelSquaresFile.assign(static_cast<size_t>(level.maxCols) * static_cast<size_t>(level.maxRows),
-                                      SquareBlocks{});
-        sizeSeen = true;
-        if (onResized) onResized();
-        break;
-      }
-      case LevelLineKind::Limit:
-        level.limitType = static_cast<LIMIT>(v[0]);
-        level.Limit = v[1];
-        break;
-      case LevelLineKind::Stars:
-        level.star1 = v[0];
-        level.star2 = v[1];
-        level.star3 = v[2];
-        break;
-      case LevelLineKind::CollectCount:
-        for (size_t i = 0; i < used; ++i) level.ingrCountTarget[i] = v[i];
-        break;
-      case LevelLineKind::CollectItems:
-        // Read against the goal parsed so far; on other goals the line sets nothing.
-        for (size_t i = 0; i < used; ++i) {
-          if (level.target == Target::COLLECT)
-            level.collectItems[i] = static_cast<CollectItems>(v[i]);
-          else if (level.target == Target::INGREDIENT)
-            level.ingrTarget[i] = static_cast<Ingredients>(v[i]);
-        }
-        break;
-      default: break;
-    }
+    if (!fault.empty()) return Fail(lineNumber, fault);
     return true;
   });
   return error;

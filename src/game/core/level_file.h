@@ -65,7 +65,7 @@ struct LevelFile {
   std::array<CollectItems, 2> collectItems{CollectItems::None, CollectItems::None};
   // row * maxCols + col; an entry without a record means no SIZE line has been read yet.
   std::vector<std::optional<SquareBlocks>> levelSquaresFile =
-      std::vector<std::optional<SquareBlocks>>(kDefaultSide * kDefaultSide);
+      std::vector<std::optional<SquareBlocks>>(static_cast<size_t>(kDefaultSide) * kDefaultSide);
 
   int TargetBlocks() const { return targetBlocks; }
   void TargetBlocks(int value) { targetBlocks = value < 0 ? 0 : value; }

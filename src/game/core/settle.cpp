@@ -39,6 +39,8 @@ class Settler {
   }
 
   void SetOff(SwapCombination combination, int a, int bCell);
+  // A colour bomb swapped with `other`; `a` is the cell the dragged piece went to.
+  void ColourBomb(int bomb, int other, int a);
   void Settle(SwapLead lead);
 
  private:
@@ -88,6 +90,8 @@ class Settler {
   void HitCell(int cell);
   void ClearColumn(int col);
 
+  void ClearLines(const SwapLead& lead);
+  void QueueIngredientsAtTheBottom();
   void Refill();
   void ColourNew(int cell, int exceptColour);
   void SpreadThriving();
@@ -248,50 +252,51 @@ void Settler::ClearColumn(int col) {
   DestroyListed(List(column), false);
 }
 
+void Settler::ColourBomb(int bomb, int other, int a) {
+  const PieceState o = b_.cell(other).piece;
+  if (b_.cell(bomb).piece.kind != ItemsTypes::BOMB || o.kind == ItemsTypes::INGREDIENT) return;
+  std::vector<int> cells;
+  switch (o.kind) {
+    case ItemsTypes::NONE:
+      CellsOfColour(b_, o.colour, cells);
+      DestroyListed(List(cells), false);
+      break;
+    case ItemsTypes::VERTICAL_STRIPPED:
+    case ItemsTypes::HORIZONTAL_STRIPPED:
+    case ItemsTypes::PACKAGE:
+      // Every piece of the colour turns special and stays on the board; each stripe draws its
+      // own direction.
+      CellsOfColour(b_, o.colour, cells);
+      for (int c : cells) {
+        ItemsTypes kind = ItemsTypes::PACKAGE;
+        if (o.kind != ItemsTypes::PACKAGE && !(known_ && known_->Stripe(c, kind)))
+          kind = random_.Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
+        b_.cell(c).piece.kind = kind;
+      }
+      break;
+    case ItemsTypes::BOMB: {
+      // The board goes column by column from the bomb's outward, and settles once the longer
+      // half is done.
+      const int col = b_.ColOf(a);
+      const int right = b_.cols() - col, left = col;
+      for (int i = 0; i < right; ++i) Schedule(now_ + kDoubleBombStep * i, EventKind::Column, col + i, {}, 0);
+      for (int i = 0; i < left; ++i) Schedule(now_ + kDoubleBombStep * i, EventKind::Column, col - 1 - i, {}, 0);
+      Advance(now_);
+      settleAt_ = now_ + kDoubleBombStep * std::max(right, left);
+      break;
+    }
+    default: break;
+  }
+  if (b_.cell(bomb).hasPiece && b_.cell(bomb).piece.kind == ItemsTypes::BOMB) DestroyItem(bomb, false);
+}
+
 void Settler::SetOff(SwapCombination combination, int a, int bCell) {
   // `a` holds the dragged piece, `bCell` its partner; both have changed places already.
-  auto chocoBomb = [&](int bomb, int other) {
-    const PieceState o = b_.cell(other).piece;
-    if (b_.cell(bomb).piece.kind != ItemsTypes::BOMB || o.kind == ItemsTypes::INGREDIENT) return;
-    std::vector<int> cells;
-    switch (o.kind) {
-      case ItemsTypes::NONE:
-        CellsOfColour(b_, o.colour, cells);
-        DestroyListed(List(cells), false);
-        break;
-      case ItemsTypes::VERTICAL_STRIPPED:
-      case ItemsTypes::HORIZONTAL_STRIPPED:
-      case ItemsTypes::PACKAGE:
-        // Every piece of the colour turns special and stays on the board; each stripe draws its
-        // own direction.
-        CellsOfColour(b_, o.colour, cells);
-        for (int c : cells) {
-          ItemsTypes kind = ItemsTypes::PACKAGE;
-          if (o.kind != ItemsTypes::PACKAGE && !(known_ && known_->Stripe(c, kind)))
-            kind = random_.Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
-          b_.cell(c).piece.kind = kind;
-        }
-        break;
-      case ItemsTypes::BOMB: {
-        // The board goes column by column from the bomb's outward, and settles once the longer
-        // half is done.
-        const int col = b_.ColOf(a);
-        const int right = b_.cols() - col, left = col;
-        for (int i = 0; i < right; ++i) Schedule(now_ + kDoubleBombStep * i, EventKind::Column, col + i, {}, 0);
-        for (int i = 0; i < left; ++i) Schedule(now_ + kDoubleBombStep * i, EventKind::Column, col - 1 - i, {}, 0);
-        Advance(now_);
-        settleAt_ = now_ + kDoubleBombStep * std::max(right, left);
-        break;
-      }
-      default: break;
-    }
-    if (b_.cell(bomb).hasPiece && b_.cell(bomb).piece.kind == ItemsTypes::BOMB) DestroyItem(bomb, false);
-  };
   switch (combination) {
     case SwapCombination::None: break;
     case SwapCombination::ColourBombOnPartner:
-    case SwapCombination::TwoColourBombs: chocoBomb(a, bCell); break;
-    case SwapCombination::ColourBombOnDragged: chocoBomb(bCell, a); break;
+    case SwapCombination::TwoColourBombs: ColourBomb(a, bCell, a); break;
+    case SwapCombination::ColourBombOnDragged: ColourBomb(bCell, a, a); break;
     case SwapCombination::CrossOfStripes:
       // The partner gives its stripe up to the cross; the dragged piece's row goes first.
       b_.cell(bCell).piece.kind = b_.cell(bCell).piece.nextKind = ItemsTypes::NONE;
@@ -408,46 +413,56 @@ void Settler::SpreadThriving() {
     }
 }
 
+void Settler::ClearLines(const SwapLead& lead) {
+  std::vector<std::vector<Listed>> groups;
+  for (const Combine* k : builder_.Build(b_, lead, random_)) {
+    int special = k->specialCell;
+    ItemsTypes kind = k->nextType;
+    if (special >= 0 && !lead.dragged && known_) known_->Special(k->cells, special, kind);
+    if (special >= 0 && b_.cell(special).hasPiece) b_.cell(special).piece.nextKind = kind;
+    std::vector<Listed>& g = groups.emplace_back();
+    for (int c : k->cells)
+      if (b_.cell(c).hasPiece) g.push_back(Listed{c, id_[static_cast<size_t>(c)], b_.cell(c).piece.kind});
+  }
+  // Group by group as the settling walks them, pausing before each special piece; a piece a
+  // blast took meanwhile is passed over.
+  for (const auto& g : groups)
+    for (const Listed& l : g) {
+      if (!Alive(l.id)) continue;
+      if (l.kind != ItemsTypes::NONE) {
+        Advance(now_ + kSpecialWait);
+        if (!Alive(l.id)) continue;
+      }
+      if (Holds(l.cell, l.id)) DestroyItem(l.cell, true);
+    }
+  std::vector<int> queued;
+  queued.swap(queued_);
+  for (int c : queued)
+    if (b_.cell(c).hasPiece && b_.cell(c).piece.kind == ItemsTypes::INGREDIENT) DestroyItem(c, true);
+}
+
+void Settler::QueueIngredientsAtTheBottom() {
+  for (int col = 0; col < b_.cols(); ++col)
+    for (int row = b_.rows() - 1; row >= 0; --row) {
+      const CellState* c = b_.At(col, row);
+      if (c->type == SquareTypes::NONE) continue;
+      if (c->hasPiece && c->piece.kind == ItemsTypes::INGREDIENT) queued_.push_back(b_.IndexOf(col, row));
+      break;
+    }
+}
+
 void Settler::Settle(SwapLead lead) {
   Advance(settleAt_);
   std::vector<unsigned char> slid;
   for (; r_.passes < rules_.maxPasses; ++r_.passes) {
     Advance(now_ + kPassWait);
     Identify();
-    std::vector<std::vector<Listed>> groups;
-    for (const Combine* k : builder_.Build(b_, lead, random_)) {
-      int special = k->specialCell;
-      ItemsTypes kind = k->nextType;
-      if (special >= 0 && !lead.dragged && known_) known_->Special(k->cells, special, kind);
-      if (special >= 0 && b_.cell(special).hasPiece) b_.cell(special).piece.nextKind = kind;
-      std::vector<Listed>& g = groups.emplace_back();
-      for (int c : k->cells)
-        if (b_.cell(c).hasPiece) g.push_back(Listed{c, id_[static_cast<size_t>(c)], b_.cell(c).piece.kind});
-    }
-    for (const auto& g : groups)
-      for (const Listed& l : g) {
-        if (!Alive(l.id)) continue;
-        if (l.kind != ItemsTypes::NONE) {
-          Advance(now_ + kSpecialWait);
-          if (!Alive(l.id)) continue;
-        }
-        if (Holds(l.cell, l.id)) DestroyItem(l.cell, true);
-      }
-    std::vector<int> queued;
-    queued.swap(queued_);
-    for (int c : queued)
-      if (b_.cell(c).hasPiece && b_.cell(c).piece.kind == ItemsTypes::INGREDIENT) DestroyItem(c, true);
+    ClearLines(lead);
     Drain();
     lead = SwapLead{};  // later lines are made by falling pieces
 
     FallOnce(b_);
-    for (int col = 0; col < b_.cols(); ++col)
-      for (int row = b_.rows() - 1; row >= 0; --row) {
-        const CellState* c = b_.At(col, row);
-        if (c->type == SquareTypes::NONE) continue;
-        if (c->hasPiece && c->piece.kind == ItemsTypes::INGREDIENT) queued_.push_back(b_.IndexOf(col, row));
-        break;
-      }
+    QueueIngredientsAtTheBottom();
     for (int c = 0; c < b_.size(); ++c) b_.cell(c).piece.justCreated = false;
     Refill();
     const bool moved = SlideOnce(b_, slid);
