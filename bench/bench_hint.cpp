@@ -21,13 +21,13 @@ void Scan(benchmark::State& state, const std::vector<std::string>& rows, bool ex
   f->lm()->DragBlocked(true);  // the game's own search stays off the board while we measure
   bg::HintScratch scratch;
   bg::HintMove move;
-  if (bg::AI::FindMove(*f->lm(), move, scratch) != expectMove) {
+  if (bg::AI::FindMove(f->lm()->board, move, scratch) != expectMove) {
     std::fprintf(stderr, "the board does not have the moves the benchmark expects\n");
     std::abort();
   }
   const long before = bg::testing::allocationCount.load();
   for (auto _ : state) {
-    bool found = bg::AI::FindMove(*f->lm(), move, scratch);
+    bool found = bg::AI::FindMove(f->lm()->board, move, scratch);
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(move);
   }

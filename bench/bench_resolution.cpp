@@ -105,7 +105,7 @@ void BM_BigBoardMove(benchmark::State& state) {
     state.PauseTiming();
     lm->level.Limit = 30;
     bg::HintMove move;
-    if (!game.ReadyForMove() || !bg::AI::FindMove(*lm, move, scratch) || !move.moving || !move.moving->square) {
+    if (!game.ReadyForMove() || !bg::AI::FindMove(lm->board, move, scratch) || !move.moving || !move.moving->square) {
       std::fprintf(stderr, "no move on the big board\n");
       std::abort();
     }

@@ -42,7 +42,7 @@ TEST(FrameRenderer, DrawsInPartsTheVeryPicturesOfWholeFrames) {
   for (int move = 0; move < 2; ++move) {
     HintMove hint;
     HintScratch scratch;
-    ASSERT_TRUE(AI::FindMove(*game.level(), hint, scratch));
+    ASSERT_TRUE(AI::FindMove(game.level()->board, hint, scratch));
     ASSERT_TRUE(hint.moving && hint.moving->square);
     game.DragPiece(*hint.moving->square, Vector2(hint.direction.x, hint.direction.y));
     game.Settle(30);

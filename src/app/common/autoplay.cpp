@@ -102,7 +102,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
     std::optional<BotMove> bot;
     HintMove move;
     if (game.ReadyForMove() && o.strategy == BotStrategy::Hint) {
-      if (AI::FindMove(*lm, move, scratch) && move.moving && move.moving->square) {
+      if (AI::FindMove(lm->board, move, scratch) && move.moving && move.moving->square) {
         from = move.moving->square.get();
         direction = Vector2(move.direction.x, move.direction.y);
       }

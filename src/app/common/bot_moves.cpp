@@ -2,6 +2,7 @@
 
 #include "game/board/live_board.h"
 #include "game/core/settle.h"
+#include "game/level/level_manager.h"
 
 namespace bg {
 namespace {
@@ -84,7 +85,7 @@ std::optional<BotStrategy> ParseBotStrategy(std::string_view name) {
 }
 
 BoardState SnapshotBoard(const LevelManager& lm) {
-  const LiveBoard live(lm);
+  const LiveBoard live(lm.board);
   BoardState b(live.cols(), live.rows());
   for (int row = 0; row < b.rows(); ++row)
     for (int col = 0; col < b.cols(); ++col) {

@@ -380,7 +380,7 @@ bool MakeMove(HeadlessGame& game, bool settled, std::string& error) {
   LevelManager* lm = game.level();
   HintScratch scratch;
   HintMove move;
-  if (!lm || !AI::FindMove(*lm, move, scratch) || !move.moving || !move.moving->square) {
+  if (!lm || !AI::FindMove(lm->board, move, scratch) || !move.moving || !move.moving->square) {
     error = "the board has no move";
     return false;
   }

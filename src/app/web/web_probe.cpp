@@ -59,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE const char* bg_web_probe_move() {
   nlohmann::json j = nullptr;
   LevelManager* lm = LevelManager::THIS;
   HintMove move;
-  if (lm && lm->gameStatus() == GameState::Playing && BoardStill(*lm) && AI::FindMove(*lm, move, scratch) &&
+  if (lm && lm->gameStatus() == GameState::Playing && BoardStill(*lm) && AI::FindMove(lm->board, move, scratch) &&
       move.moving && move.moving->square) {
     const Square& from = *move.moving->square;
     const Vector3 local = from.transform().localPosition + Vector3(move.direction.x * lm->board.squareWidth,

@@ -5,9 +5,9 @@
 
 #include "engine/animation.h"
 #include "engine/game_object.h"
+#include "game/board/board_context.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
-#include "game/level/level_manager.h"
 
 namespace bg {
 
@@ -26,7 +26,11 @@ struct HintSlot {
 
 }  // namespace
 
-void AI::Start() { THIS = this; }
+void AI::Start() {
+  THIS = this;
+  // The hints read the board of the level on the same object.
+  context = gameObject()->GetComponent<BoardContext>();
+}
 
 void AI::OnDestroy() {
   if (THIS == this) THIS = nullptr;
@@ -37,7 +41,7 @@ void AI::StartSearch() {
 }
 
 Square* AI::GetSquare(int row, int col) const {
-  return LevelManager::THIS ? LevelManager::THIS->GetSquare(col, row, false) : nullptr;
+  return context.get() ? context.get()->GetSquare(col, row, false) : nullptr;
 }
 
 void AI::CheckSquare(Square* square, int COLOR, bool moveThis) {
@@ -48,8 +52,8 @@ void AI::CheckSquare(Square* square, int COLOR, bool moveThis) {
   nextMoveItems.push_back(it);
 }
 
-bool AI::FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch) {
-  const int cols = lm.level.maxCols, rows = lm.level.maxRows;
+bool AI::FindMove(const BoardGeometry& board, HintMove& move, HintScratch& scratch) {
+  const int cols = board.cols(), rows = board.rows();
   if (cols <= 0 || rows <= 0) return false;
   HintGrid& grid = scratch.grid;
   grid.Resize(cols, rows);
@@ -59,7 +63,7 @@ bool AI::FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch) 
   int colors = -1;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      const Square* sq = lm.GetSquare(c, r, false);
+      const Square* sq = board.GetSquare(c, r, false);
       if (!sq) continue;
       HintCell& cell = grid.at(c, r);
       cell.exists = true;
@@ -85,7 +89,7 @@ bool AI::FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch) 
   return true;
 }
 
-bool AI::FindMove(HintMove& move) const { return LevelManager::THIS && FindMove(*LevelManager::THIS, move, scratch_); }
+bool AI::FindMove(HintMove& move) const { return context.get() && FindMove(context->board(), move, scratch_); }
 
 bool AI::FindMove(Item*& tipItemOut, Vector3& vDirectionOut) const {
   HintMove m;
@@ -101,13 +105,13 @@ Routine AI::CheckPossibleCombines() {
   if (!self) co_return;
   allowShowTip = true;
   gotTip = false;
-  co_await WaitUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; });
+  co_await WaitUntil([this] { return context.get() && context.get()->gameStatus() == GameState::Playing; });
   if (!self) co_return;
 
-  LevelManager* lm = LevelManager::THIS;
-  if (lm && !lm->DragBlocked() && lm->gameStatus() == GameState::Playing) {
+  BoardContext* ctx = context.get();
+  if (ctx && !ctx->DragBlocked() && ctx->gameStatus() == GameState::Playing) {
     HintMove m;
-    const bool found = FindMove(*lm, m, scratch_);
+    const bool found = FindMove(ctx->board(), m, scratch_);
     nextMoveItems.clear();
     if (found) {
       for (Item* it : m.items) nextMoveItems.push_back(it);
@@ -119,16 +123,16 @@ Routine AI::CheckPossibleCombines() {
     vDirection = Vector3{};
     tipItem.reset();
   }
-  lm = LevelManager::THIS;
-  if (lm && !lm->DragBlocked() && !gotTip) lm->NoMatches();
+  ctx = context.get();
+  if (ctx && !ctx->DragBlocked() && !gotTip) ctx->NoMatches();
 
   co_await WaitForEndOfFrame();
   if (!self) co_return;
   // Outside play nobody needs a hint; the return to play (after a reshuffle, a popup) starts a
   // fresh search, so going on here would only add a second search for every reshuffle.
-  lm = LevelManager::THIS;
-  if (!lm || lm->gameStatus() != GameState::Playing) co_return;
-  if (!lm->DragBlocked()) {
+  ctx = context.get();
+  if (!ctx || ctx->gameStatus() != GameState::Playing) co_return;
+  if (!ctx->DragBlocked()) {
     StartCoroutine(CheckPossibleCombines());
     co_return;
   }
@@ -140,19 +144,19 @@ Routine AI::SearchAfterBusyBoard() {
   // the settling starts the next search; a swap that slides back starts nothing, and without this
   // the hints would stay away until the player's next real move.
   Ref<AI> self(this);
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm) co_return;
-  const int32_t move = lm->resolution.moveID;
+  BoardContext* ctx = context.get();
+  if (!ctx) co_return;
+  const int32_t move = ctx->resolution().moveID;
   bool settled = false;
-  co_await WaitWhile([&settled] {
-    LevelManager* m = LevelManager::THIS;
+  co_await WaitWhile([this, &settled] {
+    BoardContext* m = context.get();
     if (!m || m->gameStatus() != GameState::Playing) return false;
     settled = settled || m->resolving();
     return m->DragBlocked();
   });
   if (!self) co_return;
-  lm = LevelManager::THIS;
-  if (!lm || lm->gameStatus() != GameState::Playing || settled || lm->resolution.moveID != move) co_return;
+  ctx = context.get();
+  if (!ctx || ctx->gameStatus() != GameState::Playing || settled || ctx->resolution().moveID != move) co_return;
   StartCoroutine(CheckPossibleCombines());
 }
 
@@ -163,17 +167,17 @@ Routine AI::showTipCor(std::vector<Ref<Item>> items) {
   ++corCount;
   HintSlot slot{this};
   if (corCount > 1) co_return;  // a hint is already pending
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || (lm->DragBlocked() && !allowShowTip)) co_return;
-  tipID = lm->resolution.moveID;
+  BoardContext* ctx = context.get();
+  if (!ctx || (ctx->DragBlocked() && !allowShowTip)) co_return;
+  tipID = ctx->resolution().moveID;
   co_await WaitForSeconds(1.0);
 
   // A move made meanwhile cancels: its settling starts a fresh search. Pulsing pieces while they
   // are being swapped would point at a move that may no longer be there, so a busy board skips
   // this pulse but keeps the hints going (a swap that slides back starts no search of its own).
-  lm = LevelManager::THIS;
-  if (!lm || lm->resolution.moveID != tipID || lm->gameStatus() != GameState::Playing) co_return;
-  if (lm->DragBlocked()) {
+  ctx = context.get();
+  if (!ctx || ctx->resolution().moveID != tipID || ctx->gameStatus() != GameState::Playing) co_return;
+  if (ctx->DragBlocked()) {
     StartCoroutine(CheckPossibleCombines());
     co_return;
   }

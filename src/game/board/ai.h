@@ -15,7 +15,8 @@ namespace bg {
 
 class Item;
 class Square;
-class LevelManager;
+class BoardContext;
+class BoardGeometry;
 
 // One move as the search sees it.
 struct HintMove {
@@ -36,6 +37,8 @@ struct HintScratch {
 class AI : public Component {
  public:
   static AI* THIS;
+
+  Ref<BoardContext> context;  // the level on this object, whose board the hints read
 
   bool gotTip = false;
   bool allowShowTip = false;
@@ -64,7 +67,7 @@ class AI : public Component {
   // animation, no change to the fields above. The search routine uses exactly this scan.
   bool FindMove(HintMove& move) const;
   bool FindMove(Item*& tipItem, Vector3& vDirection) const;
-  static bool FindMove(const LevelManager& lm, HintMove& move, HintScratch& scratch);
+  static bool FindMove(const BoardGeometry& board, HintMove& move, HintScratch& scratch);
 
   void Start() override;
   void OnDestroy() override;

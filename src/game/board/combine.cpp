@@ -1,21 +1,22 @@
 #include "game/board/combine.h"
 
+#include "game/board/board_context.h"
 #include "game/board/live_board.h"
 
 namespace bg {
 
 std::vector<std::vector<Item*>> CombineManager::GetCombine() {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm) return {};
-  const LiveBoard board(*lm);
+  BoardContext* ctx = context.get();
+  if (!ctx) return {};
+  const LiveBoard board(ctx->board());
   SwapLead lead;
-  if (const Item* dragged = lm->resolution.lastDraggedItem.get()) {
+  if (const Item* dragged = ctx->resolution().lastDraggedItem.get()) {
     lead.dragged = true;
     lead.draggedCell = board.CellOf(dragged);
     lead.draggedColour = dragged->color();
     lead.draggedMove = {dragged->moveDirection.x, dragged->moveDirection.y};
   }
-  lead.switchedCell = board.CellOf(lm->resolution.lastSwitchedItem.get());
+  lead.switchedCell = board.CellOf(ctx->resolution().lastSwitchedItem.get());
   GameRandom random;
   const std::vector<Combine*>& found = builder_.Build(board, lead, random);
   for (const Combine* k : found)

@@ -3,14 +3,18 @@
 // piece of each group that turns special.
 #include <vector>
 
+#include "engine/object.h"
 #include "game/core/combines.h"
 
 namespace bg {
 
+class BoardContext;
 class Item;
 
 class CombineManager {
  public:
+  Ref<BoardContext> context;  // the level whose board it groups, handed to it when it is made
+
   // The pieces of each group; the chosen piece of a group that leaves a special one is given its
   // next kind.
   std::vector<std::vector<Item*>> GetCombine();

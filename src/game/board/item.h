@@ -13,6 +13,7 @@
 
 namespace bg {
 
+class BoardContext;
 class Square;
 class SpriteRenderer;
 class Animator;
@@ -57,8 +58,9 @@ class Item : public Component {
   // ---- what the piece is and where
   int COLOR = 0;
   ItemKind currentType{this};
-  ItemKind nextType{this};   // the kind it turns into, or leaves behind when destroyed
-  ItemKind debugType{this};  // a kind set from outside, which the piece turns into
+  ItemKind nextType{this};    // the kind it turns into, or leaves behind when destroyed
+  ItemKind debugType{this};   // a kind set from outside, which the piece turns into
+  Ref<BoardContext> context;  // the level this piece plays in, handed to it when it is made
   Ref<Square> square;
 
   // ---- drag and swap: the touch handling starts and ends a drag, the swap follows it

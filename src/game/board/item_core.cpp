@@ -2,9 +2,9 @@
 #include "engine/animation.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/board/board_context.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
-#include "game/level/level_manager.h"
 #include "platform/random.h"
 
 namespace bg {
@@ -52,7 +52,7 @@ void Item::SetAppeared() {
 
 void Item::SetAnimationDestroyingFinished() {
   animationFinished_ = true;
-  if (LevelManager::THIS) LevelManager::THIS->resolution.itemsHided = true;
+  if (context.get()) context.get()->resolution().itemsHided = true;
 }
 
 void Item::ResetDrag() {
@@ -63,7 +63,7 @@ void Item::ResetDrag() {
 }
 
 void Item::Start() {
-  LevelManager* lm = LevelManager::THIS;
+  BoardContext* ctx = context.get();
   falling = true;
   GenColor(-1, false);
   if (nextType != ItemsTypes::NONE) {
@@ -72,7 +72,7 @@ void Item::Start() {
     nextType = ItemsTypes::NONE;
     if (square) transform().SetPosition(square->transform().position());
     falling = false;
-  } else if (lm && lm->level.limitType == LIMIT::TIME && Random::Range(0, 28) == 1) {
+  } else if (ctx && ctx->level().limitType == LIMIT::TIME && Random::Range(0, 28) == 1) {
     if (GameObject* badge = Instantiate("Prefabs/5sec")) {
       badge->name = "5sec";
       badge->SetParent(gameObject());

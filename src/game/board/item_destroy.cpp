@@ -8,10 +8,10 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "game/board/board_context.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/core/blasts.h"
-#include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
 
@@ -52,10 +52,10 @@ void ShowAppearGlow(const Item& it) {
   const Vector3 at = it.square ? it.square->transform().position() : it.transform().position();
   GameObject* fx = Instantiate("Prefabs/Effects/SpecialAppear", at);
   if (!fx) return;
-  LevelManager* lm = LevelManager::THIS;
+  BoardContext* ctx = it.context.get();
   if (auto* sr = fx->GetComponent<SpriteRenderer>())
-    if (lm && it.COLOR >= 0 && static_cast<size_t>(it.COLOR) < lm->goals.scoresColors.size())
-      sr->color = lm->goals.scoresColors[it.COLOR];
+    if (ctx && it.COLOR >= 0 && static_cast<size_t>(it.COLOR) < ctx->goals().scoresColors.size())
+      sr->color = ctx->goals().scoresColors[it.COLOR];
   Destroy(fx, kEffectLife);
 }
 
@@ -109,8 +109,8 @@ void Item::DestroyItem(bool showScore, const std::string& /*anim_name*/, bool ex
 
 Routine Item::DestroyCor(bool showScore, bool explEffect) {
   // This routine belongs to the piece and stops with it; other objects are held by handle only.
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm) {
+  BoardContext* ctx = context.get();
+  if (!ctx) {
     Destroy(gameObject());
     co_return;
   }
@@ -119,7 +119,7 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
   switch (currentType) {
     case ItemsTypes::NONE:
       PlayDestroyAnimation("destroy");
-      if (GameObject* expl = lm->GetExplFromPool()) {
+      if (GameObject* expl = ctx->GetExplFromPool()) {
         if (auto* ev = expl->GetComponent<ItemAnimEvents>()) ev->item = this;
         expl->transform().localScale = {0.5f, 0.5f, 1};
         expl->transform().SetPosition(transform().position());
@@ -133,21 +133,21 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
     case ItemsTypes::PACKAGE:
       PlayDestroyAnimation("destroy");
       co_await WaitForSeconds(kPackageDelay);
-      lm = LevelManager::THIS;
+      ctx = context.get();
       if (GameObject* fw = Instantiate("Prefabs/Effects/Firework", transform().position())) {
         // The firework takes the piece's colour from its renderer's tint.
         if (auto* sr = fw->GetComponent<SpriteRenderer>())
-          if (lm && COLOR >= 0 && static_cast<size_t>(COLOR) < lm->goals.scoresColors.size())
-            sr->color = lm->goals.scoresColors[COLOR];
+          if (ctx && COLOR >= 0 && static_cast<size_t>(COLOR) < ctx->goals().scoresColors.size())
+            sr->color = ctx->goals().scoresColors[COLOR];
         Destroy(fw, kEffectLife);
       }
       break;
     default: break;
   }
-  lm = LevelManager::THIS;
-  if (!lm) co_return;
+  ctx = context.get();
+  if (!ctx) co_return;
 
-  if (lm->level.limitType == LIMIT::TIME) {
+  if (ctx->level().limitType == LIMIT::TIME) {
     if (GameObject* badge = gameObject()->Find("5sec")) {
       // It flies off on its own, at the size it had on the piece.
       const Vector3 size = badge->transform().lossyScale();
@@ -155,20 +155,20 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
       badge->transform().localScale = size;
       if (auto* an = badge->GetComponent<Animator>()) an->SetTrigger("5secfly");
       Destroy(badge, kEffectLife);
-      if (lm->gameStatus() == GameState::Playing) lm->level.Limit += kTimeBonusSeconds;
+      if (ctx->gameStatus() == GameState::Playing) ctx->level().Limit += kTimeBonusSeconds;
     }
   }
 
-  if (showScore) lm->PopupScore(lm->goals.scoreForItem, transform().position(), COLOR);
-  lm->CheckCollectedTarget(gameObject());
+  if (showScore) ctx->PopupScore(ctx->goals().scoreForItem, transform().position(), COLOR);
+  ctx->CheckCollectedTarget(gameObject());
 
   if (currentType == ItemsTypes::NONE && !animationFinished_) {
     // A condition wait resumes right after the frame's animations, before the settling polls
     // again, so a replacement piece is in its cell before anything can fall into it.
     const double giveUp = Time::time() + kDestroyAnimationTimeout;
     co_await WaitUntil([this, giveUp] { return animationFinished_ || Time::time() >= giveUp; });
-    lm = LevelManager::THIS;
-    if (!lm) co_return;
+    ctx = context.get();
+    if (!ctx) co_return;
   }
 
   if (cell) cell->DestroyBlock();
@@ -178,15 +178,15 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
     case ItemsTypes::PACKAGE: DestroyPackage(); break;
     case ItemsTypes::BOMB:
       // Leftover colour bombs go off on a random colour during the end-of-level bonus.
-      if (lm->gameStatus() == GameState::PreWinAnimations) {
-        auto pick = lm->GetRandomItems(1);
+      if (ctx->gameStatus() == GameState::PreWinAnimations) {
+        auto pick = ctx->GetRandomItems(1);
         if (!pick.empty()) CheckChocoBomb(this, pick[0]);
       }
       break;
     default: break;
   }
 
-  if (nextType != ItemsTypes::NONE && cell && lm->MayMakeSpecial()) {
+  if (nextType != ItemsTypes::NONE && cell && ctx->MayMakeSpecial()) {
     if (Item* fresh = cell->GenItem(true)) {
       fresh->nextType = nextType;
       fresh->SetColor(COLOR);
@@ -197,32 +197,32 @@ Routine Item::DestroyCor(bool showScore, bool explEffect) {
 }
 
 void Item::DestroyHorizontal() {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || !square) return;
+  BoardContext* ctx = context.get();
+  if (!ctx || !square) return;
   const int row = square->row;
   Play("strippedExplosion");
-  lm->StrippedShow(gameObject(), true);
-  for (const Ref<Item>& it : Handles(lm->board.GetRow(row)))
+  ctx->StrippedShow(gameObject(), true);
+  for (const Ref<Item>& it : Handles(ctx->board().GetRow(row)))
     if (it && !SurvivesBlasts(it.get())) it->DestroyItem(true, "", false);
-  for (Square* sq : lm->board.GetRowSquaresObstacles(row)) sq->DestroyBlock();
+  for (Square* sq : ctx->board().GetRowSquaresObstacles(row)) sq->DestroyBlock();
 }
 
 void Item::DestroyVertical() {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || !square) return;
+  BoardContext* ctx = context.get();
+  if (!ctx || !square) return;
   const int col = square->col;
   Play("strippedExplosion");
-  lm->StrippedShow(gameObject(), false);
-  for (const Ref<Item>& it : Handles(lm->board.GetColumn(col)))
+  ctx->StrippedShow(gameObject(), false);
+  for (const Ref<Item>& it : Handles(ctx->board().GetColumn(col)))
     if (it && !SurvivesBlasts(it.get())) it->DestroyItem(true, "", false);
-  for (Square* sq : lm->board.GetColumnSquaresObstacles(col)) sq->DestroyBlock();
+  for (Square* sq : ctx->board().GetColumnSquaresObstacles(col)) sq->DestroyBlock();
 }
 
 void Item::DestroyPackage() {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || !square) return;
+  BoardContext* ctx = context.get();
+  if (!ctx || !square) return;
   Play("destroyPackage");
-  for (const Ref<Item>& it : Handles(lm->board.GetItemsAround(square.get())))
+  for (const Ref<Item>& it : Handles(ctx->board().GetItemsAround(square.get())))
     if (it && !SurvivesBlasts(it.get())) it->DestroyItem(true, "destroy_package", false);
   Play("explosion");
   // Its blast is spent: when its own destruction comes round it must not blast again.
@@ -231,16 +231,16 @@ void Item::DestroyPackage() {
 }
 
 void Item::DestroyColor(int p) {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm) return;
+  BoardContext* ctx = context.get();
+  if (!ctx) return;
   Play("colorBombExpl");
-  for (const Ref<Item>& it : Handles(lm->AllItemsInScene()))
+  for (const Ref<Item>& it : Handles(ctx->AllItemsInScene()))
     if (it && it->COLOR == p) it->DestroyItem(true, "", true);
 }
 
 void Item::CheckChocoBomb(Item* item1, Item* item2) {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || !item1 || !item2) return;
+  BoardContext* ctx = context.get();
+  if (!ctx || !item1 || !item2) return;
   if (item1->currentType != ItemsTypes::BOMB || item2->currentType == ItemsTypes::INGREDIENT) return;
   Ref<Item> bomb = item1;
   switch (item2->currentType) {
@@ -251,16 +251,16 @@ void Item::CheckChocoBomb(Item* item1, Item* item2) {
     case ItemsTypes::VERTICAL_STRIPPED:
     case ItemsTypes::HORIZONTAL_STRIPPED:
       ShowEffect("Prefabs/Effects/ColorBombBurst", item1->transform().position());
-      lm->SetTypeByColor(item2->COLOR, item2->currentType);
+      ctx->SetTypeByColor(item2->COLOR, item2->currentType);
       break;
     case ItemsTypes::PACKAGE:
       ShowEffect("Prefabs/Effects/ColorBombBurst", item1->transform().position());
-      lm->SetTypeByColor(item2->COLOR, ItemsTypes::PACKAGE);
+      ctx->SetTypeByColor(item2->COLOR, ItemsTypes::PACKAGE);
       break;
     case ItemsTypes::BOMB:
       if (square) {
         ShowEffect("Prefabs/Effects/ColorBombBurst", transform().position());
-        lm->DestroyDoubleBomb(square->col);
+        ctx->DestroyDoubleBomb(square->col);
       }
       break;
     default: break;
@@ -269,11 +269,11 @@ void Item::CheckChocoBomb(Item* item1, Item* item2) {
 }
 
 void Item::CheckPackageAndStripped(Item* item1, Item* item2) {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || !item1 || !item2) return;
+  BoardContext* ctx = context.get();
+  if (!ctx || !item1 || !item2) return;
   if (!IsStriped(item1->currentType) || item2->currentType != ItemsTypes::PACKAGE || !item2->square) return;
   bool horizontal = true;
-  for (Item* it : lm->board.GetItemsAround(item2->square.get())) {
+  for (Item* it : ctx->board().GetItemsAround(item2->square.get())) {
     if (!it || SurvivesBlasts(it)) continue;
     it->currentType = it->debugType = horizontal ? ItemsTypes::HORIZONTAL_STRIPPED : ItemsTypes::VERTICAL_STRIPPED;
     horizontal = !horizontal;
@@ -282,13 +282,13 @@ void Item::CheckPackageAndStripped(Item* item1, Item* item2) {
 }
 
 void Item::CheckPackageAndPackage(Item* item1, Item* item2) {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || !item1 || !item2) return;
+  BoardContext* ctx = context.get();
+  if (!ctx || !item1 || !item2) return;
   if (item1->currentType != ItemsTypes::PACKAGE || item2->currentType != ItemsTypes::PACKAGE || !item2->square) return;
   std::vector<Item*> area;
-  for (Item* it : lm->board.GetItemsAround(item2->square.get())) {
+  for (Item* it : ctx->board().GetItemsAround(item2->square.get())) {
     if (!it || !it->square) continue;
-    auto around = lm->board.GetItemsAround(it->square.get());
+    auto around = ctx->board().GetItemsAround(it->square.get());
     area.insert(area.end(), around.begin(), around.end());
   }
   Ref<Item> first = item1, second = item2;

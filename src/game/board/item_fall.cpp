@@ -8,11 +8,11 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "game/board/board_context.h"
 #include "game/board/item.h"
 #include "game/board/live_board.h"
 #include "game/board/square.h"
 #include "game/core/settle.h"
-#include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
 
@@ -28,19 +28,19 @@ constexpr int kOrdinaryColors = 6;
 // from, a single colour lines up with every piece that drops in so the board never settles, and
 // a limit above the pictures we have would make pieces without a face: keep it within two to the
 // ordinary colours and say so once per level.
-int ColorsInPlay(const LevelManager* lm, const Item& piece) {
+int ColorsInPlay(const BoardContext* ctx, const Item& piece) {
   const int pictures = std::min(kOrdinaryColors, static_cast<int>(piece.items.size()));
   const int available = std::max(1, pictures);
-  const int wanted = lm ? lm->level.colorLimit : available;
+  const int wanted = ctx ? ctx->level().colorLimit : available;
   if (wanted >= 2 && wanted <= available) return wanted;
   static uint64_t warnedFor = 0;
-  const uint64_t key = lm ? (static_cast<uint64_t>(lm->handleGeneration()) << 40) ^
-                                (static_cast<uint64_t>(lm->handleIndex()) << 20) ^
-                                static_cast<uint64_t>(static_cast<uint32_t>(lm->flow.currentLevel))
-                          : 1;
+  const uint64_t key = ctx ? (static_cast<uint64_t>(ctx->handleGeneration()) << 40) ^
+                                 (static_cast<uint64_t>(ctx->handleIndex()) << 20) ^
+                                 static_cast<uint64_t>(static_cast<uint32_t>(ctx->currentLevel()))
+                           : 1;
   if (warnedFor != key) {
     warnedFor = key;
-    Debug::LogWarning("level " + std::to_string(lm ? lm->flow.currentLevel : 0) + ": COLOR LIMIT " +
+    Debug::LogWarning("level " + std::to_string(ctx ? ctx->currentLevel() : 0) + ": COLOR LIMIT " +
                       std::to_string(wanted) + " is not usable; pieces use " + std::to_string(available) + " colours");
   }
   return available;
@@ -103,10 +103,10 @@ Routine Item::FallingCor(Ref<Square> _square, bool animate) {
 }
 
 bool Item::GetNearEmptySquares() {
-  LevelManager* lm = LevelManager::THIS;
+  BoardContext* ctx = context.get();
   Square* here = square.get();
-  if (!lm || !here || falling) return false;
-  const LiveBoard board(*lm);
+  if (!ctx || !here || falling) return false;
+  const LiveBoard board(ctx->board());
   const int col = here->col, row = here->row;
   bool moved = false;
   // Down-right first; a piece that went there is falling and no longer tries down-left.
@@ -114,7 +114,7 @@ bool Item::GetNearEmptySquares() {
     if (side < 0 && falling) break;
     const int to = SlideTarget(board, col, row, side);
     if (to < 0) continue;
-    CheckNeedToFall(lm->GetSquare(to % lm->level.maxCols, to / lm->level.maxCols, false));
+    CheckNeedToFall(ctx->GetSquare(to % ctx->level().maxCols, to / ctx->level().maxCols, false));
     StartFalling();
     moved = true;
   }
@@ -122,12 +122,12 @@ bool Item::GetNearEmptySquares() {
 }
 
 bool Item::GetNearEmptySquaresLeft() {
-  LevelManager* lm = LevelManager::THIS;
+  BoardContext* ctx = context.get();
   Square* here = square.get();
-  if (!lm || !here) return false;
-  const int to = SlideTarget(LiveBoard(*lm), here->col, here->row, -1);
+  if (!ctx || !here) return false;
+  const int to = SlideTarget(LiveBoard(ctx->board()), here->col, here->row, -1);
   if (to < 0) return false;
-  CheckNeedToFall(lm->GetSquare(to % lm->level.maxCols, to / lm->level.maxCols, false));
+  CheckNeedToFall(ctx->GetSquare(to % ctx->level().maxCols, to / ctx->level().maxCols, false));
   StartCoroutine(FallingCor(square, true));
   return true;
 }
@@ -140,19 +140,19 @@ void Item::CheckNeedToFall(Square* _square) {
 }
 
 void Item::GenColor(int exceptColor, bool onlyNONEType) {
-  LevelManager* lm = LevelManager::THIS;
+  BoardContext* ctx = context.get();
   Square* sq = square.get();
-  const int colors = ColorsInPlay(lm, *this);
+  const int colors = ColorsInPlay(ctx, *this);
 
   GameRandom random;
   int a = 0;
-  if (sq && lm) {
-    const LiveBoard board(*lm);
+  if (sq && ctx) {
+    const LiveBoard board(ctx->board());
     a = RefillColour(&board, sq->col, sq->row, colors, exceptColor, random);
   } else {
     a = RefillColour<LiveBoard>(nullptr, 0, 0, colors, exceptColor, random);
   }
-  if (lm) lm->resolution.lastRandColor = a;
+  if (ctx) ctx->resolution().lastRandColor = a;
   if (sprRenderer && a < static_cast<int>(items.size())) sprRenderer->sprite = items[a];
 
   // A special piece made by a combination keeps the colour it was given and shows its kind.
@@ -161,16 +161,16 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
     return;
   }
 
-  if (lm && sq && lm->level.target == Target::INGREDIENT) {
+  if (ctx && sq && ctx->level().target == Target::INGREDIENT) {
     for (int slot = 0; slot < 2; ++slot) {
-      const Ingredients wanted = lm->level.ingrTarget[slot];
+      const Ingredients wanted = ctx->level().ingrTarget[slot];
       if (wanted != Ingredients::Ingredient1 && wanted != Ingredients::Ingredient2) continue;
       // About one new piece in `Limit` (moves or seconds left) becomes an ingredient. The draw
       // is made before the cell and the caller are looked at, also by a recolouring that may
       // not make ingredients, so the random sequence does not depend on them.
-      if (Random::Range(0, lm->level.Limit) != 0) continue;
-      if (IsExitCell(LiveBoard(*lm), sq->col, sq->row) || onlyNONEType) continue;
-      if (static_cast<int>(lm->GetIngredients(slot).size()) >= lm->level.ingrCountTarget[slot]) continue;
+      if (Random::Range(0, ctx->level().Limit) != 0) continue;
+      if (IsExitCell(LiveBoard(ctx->board()), sq->col, sq->row) || onlyNONEType) continue;
+      if (static_cast<int>(ctx->GetIngredients(slot).size()) >= ctx->level().ingrCountTarget[slot]) continue;
       StartCoroutine(FallingCor(square, true));
       // The piece becomes what its slot asks for, so the goal counts it; the level files keep
       // ingredient 1 in the first slot, where this is the slot's own picture.

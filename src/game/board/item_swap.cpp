@@ -6,10 +6,10 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "game/board/board_context.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/core/swap_rules.h"
-#include "game/level/level_manager.h"
 #include "progress/boost_icon.h"
 #include "progress/sound_base.h"
 
@@ -22,8 +22,8 @@ constexpr float kDragThreshold = 0.1f;
 constexpr float kDraggedLift = 0.3f;
 constexpr float kPartnerLift = 0.2f;
 
-BoostType ArmedBoost(const LevelManager* lm) {
-  const BoostIcon* b = lm ? lm->ActivatedBoost() : nullptr;
+BoostType ArmedBoost(const BoardContext* ctx) {
+  const BoostIcon* b = ctx ? ctx->ActivatedBoost() : nullptr;
   return b ? b->type : BoostType::None;
 }
 
@@ -57,7 +57,7 @@ void SetOff(SwapCombination combination, Item& a, Item& b) {
 }
 
 // The one place a kept swap hands the board over to the settling.
-void StartSettling(LevelManager& lm) { lm.FindMatches(); }
+void StartSettling(BoardContext& ctx) { ctx.FindMatches(); }
 
 }  // namespace
 
@@ -125,17 +125,17 @@ void Item::SwitchDirection(Vector3 delta) {
 }
 
 Routine Item::Switching() {
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || switchDirection == Vector3{} || !neighborSquare_ || !square || !switchItem_) {
+  BoardContext* ctx = context.get();
+  if (!ctx || switchDirection == Vector3{} || !neighborSquare_ || !square || !switchItem_) {
     ResetDrag();
     co_return;
   }
   backMove = false;
-  lm->DragBlocked(true);
+  ctx->DragBlocked(true);
 
   // Across the waits below only handles are kept: either piece may be removed by something else,
   // and the controller lives apart from the board.
-  Ref<LevelManager> level = lm;
+  Ref<BoardContext> level = ctx;
   Ref<Item> a = this;
   Ref<Item> b = switchItem_;
   Ref<Square> from = square;
@@ -162,42 +162,42 @@ Routine Item::Switching() {
   const Vector3 bStart = targetPos + Vector3(0, 0, -kPartnerLift);
   co_await Slide(a, b, startPos, aEnd, bStart, startPos);
 
-  lm = level.get();
-  if (!lm || !a || !b || !from || !to) {
+  ctx = level.get();
+  if (!ctx || !a || !b || !from || !to) {
     // Something went away meanwhile: nothing sensible to decide, give the board back.
     if (from && from->item == b) from->item = a;
     if (to && to->item == a) to->item = b;
-    if (lm) lm->DragBlocked(false);
+    if (ctx) ctx->DragBlocked(false);
     if (a) a->ResetDrag();
     co_return;
   }
 
-  const bool hand = ArmedBoost(lm) == BoostType::Hand;
+  const bool hand = ArmedBoost(ctx) == BoostType::Hand;
   if (SwapAccepted(pieces, hand)) {
     if (!hand) {
-      if (lm->level.limitType == LIMIT::MOVES) --lm->level.Limit;
-      ++lm->resolution.moveID;
+      if (ctx->level().limitType == LIMIT::MOVES) --ctx->level().Limit;
+      ++ctx->resolution().moveID;
     } else {
-      lm->ActivatedBoost(nullptr);  // the free swap uses the boost up
+      ctx->ActivatedBoost(nullptr);  // the free swap uses the boost up
     }
     b->square = from;
     a->square = to;
 
     const Vector3 drag = startPos - targetPos;
     const SwapOutcome out = KeptSwapOutcome(pieces, {drag.x, drag.y});
-    lm->resolution.lastDraggedItem = out.partnerLeads ? b : a;
-    lm->resolution.lastSwitchedItem = out.partnerLeads ? a : b;
+    ctx->resolution().lastDraggedItem = out.partnerLeads ? b : a;
+    ctx->resolution().lastSwitchedItem = out.partnerLeads ? a : b;
     Mark(*a, out.draggedMark, out.draggedTakesDrag, drag);
     Mark(*b, out.partnerMark, out.partnerTakesDrag, drag);
     SetOff(out.combination, *a, *b);
-    if (out.startsSettling) StartSettling(*lm);
+    if (out.startsSettling) StartSettling(*ctx);
   } else {
     to->item = b;
     from->item = a;
     backMove = true;
     Play("wrongMatch");
     co_await Slide(a, b, aEnd, startPos, startPos, bStart);
-    if (LevelManager* m = level.get()) m->DragBlocked(false);
+    if (BoardContext* m = level.get()) m->DragBlocked(false);
   }
   if (a) a->ResetDrag();
 }

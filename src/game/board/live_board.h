@@ -1,23 +1,23 @@
 #pragma once
-// The board in play as the level's rules read it: each cell's piece seen through the grid of the
-// level controller, and the game's seeded generator as their source of random choices.
+// The board in play as the level's rules read it: each cell's piece seen through the level's grid,
+// and the game's seeded generator as their source of random choices.
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/core/board_state.h"
 #include "game/core/random_source.h"
-#include "game/level/level_manager.h"
+#include "game/level/board_geometry.h"
 #include "platform/random.h"
 
 namespace bg {
 
 class LiveBoard {
  public:
-  explicit LiveBoard(const LevelManager& lm) : lm_(lm) {}
+  explicit LiveBoard(const BoardGeometry& board) : board_(board) {}
 
-  int cols() const { return lm_.level.maxCols; }
-  int rows() const { return lm_.level.maxRows; }
+  int cols() const { return board_.cols(); }
+  int rows() const { return board_.rows(); }
   Item* ItemAt(int cell) const {
-    const Square* sq = cols() > 0 ? lm_.GetSquare(cell % cols(), cell / cols(), false) : nullptr;
+    const Square* sq = cols() > 0 ? board_.GetSquare(cell % cols(), cell / cols(), false) : nullptr;
     return sq ? sq->item.get() : nullptr;
   }
   // The cell a piece stands in, -1 for one off the board.
@@ -26,13 +26,13 @@ class LiveBoard {
     return sq ? sq->row * cols() + sq->col : -1;
   }
   bool TypeAt(int col, int row, SquareTypes& out) const {
-    const Square* sq = lm_.GetSquare(col, row, false);
+    const Square* sq = board_.GetSquare(col, row, false);
     if (!sq) return false;
     out = sq->type;
     return true;
   }
   bool Look(int col, int row, PieceState& out) const {
-    const Square* sq = lm_.GetSquare(col, row, false);
+    const Square* sq = board_.GetSquare(col, row, false);
     const Item* it = sq ? sq->item.get() : nullptr;
     if (!it) return false;
     out.colour = it->COLOR;
@@ -44,7 +44,7 @@ class LiveBoard {
   }
 
  private:
-  const LevelManager& lm_;
+  const BoardGeometry& board_;
 };
 
 class GameRandom final : public RandomSource {

@@ -7,10 +7,10 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/board/board_context.h"
 #include "game/board/item.h"
 #include "game/board/live_board.h"
 #include "game/core/settle.h"
-#include "game/level/level_manager.h"
 #include "platform/random.h"
 #include "progress/sound_base.h"
 
@@ -18,10 +18,10 @@ namespace bg {
 
 bool Square::CanGoInto() const { return bg::CanGoInto(type); }
 
-Square* Square::GetNeighborLeft(bool safe) const { return LevelManager::THIS->GetSquare(col - 1, row, safe); }
-Square* Square::GetNeighborRight(bool safe) const { return LevelManager::THIS->GetSquare(col + 1, row, safe); }
-Square* Square::GetNeighborTop(bool safe) const { return LevelManager::THIS->GetSquare(col, row - 1, safe); }
-Square* Square::GetNeighborBottom(bool safe) const { return LevelManager::THIS->GetSquare(col, row + 1, safe); }
+Square* Square::GetNeighborLeft(bool safe) const { return context.get()->GetSquare(col - 1, row, safe); }
+Square* Square::GetNeighborRight(bool safe) const { return context.get()->GetSquare(col + 1, row, safe); }
+Square* Square::GetNeighborTop(bool safe) const { return context.get()->GetSquare(col, row - 1, safe); }
+Square* Square::GetNeighborBottom(bool safe) const { return context.get()->GetSquare(col, row + 1, safe); }
 
 std::vector<Square*> Square::GetAllNeghbors() const {
   std::vector<Square*> out;
@@ -30,15 +30,15 @@ std::vector<Square*> Square::GetAllNeghbors() const {
   return out;
 }
 
-bool Square::IsHaveSolidAbove() const { return SolidAbove(LiveBoard(*LevelManager::THIS), col, row); }
+bool Square::IsHaveSolidAbove() const { return SolidAbove(LiveBoard(context->board()), col, row); }
 
 void Square::Start() {
   // The arrow under the bottom row shows where ingredients leave the board.
-  LevelManager* lm = LevelManager::THIS;
-  if (!lm || row != lm->level.maxRows - 1 || lm->level.target != Target::INGREDIENT) return;
-  const bool hasIngredient = std::any_of(lm->level.ingrTarget.begin(), lm->level.ingrTarget.end(), [](Ingredients i) {
-    return i == Ingredients::Ingredient1 || i == Ingredients::Ingredient2;
-  });
+  BoardContext* ctx = context.get();
+  if (!ctx || row != ctx->level().maxRows - 1 || ctx->level().target != Target::INGREDIENT) return;
+  const bool hasIngredient =
+      std::any_of(ctx->level().ingrTarget.begin(), ctx->level().ingrTarget.end(),
+                  [](Ingredients i) { return i == Ingredients::Ingredient1 || i == Ingredients::Ingredient2; });
   if (!hasIngredient || IsNone()) return;
   if (GameObject* arrow = Instantiate("Prefabs/arrow_ingredients")) {
     arrow->SetParent(gameObject());
@@ -48,8 +48,8 @@ void Square::Start() {
 
 Item* Square::GenItem(bool falling) {
   if (IsNone()) return nullptr;
-  LevelManager* lm = LevelManager::THIS;
-  GameObject* g = Instantiate(lm->templates.itemPrefab);
+  BoardContext* ctx = context.get();
+  GameObject* g = Instantiate(ctx->templates().itemPrefab);
   if (!g) return nullptr;
   Item* it = g->GetComponent<Item>();
   if (!it) {
@@ -58,7 +58,8 @@ Item* Square::GenItem(bool falling) {
     return nullptr;
   }
   g->transform().localScale = {0.6f, 0.6f, 1};
-  if (it->sprRenderer) it->sprRenderer->clip = lm->pieceClip();
+  if (it->sprRenderer) it->sprRenderer->clip = ctx->pieceClip();
+  it->context = context;
   it->square = this;
   g->SetParent(gameObject()->parent());
   Vector3 p = transform().position() + Vector3(0, 0, -0.2f);
@@ -73,7 +74,7 @@ Item* Square::GenItem(bool falling) {
 
 void Square::DestroyBlock() {
   if (type == SquareTypes::UNDESTROYABLE) return;
-  LevelManager* lm = LevelManager::THIS;
+  BoardContext* ctx = context.get();
   // A hit next to solid or thriving blocks breaks them too, but they do not pass it on.
   if (type != SquareTypes::SOLIDBLOCK && type != SquareTypes::THRIVING) {
     for (Square* n : GetAllNeghbors())
@@ -86,16 +87,16 @@ void Square::DestroyBlock() {
   const Vector3 here = transform().position();
   switch (type) {
     case SquareTypes::BLOCK:
-      if (GameObject* jelly = gameObject()->Find("Block(Clone)")) lm->CheckCollectedTarget(jelly);
-      lm->PopupScore(lm->goals.scoreForBlock, here, 0);
-      lm->level.TargetBlocks(lm->level.TargetBlocks() - 1);
+      if (GameObject* jelly = gameObject()->Find("Block(Clone)")) ctx->CheckCollectedTarget(jelly);
+      ctx->PopupScore(ctx->goals().scoreForBlock, here, 0);
+      ctx->level().TargetBlocks(ctx->level().TargetBlocks() - 1);
       if (auto* sr = top->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
       break;
-    case SquareTypes::WIREBLOCK: lm->PopupScore(lm->goals.scoreForWireBlock, here, 0); break;
-    case SquareTypes::SOLIDBLOCK: lm->PopupScore(lm->goals.scoreForSolidBlock, here, 0); break;
+    case SquareTypes::WIREBLOCK: ctx->PopupScore(ctx->goals().scoreForWireBlock, here, 0); break;
+    case SquareTypes::SOLIDBLOCK: ctx->PopupScore(ctx->goals().scoreForSolidBlock, here, 0); break;
     case SquareTypes::THRIVING:
-      lm->PopupScore(lm->goals.scoreForThrivingBlock, here, 0);
-      lm->resolution.thrivingBlockDestroyed = true;
+      ctx->PopupScore(ctx->goals().scoreForThrivingBlock, here, 0);
+      ctx->resolution().thrivingBlockDestroyed = true;
       break;
     default: break;
   }

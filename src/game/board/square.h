@@ -8,11 +8,13 @@
 
 namespace bg {
 
+class BoardContext;
 class Item;
 class GameObject;
 
 class Square : public Component {
  public:
+  Ref<BoardContext> context;  // the level this cell stands in, handed to it when it is made
   Ref<Item> item;
   int row = 0;
   int col = 0;

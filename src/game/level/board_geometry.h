@@ -27,6 +27,10 @@ class BoardGeometry {
   float squareWidth = 1.2f;   // distance between neighbouring cell centres, in the root's units
   float squareHeight = 1.2f;
 
+  // The size of the level's grid.
+  int cols() const { return level_.maxCols; }
+  int rows() const { return level_.maxRows; }
+
   // Centre of cell (0, 0) relative to the board root.
   Vector2 firstSquarePosition() const { return firstSquarePosition_; }
   // Cell (col, row) is entry row * maxCols + col.

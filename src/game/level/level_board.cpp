@@ -82,6 +82,7 @@ void LevelManager::CreateSquare(int col, int row, bool chessColor) {
   cell->transform().localPosition = p;
   Square* sq = cell->GetComponent<Square>();
   board.PlaceSquare(col, row, sq);
+  sq->context = boardContext_;
   sq->row = row;
   sq->col = col;
   sq->type = SquareTypes::EMPTY;
@@ -217,7 +218,7 @@ void LevelManager::GenerateNewItems(bool falling) {
   for (int col = 0; col < level.maxCols; ++col)
     for (int row = level.maxRows - 1; row >= 0; --row) {
       // Looked at cell by cell: a piece just made fills its cell before the next is asked.
-      if (!TakesRefill(LiveBoard(*this), col, row, falling)) continue;
+      if (!TakesRefill(LiveBoard(board), col, row, falling)) continue;
       GetSquare(col, row, false)->GenItem(falling);
     }
 }

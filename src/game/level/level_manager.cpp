@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "engine/world.h"
+#include "game/board/board_context.h"
 #include "game/board/item.h"
 #include "game/level/level_settling.h"
 #include "progress/played_level.h"
@@ -44,6 +45,39 @@ PlayedLevelManager played;
 
 PlayedLevel* FindPlayed() { return LevelManager::THIS ? &played : nullptr; }
 
+// The level as its cells and pieces see it; on the controller's own object, so it goes with it.
+class LevelBoardContext final : public BoardContext {
+ public:
+  void For(LevelManager& lm) {
+    lm_ = &lm;
+    Attach(lm.level, lm.board, lm.goals, lm.resolution, lm.templates);
+  }
+
+  int currentLevel() const override { return lm_->flow.currentLevel; }
+  GameState gameStatus() const override { return lm_->gameStatus(); }
+  bool DragBlocked() const override { return lm_->DragBlocked(); }
+  void DragBlocked(bool blocked) override { lm_->DragBlocked(blocked); }
+  bool resolving() const override { return lm_->resolving(); }
+  BoostIcon* ActivatedBoost() const override { return lm_->ActivatedBoost(); }
+  void ActivatedBoost(BoostIcon* boost) override { lm_->ActivatedBoost(boost); }
+  bool MayMakeSpecial() override { return lm_->MayMakeSpecial(); }
+  const std::shared_ptr<const SpriteClip>& pieceClip() const override { return lm_->pieceClip(); }
+  void PopupScore(int value, Vector3 pos, int color) override { lm_->PopupScore(value, pos, color); }
+  void CheckCollectedTarget(GameObject* item) override { lm_->CheckCollectedTarget(item); }
+  void StrippedShow(GameObject* obj, bool horrizontal) override { lm_->StrippedShow(obj, horrizontal); }
+  void SetTypeByColor(int color, ItemsTypes nextType) override { lm_->SetTypeByColor(color, nextType); }
+  void DestroyDoubleBomb(int col) override { lm_->DestroyDoubleBomb(col); }
+  void NoMatches() override { lm_->NoMatches(); }
+  void FindMatches() override { lm_->FindMatches(); }
+  GameObject* GetExplFromPool() override { return lm_->GetExplFromPool(); }
+  std::vector<Item*> GetRandomItems(int count) override { return lm_->GetRandomItems(count); }
+  std::vector<Item*> GetIngredients(int i) const override { return lm_->GetIngredients(i); }
+  std::vector<Item*> AllItemsInScene() const override { return lm_->AllItemsInScene(); }
+
+ private:
+  LevelManager* lm_ = nullptr;  // the controller on the same object, which outlives this
+};
+
 }  // namespace
 
 void GameFieldAnim::EndAnimGamField() {
@@ -52,12 +86,18 @@ void GameFieldAnim::EndAnimGamField() {
 
 LevelManager::LevelManager() : level(*this), board(level) {}
 
+BoardContext* LevelManager::boardContext() const { return boardContext_.get(); }
+
 void LevelManager::Awake() {
+  auto* context = gameObject()->AddComponent<LevelBoardContext>();
+  context->For(*this);
+  boardContext_ = context;
   if (board.squaresArray().empty()) board.ClearSquares();
 }
 
 void LevelManager::Start() {
   resolution.MakeCombineManager();
+  resolution.combineManager()->context = boardContext_;
   THIS = Instance = this;
   PlayedLevel::Register(&FindPlayed);
   gameStatus(GameState::Map);

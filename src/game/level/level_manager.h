@@ -55,6 +55,7 @@ class Item;
 class GameObject;
 class BoostIcon;
 class BoardSettling;
+class BoardContext;
 
 // On the board root: the end of its slide-in starts play.
 class GameFieldAnim : public Component {
@@ -126,6 +127,8 @@ class LevelManager : public Component {
 
   std::vector<Item*> GetIngredients(int i) const;
   std::vector<Item*> GetAllExtaItems() const;
+  // What the cells and pieces of this level are handed when they are made.
+  BoardContext* boardContext() const;
   // Every piece in the scene (objects tagged "Item"), in the order the scene returns them.
   std::vector<Item*> AllItemsInScene() const;
 
@@ -235,7 +238,9 @@ class LevelManager : public Component {
   bool tickWaiting_ = false;
   bool TickRuns() const;  // the level's clock runs this frame
   int resolving_ = 0;
-  Ref<BoardSettling> boardSettling_;  // made with each board (level_board.cpp)
+  Ref<BoardSettling> boardSettling_;
+  Ref<BoardContext>
+      boardContext_;  // handed to every cell and piece (made in Awake)  // made with each board (level_board.cpp)
 };
 
 }  // namespace bg

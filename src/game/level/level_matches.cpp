@@ -9,7 +9,7 @@ std::vector<std::vector<Item*>> LevelManager::GetMatches(FindSeparating separati
   // The lists are refilled in place: this runs after every pass of every move and in the
   // recolouring loop, and keeping their storage saves the allocations.
   std::vector<std::vector<Item*>>& found = resolution.StartMatchScan();
-  const LiveBoard live(*this);
+  const LiveBoard live(board);
   for (const std::vector<int>& line : resolution.matchSearch.Find(live, separating, matches, resolution.onlyFalling)) {
     std::vector<Item*>& group = found.emplace_back();
     group.reserve(line.size());

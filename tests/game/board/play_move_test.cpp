@@ -298,7 +298,7 @@ TEST(PlayMoveAgainstTheGame, ShippedLevelsSettleAsPredicted) {
       HintMove hint;
       HintScratch scratch;
       std::array<int, 4> move{};
-      if (m % 2 == 0 && AI::FindMove(*lm, hint, scratch) && hint.moving && hint.moving->square) {
+      if (m % 2 == 0 && AI::FindMove(lm->board, hint, scratch) && hint.moving && hint.moving->square) {
         const int c = hint.moving->square->col, r = hint.moving->square->row;
         move = {c, r, static_cast<int>(hint.direction.x), -static_cast<int>(hint.direction.y)};
       } else if (!kept.empty()) {
