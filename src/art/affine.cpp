@@ -5,7 +5,7 @@
 namespace bg::Art {
 
 Affine Affine::Rotate(float radians) {
-  const float c = std::cos(radians), s = std::sin(radians);
+  const float c = Mathf::Cos(radians), s = Mathf::Sin(radians);
   return {c, s, -s, c, 0, 0};
 }
 

@@ -129,8 +129,8 @@ void BoxBlurV(const std::vector<float>& src, std::vector<float>& dst, int w, con
   }
 }
 
-float NormalCdf(float z) { return 0.5f * std::erfc(-z / std::sqrt(2.0f)); }
-float NormalPdf(float z) { return std::exp(-0.5f * z * z) / std::sqrt(2 * Mathf::PI); }
+float NormalCdf(float z) { return 0.5f * Mathf::Erfc(-z / std::sqrt(2.0f)); }
+float NormalPdf(float z) { return Mathf::Exp(-0.5f * z * z) / std::sqrt(2 * Mathf::PI); }
 
 }  // namespace
 

@@ -191,7 +191,7 @@ std::vector<Vector2> StarPoints(Vector2 c, float outer, float inner, int points,
   for (int i = 0; i < points * 2; ++i) {
     const float r = (i % 2 == 0) ? outer : inner;
     const float ang = rotation + Mathf::PI * static_cast<float>(i) / points - Mathf::PI / 2;
-    pts.push_back({c.x + r * std::cos(ang), c.y + r * std::sin(ang)});
+    pts.push_back({c.x + r * Mathf::Cos(ang), c.y + r * Mathf::Sin(ang)});
   }
   return pts;
 }
@@ -200,7 +200,7 @@ std::vector<Vector2> RegularPolygonPoints(Vector2 c, float r, int sides, float r
   std::vector<Vector2> pts;
   for (int i = 0; i < sides; ++i) {
     const float ang = rotation + 2 * Mathf::PI * static_cast<float>(i) / sides - Mathf::PI / 2;
-    pts.push_back({c.x + r * std::cos(ang), c.y + r * std::sin(ang)});
+    pts.push_back({c.x + r * Mathf::Cos(ang), c.y + r * Mathf::Sin(ang)});
   }
   return pts;
 }
@@ -218,7 +218,7 @@ std::vector<Vector2> ArcPoints(Vector2 c, float r, float from, float to, int ste
   std::vector<Vector2> pts;
   for (int i = 0; i <= steps; ++i) {
     const float a = from + (to - from) * static_cast<float>(i) / steps;
-    pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    pts.push_back({c.x + r * Mathf::Cos(a), c.y + r * Mathf::Sin(a)});
   }
   return pts;
 }

@@ -3,7 +3,10 @@
 
 namespace bg::Art {
 
-// Deterministic pseudo-random numbers for scattered details (sprinkles, speckles, stars).
+// Deterministic pseudo-random numbers for scattered details (sprinkles, speckles, stars). Draw them
+// in statements of their own or inside braces, never as two arguments of one call: compilers
+// evaluate a call's arguments in orders of their own, and the browser's build would scatter the
+// details elsewhere.
 class Rng {
  public:
   explicit Rng(uint32_t seed) : s_(seed ? seed : 0x9e3779b9u) {}

@@ -30,7 +30,7 @@ void Flower(Canvas& c, Vector2 at, float r, int color) {
   for (int k = 0; k < 5; ++k) {
     const float a = -kPi / 2 + k * 2 * kPi / 5;
     Path petal;
-    petal.Ellipse(at.x + std::cos(a) * r * 0.55f, at.y + std::sin(a) * r * 0.55f, r * 0.42f, r * 0.42f);
+    petal.Ellipse(at.x + Mathf::Cos(a) * r * 0.55f, at.y + Mathf::Sin(a) * r * 0.55f, r * 0.42f, r * 0.42f);
     Candy(c, Rasterize(petal, c.width(), c.height()), p, r * 0.9f);
   }
   Path heart;
@@ -43,7 +43,8 @@ void CometGarden(Canvas& c, const AdLook& look) {
   Rng rng(7);
   for (int i = 0; i < 70; ++i) {
     const Vector2 at{rng.Uniform(0, w), rng.Uniform(0, h * 0.6f)};
-    c.FillDisc(at, rng.Uniform(0.8f, 2.2f), Paint(WithAlpha(Color::white(), rng.Uniform(0.4f, 0.95f))));
+    const float alpha = rng.Uniform(0.4f, 0.95f), size = rng.Uniform(0.8f, 2.2f);  // in the desktop build's order
+    c.FillDisc(at, size, Paint(WithAlpha(Color::white(), alpha)));
   }
   // The comet: a long soft tail behind a white-hot head.
   const Vector2 head{w * 0.7f, h * 0.2f};
@@ -68,14 +69,16 @@ void CometGarden(Canvas& c, const AdLook& look) {
   PuffyLight(c, hm, w, 0.4f);
   const int colors[] = {0, 5, 4, 1, 3};
   for (int k = 0; k < 5; ++k) {
-    const Vector2 at{w * (0.14f + 0.18f * k), h * (0.74f + 0.05f * std::sin(k * 1.7f))};
+    const Vector2 at{w * (0.14f + 0.18f * k), h * (0.74f + 0.05f * Mathf::Sin(k * 1.7f))};
     c.FillPath(StrokePolyline({at, {at.x + 4, h}}, 6), Paint(Rgb(0x1E6A30)));
     Glow(c, at, 46, WithAlpha(PiecePalette(colors[k]).glow, 0.45f));
     Flower(c, at, 34, colors[k]);
   }
-  for (int k = 0; k < 9; ++k)
-    Twinkle(c, {rng.Uniform(w * 0.05f, w * 0.95f), rng.Uniform(h * 0.3f, h * 0.62f)}, rng.Uniform(5, 11), 0.8f,
-            look.glow);
+  for (int k = 0; k < 9; ++k) {
+    const float size = rng.Uniform(5, 11);  // before the place, as the desktop build has always drawn them
+    const Vector2 at{rng.Uniform(w * 0.05f, w * 0.95f), rng.Uniform(h * 0.3f, h * 0.62f)};
+    Twinkle(c, at, size, 0.8f, look.glow);
+  }
 }
 
 void TinyTides(Canvas& c, const AdLook& look) {

@@ -32,8 +32,8 @@ float FrameProfile(float d) {
   d = std::fabs(d);
   const float edge = 1 - Smooth(kFrameHalf - 2.5f, kFrameHalf + 0.5f, d);
   const float plateau = 0.34f * edge;
-  const float core = 0.55f * std::exp(-(d * d) / (2 * 2.2f * 2.2f));
-  const float rims = 0.32f * std::exp(-((d - (kFrameHalf - 3)) * (d - (kFrameHalf - 3))) / (2 * 1.3f * 1.3f));
+  const float core = 0.55f * Mathf::Exp(-(d * d) / (2 * 2.2f * 2.2f));
+  const float rims = 0.32f * Mathf::Exp(-((d - (kFrameHalf - 3)) * (d - (kFrameHalf - 3))) / (2 * 1.3f * 1.3f));
   return std::clamp(plateau + core + rims * edge, 0.0f, 1.0f);
 }
 
@@ -51,7 +51,7 @@ SpritePtr FrameSprite(const std::string& name, int w, int h, const std::function
   c.Fill(m, Paint::Custom([&distance](float x, float y) {
            // The core is nearly white, the plateau a soft lavender.
            const float d = std::fabs(distance(x, y));
-           return Lerp(kFrameColour, Color::white(), std::exp(-(d * d) / 8.0f));
+           return Lerp(kFrameColour, Color::white(), Mathf::Exp(-(d * d) / 8.0f));
          }));
   return Finish(name, c);
 }
@@ -213,7 +213,9 @@ SpritePtr MakeSolid() {
       // Fired-clay speckle.
       for (int i = 0; i < 10; ++i) {
         Path dot;
-        dot.Circle(x + rng.Uniform(2, bw - 2), y + rng.Uniform(2, height - 2), rng.Uniform(0.5f, 1.2f));
+        // Drawn one by one, last first, as the desktop build has always drawn them.
+        const float radius = rng.Uniform(0.5f, 1.2f), dy = rng.Uniform(2, height - 2), dx = rng.Uniform(2, bw - 2);
+        dot.Circle(x + dx, y + dy, radius);
         c.Fill(Multiply(Rasterize(dot, L, L), br), Paint(i % 2 ? Rgb(0x7A2A14) : Rgb(0xF08A60)), 0.7f);
       }
       // A lit top edge and a shaded bottom edge on each brick.
@@ -238,7 +240,8 @@ SpritePtr MakeUndestroyable() {
   for (int i = 0; i < 40; ++i) {
     const float y = rng.Uniform(4, L - 4);
     Path streak;
-    streak.RoundRect(rng.Uniform(0, 20), y, rng.Uniform(30, 70), 0.7f, 0.3f);
+    const float length = rng.Uniform(30, 70), left = rng.Uniform(0, 20);  // in the desktop build's order
+    streak.RoundRect(left, y, length, 0.7f, 0.3f);
     c.Fill(Multiply(Rasterize(streak, L, L), pm), Paint(i % 2 ? Rgb(0xFFFFFF) : Rgb(0x404A58)), 0.18f);
   }
   c.Fill(pm,
@@ -277,8 +280,8 @@ SpritePtr MakeThriving() {
     lf.CubicTo(-wid, -len * 0.8f, -wid, -len * 0.3f, 0, 0);
     lf.Close();
     const float d = 25;
-    leaves.Append(
-        lf.Transformed(Affine::Translate(L * 0.5f + std::sin(a) * d, L * 0.5f - std::cos(a) * d) * Affine::Rotate(a)));
+    leaves.Append(lf.Transformed(Affine::Translate(L * 0.5f + Mathf::Sin(a) * d, L * 0.5f - Mathf::Cos(a) * d) *
+                                 Affine::Rotate(a)));
   }
   const Mask lm = Rasterize(leaves, L, L);
   // The growth: a lumpy mound of moss.
@@ -286,7 +289,7 @@ SpritePtr MakeThriving() {
   mound.Circle(L * 0.5f, L * 0.52f, 27);
   for (int i = 0; i < 8; ++i) {
     const float a = 2 * kPi * i / 8 + 0.3f;
-    mound.Circle(L * 0.5f + std::cos(a) * 21, L * 0.52f + std::sin(a) * 20, rng.Uniform(11, 14));
+    mound.Circle(L * 0.5f + Mathf::Cos(a) * 21, L * 0.52f + Mathf::Sin(a) * 20, rng.Uniform(11, 14));
   }
   const Mask mm = Rasterize(mound, L, L);
   const Mask all = Union(lm, mm);
@@ -310,7 +313,7 @@ SpritePtr MakeThriving() {
   for (int i = 0; i < 14; ++i) {
     const float a = rng.Uniform(0, 2 * kPi), d = rng.Uniform(0, 26);
     Path bump;
-    const Vector2 at{L * 0.5f + std::cos(a) * d, L * 0.52f + std::sin(a) * d};
+    const Vector2 at{L * 0.5f + Mathf::Cos(a) * d, L * 0.52f + Mathf::Sin(a) * d};
     bump.Circle(at.x, at.y, rng.Uniform(4, 7));
     const Mask b = Multiply(Rasterize(bump, L, L), mm);
     c.Fill(b, Paint::Radial({at.x - 2, at.y - 2}, 7, {{0, WithAlpha(moss.light, 0.7f)}, {1, WithAlpha(moss.base, 0)}}));
@@ -321,7 +324,7 @@ SpritePtr MakeThriving() {
   // Small buds.
   for (int i = 0; i < 4; ++i) {
     const float a = 2 * kPi * i / 4 + 0.7f;
-    const Vector2 at{L * 0.5f + std::cos(a) * 14, L * 0.52f + std::sin(a) * 13};
+    const Vector2 at{L * 0.5f + Mathf::Cos(a) * 14, L * 0.52f + Mathf::Sin(a) * 13};
     Path bud;
     bud.Circle(at.x, at.y, 3.2f);
     c.FillPath(bud,
@@ -371,8 +374,8 @@ SpritePtr MakeCell(bool alternate) {
   for (int y = 0; y < C; ++y)
     for (int x = 0; x < C; ++x) {
       const float e = std::min(x, y) + 0.5f, f = std::min(C - 1 - x, C - 1 - y) + 0.5f;
-      top.at(x, y) = std::exp(-e / 1.6f);
-      bottom.at(x, y) = std::exp(-f / 1.6f);
+      top.at(x, y) = Mathf::Exp(-e / 1.6f);
+      bottom.at(x, y) = Mathf::Exp(-f / 1.6f);
     }
   c.Fill(top, Paint(Color::white()), 0.12f, Blend::Screen);
   c.Fill(bottom, Paint(Color(0.05f, 0.0f, 0.1f, 1)), 0.18f);

@@ -53,7 +53,7 @@ Canvas PebbleHarbor(int S) {
     std::vector<Vector2> pts;
     for (int i = 0; i <= 16; ++i) {
       const float x = S * (0.1f + 0.8f * i / 16.0f);
-      pts.push_back({x, y + std::sin(i * kPi / 2 + k) * S * 0.015f});
+      pts.push_back({x, y + Mathf::Sin(i * kPi / 2 + k) * S * 0.015f});
     }
     c.Fill(Rasterize(StrokePolyline(pts, S * 0.025f), S, S), Paint(Color(1, 1, 1, 0.55f)));
   }
@@ -166,7 +166,7 @@ SpritePtr CrosspromoRingSprite(bool outer) {
     std::vector<Vector2> arc;
     for (int i = 0; i <= 40; ++i) {
       const float a = i / 40.0f * 1.5f * kPi;
-      arc.push_back({64 + r * std::cos(a), 64 + r * std::sin(a)});
+      arc.push_back({64 + r * Mathf::Cos(a), 64 + r * Mathf::Sin(a)});
     }
     const Mask ring = Rasterize(StrokePolyline(arc, outer ? 12.0f : 9.0f), S, S);
     c.Fill(ring, Paint(outer ? Rgb(0xFFFFFF) : Rgb(0xFFC22A)));

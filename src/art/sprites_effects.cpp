@@ -33,7 +33,7 @@ void Rays(Canvas& c, Vector2 at, int count, float inner, float outer, float widt
   for (int i = 0; i < count; ++i) {
     const float a = phase + 2 * kPi * i / count;
     const float len = outer * ((i % 2) ? 0.72f : 1.0f);
-    const Vector2 dir{std::cos(a), std::sin(a)}, side{-dir.y, dir.x};
+    const Vector2 dir{Mathf::Cos(a), Mathf::Sin(a)}, side{-dir.y, dir.x};
     rays.Polygon({at + dir * inner + side * width, at + dir * len, at + dir * inner - side * width});
   }
   c.Fill(Rasterize(rays, c.width(), c.height()),
@@ -88,7 +88,7 @@ SpritePtr MakeBeam() {
     for (int x = 0; x < w; ++x) {
       const float v = std::fabs((y + 0.5f) / h - 0.5f) * 2;  // 0 middle, 1 edge
       const float u = std::fabs((x + 0.5f) / w - 0.5f) * 2;
-      const float across = std::exp(-v * v * 5.0f) * (1 - v);
+      const float across = Mathf::Exp(-v * v * 5.0f) * (1 - v);
       const float along = 1 - std::pow(u, 8.0f);
       m.at(x, y) = across * along;
     }
@@ -101,14 +101,15 @@ SpritePtr MakeBeam() {
     for (int x = 0; x < w; ++x) {
       const float v = std::fabs((y + 0.5f) / h - 0.5f) * 2;
       const float u = std::fabs((x + 0.5f) / w - 0.5f) * 2;
-      core.at(x, y) = std::exp(-v * v * 80.0f) * (1 - std::pow(u, 6.0f));
+      core.at(x, y) = Mathf::Exp(-v * v * 80.0f) * (1 - std::pow(u, 6.0f));
     }
   c.Fill(core, Paint(Color::white()), 1, Blend::Add);
   // Sparkles riding the beam.
   Rng rng(12);
   for (int i = 0; i < 16; ++i) {
     const float x = rng.Uniform(0.06f, 0.94f) * w, y = h * 0.5f + rng.Uniform(-0.22f, 0.22f) * h;
-    Twinkle(c, {x, y}, rng.Uniform(6, 12), rng.Uniform(0.6f, 1.0f), Rgb(0xFFD8F8));
+    const float strength = rng.Uniform(0.6f, 1.0f), size = rng.Uniform(6, 12);  // in the desktop build's order
+    Twinkle(c, {x, y}, size, strength, Rgb(0xFFD8F8));
   }
   return Finish("stripe_beam", c);
 }
@@ -123,7 +124,7 @@ SpritePtr MakeFireworkRing() {
   for (int i = 0; i < 24; ++i) {
     const float a = 2 * kPi * i / 24 + ((i % 2) ? 0.06f : 0.0f);
     const float r1 = S * ((i % 2) ? 0.33f : 0.41f), r0 = r1 - S * 0.16f;
-    const Vector2 dir{std::cos(a), std::sin(a)};
+    const Vector2 dir{Mathf::Cos(a), Mathf::Sin(a)};
     streaks.Append(StrokePolyline({mid + dir * r0, mid + dir * r1}, 3.2f));
     heads.push_back(mid + dir * r1);
   }
@@ -155,10 +156,10 @@ SpritePtr MakeColorBombBurst() {
   // A rainbow shock ring with a glowing heart.
   const Mask ring = RadialMask(S, [](float d) {
     const float a = (d - 0.72f) / 0.09f, b = (d - 0.5f) / 0.16f;
-    return std::exp(-a * a) + 0.35f * std::exp(-b * b);
+    return Mathf::Exp(-a * a) + 0.35f * Mathf::Exp(-b * b);
   });
   c.Fill(ring, Paint::Custom([mid](float x, float y) {
-           const float a = std::atan2(y - mid.y, x - mid.x) / (2 * kPi);
+           const float a = Mathf::Atan2(y - mid.y, x - mid.x) / (2 * kPi);
            return Hsv(a, 0.75f, 1.0f, 1.0f);
          }),
          1, Blend::Add);
@@ -167,7 +168,7 @@ SpritePtr MakeColorBombBurst() {
   Rng rng(5);
   for (int i = 0; i < 14; ++i) {
     const float a = rng.Uniform(0, 2 * kPi), d = rng.Uniform(0.45f, 0.85f) * S * 0.5f;
-    Twinkle(c, mid + Vector2(std::cos(a), std::sin(a)) * d, rng.Uniform(6, 12), 1.0f, Hsv(a / (2 * kPi), 0.6f, 1));
+    Twinkle(c, mid + Vector2(Mathf::Cos(a), Mathf::Sin(a)) * d, rng.Uniform(6, 12), 1.0f, Hsv(a / (2 * kPi), 0.6f, 1));
   }
   return Finish("color_bomb_burst", c);
 }
@@ -214,7 +215,7 @@ SpritePtr MakeColorChange() {
     return in * out;
   });
   c.Fill(ring, Paint::Custom([mid](float x, float y) {
-           return Hsv(std::atan2(y - mid.y, x - mid.x) / (2 * kPi) + 0.5f, 0.75f, 1.0f);
+           return Hsv(Mathf::Atan2(y - mid.y, x - mid.x) / (2 * kPi) + 0.5f, 0.75f, 1.0f);
          }));
   Glow(c, mid, S * 0.3f, WithAlpha(Color::white(), 0.5f), Blend::Add);
   DrawWand(c, mid + Vector2(-S * 0.2f, S * 0.22f), mid + Vector2(S * 0.12f, -S * 0.1f), S * 0.06f);
@@ -289,7 +290,7 @@ SpritePtr MakeHintGlow() {
   Canvas c(S, S);
   const Mask ring = RadialMask(S, [](float d) {
     const float t = (d - 0.78f) / 0.13f;
-    return std::exp(-t * t) * std::clamp((1 - d) * 12, 0.0f, 1.0f);
+    return Mathf::Exp(-t * t) * std::clamp((1 - d) * 12, 0.0f, 1.0f);
   });
   c.Fill(ring, Paint(Rgb(0xFFF6C8)), 0.9f);
   return Finish("tip_glow", c);

@@ -144,7 +144,7 @@ void Kit::DrawClock(Canvas& c, Vector2 at, float r) {
   for (int i = 0; i < 12; ++i) {
     const float a = 2 * kPi * i / 12;
     const float len = (i % 3 == 0) ? 0.16f : 0.08f;
-    const Vector2 d{std::sin(a), -std::cos(a)};
+    const Vector2 d{Mathf::Sin(a), -Mathf::Cos(a)};
     ticks.Append(StrokePolyline({at + d * (r * (0.66f - len)), at + d * (r * 0.66f)}, i % 3 == 0 ? 2.2f : 1.4f));
   }
   c.FillPath(ticks, Paint(Rgb(0x2A3A5A)));
@@ -357,8 +357,8 @@ void Kit::DrawWand(Canvas& c, Vector2 from, Vector2 to, float thick) {
   const float r = thick * 2.2f;
   const Mask star = Rasterize(Path().RoundedPolygon(StarPoints(to, r, r * 0.47f, 5, 0.2f), r * 0.1f), w, h);
   c.Fill(Grow(star, 1.4f), Paint(Rgb(0x3A1050)));
-  c.Fill(star,
-         Paint::Custom([to](float x, float y) { return Hsv(std::atan2(y - to.y, x - to.x) / (2 * kPi), 0.6f, 1.0f); }));
+  c.Fill(star, Paint::Custom(
+                   [to](float x, float y) { return Hsv(Mathf::Atan2(y - to.y, x - to.x) / (2 * kPi), 0.6f, 1.0f); }));
   PuffyLight(c, star, 2 * r, 1.0f, 0.08f);
   Gloss(c, star, 2 * r, 0.6f);
 }

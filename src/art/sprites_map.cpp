@@ -39,7 +39,7 @@ constexpr float kFirstLevelInSection = 3.1f;
 constexpr float kRoadWidth = 0.78f;
 
 // The road swings from side to side as it climbs.
-float RoadX(float y) { return 2.35f * std::sin(2 * kPi * y / 7.4f + 0.6f); }
+float RoadX(float y) { return 2.35f * Mathf::Sin(2 * kPi * y / 7.4f + 0.6f); }
 
 GroveMap MakeLayout() {
   GroveMap m;
@@ -241,7 +241,7 @@ Stamp RoundTree(float r, Color leaf, Color leafLight, Color leafDark, uint32_t s
   canopy.Circle(mid.x, mid.y, r * 0.78f);
   for (int i = 0; i < 7; ++i) {
     const float a = 2 * kPi * i / 7 + rng.Uniform(-0.3f, 0.3f);
-    canopy.Circle(mid.x + std::cos(a) * r * 0.52f, mid.y + std::sin(a) * r * 0.42f, r * rng.Uniform(0.38f, 0.5f));
+    canopy.Circle(mid.x + Mathf::Cos(a) * r * 0.52f, mid.y + Mathf::Sin(a) * r * 0.42f, r * rng.Uniform(0.38f, 0.5f));
   }
   const Mask cm = Rasterize(canopy, w, h);
   c.Fill(Grow(cm, 1.2f), Paint(WithAlpha(Darken(leafDark, 0.35f), 0.9f)));
@@ -323,7 +323,7 @@ Stamp Flower(Color petal, float size) {
   Path f;
   for (int i = 0; i < 5; ++i) {
     const float a = 2 * kPi * i / 5;
-    f.Circle(S * 0.5f + std::cos(a) * size * 0.45f, S * 0.5f + std::sin(a) * size * 0.45f, size * 0.4f);
+    f.Circle(S * 0.5f + Mathf::Cos(a) * size * 0.45f, S * 0.5f + Mathf::Sin(a) * size * 0.45f, size * 0.4f);
   }
   s.picture.FillPath(f, Paint(WithAlpha(petal, 0.95f)));
   s.picture.FillDisc({S * 0.5f, S * 0.5f}, size * 0.26f, Paint(Rgb(0xF8B020)));
@@ -365,7 +365,7 @@ Stamp Rock(float r, uint32_t seed,
   for (int i = 0; i < 7; ++i) {
     const float a = kPi + kPi * i / 6.0f;
     const float k = rng.Uniform(0.8f, 1.05f);
-    pts.push_back({s.anchor.x + std::cos(a) * r * k, s.anchor.y + std::sin(a) * r * 0.75f * k});
+    pts.push_back({s.anchor.x + Mathf::Cos(a) * r * k, s.anchor.y + Mathf::Sin(a) * r * 0.75f * k});
   }
   pts.push_back({s.anchor.x + r * 0.9f, s.anchor.y});
   pts.push_back({s.anchor.x - r * 0.9f, s.anchor.y});
@@ -419,7 +419,7 @@ Stamp Sunflower(float r) {
     const float a = 2 * kPi * i / 14;
     const Path petal = Path().Ellipse(0, 0, r * 0.42f, r * 0.16f);
     petals.Append(petal.Transformed(
-        Affine::Translate(head.x + std::cos(a) * r * 0.62f, head.y + std::sin(a) * r * 0.62f) * Affine::Rotate(a)));
+        Affine::Translate(head.x + Mathf::Cos(a) * r * 0.62f, head.y + Mathf::Sin(a) * r * 0.62f) * Affine::Rotate(a)));
   }
   const Mask pm = Rasterize(petals, w, h);
   c.Fill(Grow(pm, 1.0f), Paint(Rgb(0x8A5200)));
@@ -428,9 +428,10 @@ Stamp Sunflower(float r) {
              Paint::Radial({head.x - r * 0.15f, head.y - r * 0.15f}, r * 0.6f,
                            {{0, Rgb(0x8A5A2A)}, {0.7f, Rgb(0x5A3414)}, {1, Rgb(0x3A200A)}}));
   Rng rng(static_cast<uint32_t>(r * 7));
-  for (int i = 0; i < 10; ++i)
-    c.FillDisc(head + Vector2(rng.Uniform(-0.3f, 0.3f) * r, rng.Uniform(-0.3f, 0.3f) * r), r * 0.05f,
-               Paint(Rgb(0xD8A050, 0.7f)));
+  for (int i = 0; i < 10; ++i) {
+    const float dy = rng.Uniform(-0.3f, 0.3f), dx = rng.Uniform(-0.3f, 0.3f);  // in the desktop build's order
+    c.FillDisc(head + Vector2(dx * r, dy * r), r * 0.05f, Paint(Rgb(0xD8A050, 0.7f)));
+  }
   return s;
 }
 
@@ -466,7 +467,7 @@ Stamp Cactus(float r, bool twoArms) {
   const Vector2 top{foot.x, foot.y - r * 2.72f};
   for (int i = 0; i < 5; ++i) {
     const float a = 2 * kPi * i / 5 - kPi / 2;
-    c.FillDisc(top + Vector2(std::cos(a), std::sin(a)) * (r * 0.12f), r * 0.1f, Paint(Rgb(0xFF6AA8)));
+    c.FillDisc(top + Vector2(Mathf::Cos(a), Mathf::Sin(a)) * (r * 0.12f), r * 0.1f, Paint(Rgb(0xFF6AA8)));
   }
   c.FillDisc(top, r * 0.07f, Paint(Rgb(0xFFE060)));
   return s;
@@ -483,7 +484,7 @@ Stamp Pond(float rx, float ry, bool frozen, uint32_t seed) {
   std::vector<Vector2> pts;
   for (int i = 0; i < 10; ++i) {
     const float a = 2 * kPi * i / 10, k = rng.Uniform(0.85f, 1.0f);
-    pts.push_back({mid.x + std::cos(a) * rx * k, mid.y + std::sin(a) * ry * k});
+    pts.push_back({mid.x + Mathf::Cos(a) * rx * k, mid.y + Mathf::Sin(a) * ry * k});
   }
   const Mask m = Rasterize(Path().RoundedPolygon(pts, rx * 0.35f), w, h);
   c.Fill(Grow(m, 4), Paint(frozen ? Rgb(0xDCE8F4) : Rgb(0x7A6A3A)), 0.9f);
@@ -553,7 +554,7 @@ Stamp Lollipop(float r, Color a, Color b) {
   std::vector<Vector2> spiral;
   for (int i = 0; i <= 90; ++i) {
     const float t = i / 90.0f, ang = t * 6 * kPi;
-    spiral.push_back(head + Vector2(std::cos(ang), std::sin(ang)) * (r * t));
+    spiral.push_back(head + Vector2(Mathf::Cos(ang), Mathf::Sin(ang)) * (r * t));
   }
   c.Fill(Multiply(Rasterize(StrokePolyline(spiral, r * 0.22f), w, h), dm), Paint(a));
   PuffyLight(c, dm, r * 2, 0.4f);
@@ -915,7 +916,7 @@ SpritePtr MakeSign() {
   // Leaves and a berry on the board's corner.
   for (int i = 0; i < 4; ++i) {
     const float a = -0.5f + i * 0.55f;
-    const Vector2 at{18 + i * 7.0f, 18 - std::sin(a) * 3};
+    const Vector2 at{18 + i * 7.0f, 18 - Mathf::Sin(a) * 3};
     Path leaf;
     leaf.Ellipse(0, 0, 9, 4.5f);
     const Path placed = leaf.Transformed(Affine::Translate(at.x, at.y) * Affine::Rotate(a - 0.4f));
@@ -997,7 +998,7 @@ SpritePtr MakeCharacter() {
     for (int i = 0; i < 6 + ring * 2; ++i) {
       const float a = 2 * kPi * i / (6 + ring * 2) + ring * 0.4f;
       const float rr = 8.0f + ring * 7.5f;
-      const Vector2 p{body.x + std::cos(a) * rr, body.y + std::sin(a) * rr * 0.9f};
+      const Vector2 p{body.x + Mathf::Cos(a) * rr, body.y + Mathf::Sin(a) * rr * 0.9f};
       if ((p - body).magnitude() > 23) continue;
       c.FillDisc(p, 3.4f, Paint(WithAlpha(Color::white(), 0.16f)), 1, Blend::Screen);
     }
@@ -1014,7 +1015,7 @@ SpritePtr MakeCharacter() {
   // Leafy cap.
   for (int i = 0; i < 5; ++i) {
     const float a = -kPi / 2 + (i - 2) * 0.55f;
-    const Vector2 at{body.x + std::cos(a) * 18, body.y - 22 + std::sin(a + kPi / 2) * 2};
+    const Vector2 at{body.x + Mathf::Cos(a) * 18, body.y - 22 + Mathf::Sin(a + kPi / 2) * 2};
     Path leaf;
     leaf.Ellipse(0, 0, 11, 5);
     const Mask lm = Rasterize(leaf.Transformed(Affine::Translate(at.x, at.y) * Affine::Rotate(a)), w, h);

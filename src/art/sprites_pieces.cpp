@@ -69,7 +69,7 @@ void BodyDetails(Canvas& c, int color, const Mask& body) {
       for (int i = 0; i < 6; ++i) {
         Path facet;
         facet.Polygon({outer[i], outer[(i + 1) % 6], inner[(i + 1) % 6], inner[i]});
-        const float shade = std::cos(2 * kPi * (i + 0.5f) / 6 + 0.9f);
+        const float shade = Mathf::Cos(2 * kPi * (i + 0.5f) / 6 + 0.9f);
         fillClipped(facet, Paint(shade > 0 ? p.light : p.dark), 0.28f * std::fabs(shade));
       }
       Path table;
@@ -99,7 +99,7 @@ void Drupelets(Canvas& c, const Palette& p, Vector2 centre, float radius) {
       // Squashed along the radius, the way a bump on a ball is seen near its edge.
       Path bump;
       bump.Ellipse(0, 0, rr * (0.35f + 0.65f * z), rr);
-      const float ang = len > 1e-4f ? std::atan2(d.y, d.x) : 0.0f;
+      const float ang = len > 1e-4f ? Mathf::Atan2(d.y, d.x) : 0.0f;
       const Path placed = bump.Transformed(Affine::Translate(at.x, at.y) * Affine::Rotate(ang));
       const Vector2 hot = at + Vector2(-rr * 0.35f, -rr * 0.4f);
       c.FillPath(placed, Paint::Radial(hot, rr * 1.3f,
@@ -320,7 +320,7 @@ SpritePtr ColorBombSprite() {
     for (int i = 0; i < 70; ++i) {
       const float a = rng.Uniform(0, 2 * kPi), d = std::sqrt(rng.Uniform()) * r * 0.92f;
       Path dot;
-      dot.Circle(kCx + std::cos(a) * d, kCy + std::sin(a) * d, rng.Uniform(0.6f, 1.5f));
+      dot.Circle(kCx + Mathf::Cos(a) * d, kCy + Mathf::Sin(a) * d, rng.Uniform(0.6f, 1.5f));
       c.FillPath(dot, Paint(i % 3 ? Kit::Rgb(0x2A140C) : Kit::Rgb(0xB88462)), 0.6f);
     }
     // Rainbow sprinkles lie on the sphere, so those near the rim are seen edge-on.
@@ -339,7 +339,7 @@ SpritePtr ColorBombSprite() {
       t1 = t1 / t1.magnitude();
       const Vector3 n{x, y, z};
       const Vector3 t2{n.y * t1.z - n.z * t1.y, n.z * t1.x - n.x * t1.z, n.x * t1.y - n.y * t1.x};
-      const Vector3 dir = t1 * std::cos(ang) + t2 * std::sin(ang);
+      const Vector3 dir = t1 * Mathf::Cos(ang) + t2 * Mathf::Sin(ang);
       const float len = 0.1f;
       const Vector3 a3 = n - dir * len, b3 = n + dir * len;
       const Vector2 a{kCx + a3.x * r, kCy + a3.y * r}, b{kCx + b3.x * r, kCy + b3.y * r};
@@ -431,7 +431,7 @@ void DrawHazelnut(Canvas& c) {
   for (int i = 0; i <= 14; ++i) {
     const float a = kPi * (0.05f + 0.9f * i / 14.0f);
     const float rr = kR * ((i % 2) ? 0.9f : 1.02f);
-    frill.push_back({cx + std::cos(a) * rr * 0.98f, cy + kR * 0.02f + std::sin(a) * rr * 0.84f});
+    frill.push_back({cx + Mathf::Cos(a) * rr * 0.98f, cy + kR * 0.02f + Mathf::Sin(a) * rr * 0.84f});
   }
   frill.push_back({cx - kR * 0.7f, cy - kR * 0.05f});
   frill.push_back({cx + kR * 0.7f, cy - kR * 0.05f});
@@ -472,8 +472,9 @@ void DrawHazelnut(Canvas& c) {
   Rng rng(11);
   for (int i = 0; i < 40; ++i) {
     Path dot;
-    dot.Circle(cx + rng.Uniform(-0.45f, 0.45f) * kR, cy + kR * (0.5f + rng.Uniform(-0.15f, 0.2f)),
-               rng.Uniform(0.6f, 1.3f));
+    // Drawn one by one, last first, as the desktop build has always drawn them.
+    const float radius = rng.Uniform(0.6f, 1.3f), dy = rng.Uniform(-0.15f, 0.2f), dx = rng.Uniform(-0.45f, 0.45f);
+    dot.Circle(cx + dx * kR, cy + kR * (0.5f + dy), radius);
     c.Fill(Multiply(Rasterize(dot, S, S), bm), Paint(Kit::Rgb(0x9A7A50)), 0.7f);
   }
   PuffyLight(c, sm, kSize, 1.0f, 0.09f);
@@ -483,7 +484,7 @@ void DrawHazelnut(Canvas& c) {
   for (int i = 0; i <= 10; ++i) {
     const float t = static_cast<float>(i) / 10;
     const float x = cx - kR * 0.74f + t * kR * 1.48f;
-    const float y = cy + kR * (0.62f + 0.18f * std::sin(t * kPi)) + ((i % 2) ? kR * 0.06f : -kR * 0.1f);
+    const float y = cy + kR * (0.62f + 0.18f * Mathf::Sin(t * kPi)) + ((i % 2) ? kR * 0.06f : -kR * 0.1f);
     front.push_back({x, y});
   }
   front.push_back({cx + kR * 0.6f, cy + kR * 0.95f});

@@ -65,7 +65,7 @@ SpritePtr MakeSplashBerry() {
   // The crown: seven leaves fanned over the top, and the stalk.
   for (int i = 0; i < 7; ++i) {
     const float a = -kPi / 2 + (i - 3) * 0.42f;
-    const Vector2 at{cx + std::cos(a) * 58, top + 8 + std::sin(a) * 26};
+    const Vector2 at{cx + Mathf::Cos(a) * 58, top + 8 + Mathf::Sin(a) * 26};
     Path leaf;
     leaf.MoveTo(-46, 0);
     leaf.CubicTo(-24, -22, 24, -22, 46, 0);
@@ -76,7 +76,7 @@ SpritePtr MakeSplashBerry() {
     c.Shadow(lm, 3, 0, 3, Color(0.05f, 0.12f, 0.02f, 0.45f));
     c.Fill(Grow(lm, 2.0f), Paint(Rgb(0x0E4A14)));
     c.Fill(lm, Paint::Linear({at.x - 40, at.y - 20}, {at.x + 40, at.y + 20}, {{0, Rgb(0xB8F47A)}, {1, Rgb(0x2C8A2A)}}));
-    const Vector2 dir{std::cos(a), std::sin(a)};
+    const Vector2 dir{Mathf::Cos(a), Mathf::Sin(a)};
     c.FillPath(StrokePolyline({at - dir * 34, at + dir * 34}, 2.4f), Paint(WithAlpha(Rgb(0xE8FFD0), 0.55f)));
   }
   const Path stalk = StrokePolyline({{cx, top - 8}, {cx + 6, top - 44}, {cx + 18, top - 70}}, 9);
@@ -127,7 +127,7 @@ SpritePtr MakeLoadingSpinner() {
   Canvas c(s, s);
   for (int i = 0; i < 10; ++i) {
     const float a = 2 * kPi * i / 10;
-    const Vector2 p{s * 0.5f + std::cos(a) * 34, s * 0.5f - std::sin(a) * 34};
+    const Vector2 p{s * 0.5f + Mathf::Cos(a) * 34, s * 0.5f - Mathf::Sin(a) * 34};
     const float k = 1.0f - i / 11.0f;
     c.FillDisc(p, 6.5f + 3.0f * k, Paint(WithAlpha(Lighten(Rgb(0xFF5A9A), 0.5f * k), 0.25f + 0.75f * k)));
   }

@@ -78,12 +78,21 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); 
 inline float Abs(float v) { return std::fabs(v); }
 constexpr float PI = 3.14159265358979f;
 constexpr float Deg2Rad = PI / 180.0f;
+// What the drawing needs of the circle and the exponential, worked out in plain double arithmetic
+// so that every build gives the same bits: the C libraries of the desktop and of the browser round
+// sinf, cosf, atan2f and erfcf differently in the last bit, and a procedurally drawn sprite or a
+// particle's path then lands a pixel one step apart.
+float Sin(float radians);
+float Cos(float radians);
+float Atan2(float y, float x);
+float Exp(float x);
+float Erfc(float x);
 }  // namespace Mathf
 
 // `v` turned counter-clockwise by `degrees`.
 inline Vector2 Rotated(Vector2 v, float degrees) {
   if (degrees == 0) return v;
-  const float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+  const float r = degrees * Mathf::Deg2Rad, c = Mathf::Cos(r), s = Mathf::Sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

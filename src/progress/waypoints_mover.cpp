@@ -84,7 +84,7 @@ Routine WaypointsMover::Walk(std::vector<Vector2> route, std::function<void()> o
     const float z = transform().position().z;
     transform().SetPosition({at.x, at.y, z});
     // A little hop with every stride.
-    gameObject()->anim.offset.y = 0.12f * std::fabs(std::sin(travelled * 3.2f));
+    gameObject()->anim.offset.y = 0.12f * std::fabs(Mathf::Sin(travelled * 3.2f));
   }
   gameObject()->anim.offset.y = 0;
   if (onFinished) onFinished();

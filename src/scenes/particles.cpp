@@ -50,7 +50,7 @@ void ParticleBurst::Emit(SpritePtr withSprite) {
     g->transform().localRotation = rng_.Range(0.0f, 360.0f);
     const float angle = (s.direction + t.rotation() + rng_.Range(-s.spread, s.spread)) * Mathf::Deg2Rad;
     const float speed = rng_.Range(s.speedMin, s.speedMax);
-    p->velocity = Vector2(std::cos(angle), std::sin(angle)) * speed + s.drift;
+    p->velocity = Vector2(Mathf::Cos(angle), Mathf::Sin(angle)) * speed + s.drift;
     p->spin = rng_.Range(s.spinMin, s.spinMax);
     p->age = 0;
     p->life = std::max(0.05f, rng_.Range(s.lifeMin, s.lifeMax));

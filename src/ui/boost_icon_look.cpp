@@ -15,7 +15,7 @@ void BoostIconLook::Update() {
   if (badge) badge->SetActive(icon->check || icon->BoostCount() >= 1);
   const LevelManager* lm = LevelManager::THIS;
   const bool armed = lm && lm->ActivatedBoost() == icon.get();
-  const float s = armed ? 1.08f + 0.06f * std::sin(static_cast<float>(Time::time()) * 8) : 1.0f;
+  const float s = armed ? 1.08f + 0.06f * Mathf::Sin(static_cast<float>(Time::time()) * 8) : 1.0f;
   transform().localScale = {s, s, 1};
   if (auto* im = GetComponent<UIImage>()) im->color = icon->locked ? Color(0.55f, 0.5f, 0.6f, 1) : Color::white();
 }
