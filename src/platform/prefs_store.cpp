@@ -373,11 +373,25 @@ bool PreferencesStore::SetCorruptFileAside() {
 }
 
 bool PreferencesStore::Save() {
-  const bool saved = SaveNow();
+  bool saved = SaveNow();
+  // A write the lasting storage refused is asked for again; until it is confirmed the progress is
+  // not kept, whatever the file holds.
+  if (saved && lasting_ && lasting_->Failed()) {
+    lasting_->WriteAgain();
+    if (!saveFailing_) Debug::LogError("Preferences: the storage did not keep " + path_ + "; it is written again");
+    saved = false;
+  }
   if (saved && saveFailing_) Debug::Log("Preferences: " + path_ + " is saved again");
   saveFailing_ = !saved;
   if (saved) failureTold_ = false;
   return saved;
+}
+
+bool PreferencesStore::SaveFailing() const { return saveFailing_ || (lasting_ && lasting_->Failed()); }
+
+bool PreferencesStore::Stored() const {
+  return fileState_ == FileState::Open && !saveFailing_ && !HasUnsavedChanges() && !rewriteAll_ &&
+         (!lasting_ || (lasting_->Confirmed() && !lasting_->Failed()));
 }
 
 bool PreferencesStore::KeepFileInPlace() {

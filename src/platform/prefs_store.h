@@ -71,9 +71,26 @@ class PreferencesStore {
   // What Save does about a file removed or replaced, without waiting for a change to save: true
   // when the file is in place (again), false while it cannot be.
   bool KeepFileInPlace();
-  // True from a Save that could not write until one that could: what the player did meanwhile is
-  // held in memory only.
-  bool SaveFailing() const { return saveFailing_; }
+  // True from a Save that could not write until one that could, or while the lasting storage
+  // refuses what was written: what the player did meanwhile is held in memory only.
+  bool SaveFailing() const;
+
+  // Storage that keeps the file only once it confirms a write, some moments after the commit (a web
+  // page's): Save stays quick and frames go on, and the store counts a save as stored when the
+  // storage has confirmed it.
+  struct LastingStorage {
+    virtual ~LastingStorage() = default;
+    // Every write asked for so far has been confirmed.
+    virtual bool Confirmed() const = 0;
+    // The last write was refused.
+    virtual bool Failed() const = 0;
+    virtual void WriteAgain() = 0;
+  };
+  void UseLastingStorage(std::shared_ptr<LastingStorage> storage) { lasting_ = std::move(storage); }
+  // Everything saved so far is kept by the file's storage: on the desktop once Save has returned
+  // true (the commit is flushed), with lasting storage once it has confirmed the write too. Never
+  // for a store with no file.
+  bool Stored() const;
   // Whether the player was told of the failing saves under way, so that the next screen does not
   // tell them again; forgotten when a save works.
   bool FailureTold() const { return failureTold_; }
@@ -130,6 +147,7 @@ class PreferencesStore {
   uint64_t revision_ = 0;
   bool saveFailing_ = false;
   bool failureTold_ = false;
+  std::shared_ptr<LastingStorage> lasting_;
 };
 
 }  // namespace bg

@@ -205,6 +205,65 @@ TEST(PreferencesStoreTest, SaveIsAllOrNothingAndRetriesWhatFailed) {
   EXPECT_EQ(reader->GetInt("Poison"), 1);
 }
 
+// Storage that keeps the file only once it confirms a write (the browser's): the store calls a
+// save stored only after the confirmation, reports a refused write as a failing save (so the
+// player is told), asks for the write again at the next Save, and is saved again once it lands.
+TEST(PreferencesStoreTest, WithLastingStorageASaveIsStoredOnlyOnceConfirmed) {
+  struct Lasting : PreferencesStore::LastingStorage {
+    bool confirmed = false, failed = false;
+    int writes = 0;
+    bool Confirmed() const override { return confirmed; }
+    bool Failed() const override { return failed; }
+    void WriteAgain() override { ++writes; }
+  };
+  TempDir dir("bg_prefs");
+  auto store = PreferencesStore::OpenFile(dir.Path("prefs.db"));
+  auto lasting = std::make_shared<Lasting>();
+  store->UseLastingStorage(lasting);
+
+  store->SetInt("Gems", 10);
+  ASSERT_TRUE(store->Save());
+  EXPECT_FALSE(store->Stored());  // committed, not yet confirmed
+  lasting->confirmed = true;
+  EXPECT_TRUE(store->Stored());
+  store->SetInt("Gems", 11);
+  EXPECT_FALSE(store->Stored());  // a change not saved is not stored, confirmed or not
+
+  lasting->failed = true;
+  EXPECT_TRUE(store->SaveFailing());
+  EXPECT_FALSE(store->Stored());
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(log.Contains("did not keep"));
+  }
+  EXPECT_EQ(lasting->writes, 1);
+  EXPECT_TRUE(store->SaveFailing());
+
+  lasting->failed = false;
+  {
+    LogCapture log;
+    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(log.Contains("is saved again"));
+  }
+  EXPECT_FALSE(store->SaveFailing());
+  EXPECT_TRUE(store->Stored());
+  EXPECT_EQ(PreferencesStore::OpenFile(dir.Path("prefs.db"))->GetInt("Gems"), 11);
+
+  // On the desktop the commit is the confirmation.
+  auto desktop = PreferencesStore::OpenFile(dir.Path("desktop.db"));
+  desktop->SetInt("Gems", 1);
+  EXPECT_FALSE(desktop->Stored());
+  ASSERT_TRUE(desktop->Save());
+  EXPECT_TRUE(desktop->Stored());
+
+  // A store with no file keeps nothing, whatever it is told.
+  auto memory = PreferencesStore::InMemory();
+  memory->SetInt("Gems", 1);
+  ASSERT_TRUE(memory->Save());
+  EXPECT_FALSE(memory->Stored());
+}
+
 TEST(PreferencesStoreDeathTest, ACrashKeepsWhatWasSavedAndNothingElse) {
   TempDir dir("bg_prefs");
   const std::string file = dir.Path("prefs.db");

@@ -136,10 +136,18 @@ async function playerFlow() {
       }
       if (result.storedStars1 < 1) throw new Error(`the level was not won: ${JSON.stringify(result)}`);
       measured.stars = result.storedStars1;
-      // The stars are in the browser's storage once no write is under way.
-      await b.waitFor("Module.ccall('bg_web_storage_pending', 'number', [], []) == 0", 10000, 'the stored data');
-      await sleep(500);
-      await b.waitFor("Module.ccall('bg_web_storage_pending', 'number', [], []) == 0", 10000, 'the stored data');
+      // The game calls them stored once the browser has confirmed the write: the reload below
+      // follows at once.
+      await waitState(b, (s) => s.stored, 10000, 'the stars stored');
+    });
+    await check('a save is stored once the browser confirms it, and a reload at once keeps it', async () => {
+      const before = (await state(b)).probeSaves;
+      if (await b.evaluate("Module.ccall('bg_web_probe_save', 'number', [], [])"))
+        throw new Error('the save was called stored before the browser could confirm it');
+      await waitState(b, (s) => s.stored, 10000, 'the save stored');
+      await navigate(b, query);
+      const s = await waitState(b, (x) => x.scene !== '', 5000, 'start');
+      if (s.probeSaves !== before + 1) throw new Error(`saves after reload: ${s.probeSaves}, before ${before} and one more`);
     });
     measured.memoryMiB = await b.evaluate('Math.round(Module.HEAPU8 ? Module.HEAPU8.length / 1048576 : (wasmMemory ? wasmMemory.buffer.byteLength / 1048576 : -1))').catch(() => -1);
     measured.restFrames = await measureAtRest(b);
@@ -198,12 +206,13 @@ async function measureAtRest(b) {
 // headless build: the same rasteriser drawing the same state must give the same pixels.
 async function sameFrames() {
   const screens = [
-    // Exact where only the rasteriser draws what the page loaded; the level screens carry art
-    // drawn at start-up with the maths library, whose last bit differs between the browser's and
-    // the desktop's in a few places (one edge pixel of the moves box, one step of red).
-    { name: 'consent', query: '', args: [], frames: 60, tolerated: 0 },
-    { name: 'level 1', query: '&level=1', args: ['--level', '1'], frames: 180, tolerated: 10 },
-    { name: 'level 7', query: '&level=7', args: ['--level', '7'], frames: 150, tolerated: 10 },
+    { name: 'consent', query: '', args: [], frames: 60 },
+    // One pixel of the moves count's outline comes out of the glyph rasteriser a step apart
+    // (FreeType as the system builds it and as the page's build does); nothing else may differ.
+    { name: 'level 1', query: '&level=1', args: ['--level', '1'], frames: 180, tolerated: 1 },
+    { name: 'level 7', query: '&level=7', args: ['--level', '7'], frames: 150 },
+    // In play for a while: the first-move hand, the board's idle effects.
+    { name: 'level 12 after 10 s', query: '&level=12', args: ['--level', '12'], frames: 600 },
   ];
   for (const s of screens) {
     await check(`the page's frame is the headless build's: ${s.name}`, async () => {
@@ -236,9 +245,10 @@ async function sameFrames() {
         })()`);
         if (diff.size) throw new Error(`the headless frame is ${diff.size.join(' x ')}`);
         measured[`differingPixels ${s.name}`] = diff.n;
-        if (diff.n > s.tolerated || diff.most > 1) {
-          const shot = await b.send('Page.captureScreenshot', { format: 'png' });
-          fs.writeFileSync(path.join(dir, 'page.png'), Buffer.from(shot.data, 'base64'));
+        if (diff.n > (s.tolerated || 0) || diff.most > 1) {
+          // The page's frame itself, beside the headless one, to be compared at leisure.
+          const shot = await b.evaluate("document.getElementById('canvas').toDataURL('image/png').split(',')[1]");
+          fs.writeFileSync(path.join(dir, 'page.png'), Buffer.from(shot, 'base64'));
           throw new Error(`${diff.n} pixels differ (by up to ${diff.most}), the first at (${diff.first % 540}, ${Math.floor(diff.first / 540)}): ` +
             `${diff.got.join(',')} in the page, ${diff.want.join(',')} headless`);
         }

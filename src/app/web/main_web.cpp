@@ -175,7 +175,7 @@ void Frame() {
   }
 }
 
-void StartGame(bool) {
+void StartGame(bool persistent) {
   WebGame& g = *gGame;
   const GameOptions& o = g.options;
   GameSetup setup;
@@ -189,6 +189,8 @@ void StartGame(bool) {
   setup.analytics = std::make_shared<AnalyticsFile>(std::string(kStorageFolder) + "/berrygrove/analytics.jsonl");
   setup.network = o.network ? o.network : std::optional<bool>(bg_page_online() != 0);
   g.session = std::make_unique<GameSession>(setup);
+  // Without the browser's storage the files live in memory, as the warning at the mount says.
+  if (persistent) g.session->prefs().UseLastingStorage(WebStorage::Lasting());
   g.backend = std::make_unique<WebBackend>(setup.screenWidth, setup.screenHeight);
   g.fb = std::make_unique<Framebuffer>(setup.screenWidth, setup.screenHeight);
   World& world = g.session->world();

@@ -20,6 +20,9 @@
 namespace bg {
 namespace {
 
+// A key of the browser test's own, beside the game's.
+constexpr const char* kProbeSavesKey = "WebProbeSaves";
+
 bool BoardStill(const LevelManager& lm) { return !lm.DragBlocked() && !lm.resolving() && lm.IsAllItemsFallDown(); }
 
 // A world point in the frame's pixels, x right and y down from the top-left corner.
@@ -47,8 +50,19 @@ EMSCRIPTEN_KEEPALIVE const char* bg_web_probe_state() {
   j["level"] = lm ? lm->flow.currentLevel : 0;
   j["ready"] = lm && lm->gameStatus() == GameState::Playing && BoardStill(*lm) && !lm->goals.ingredientFly();
   j["storedStars1"] = PlayerPrefs::GetInt(PrefKeys::LevelStars(1), 0);
+  j["stored"] = PlayerPrefs::Store()->Stored();
+  j["probeSaves"] = PlayerPrefs::GetInt(kProbeSavesKey, 0);
   out = j.dump();
   return out.c_str();
+}
+
+// Counts one more save of the test's own key and saves it, as the game saves its progress; whether
+// the store already calls it stored, at once.
+EMSCRIPTEN_KEEPALIVE int bg_web_probe_save() {
+  using namespace bg;
+  PlayerPrefs::SetInt(kProbeSavesKey, PlayerPrefs::GetInt(kProbeSavesKey, 0) + 1);
+  PlayerPrefs::Save();
+  return PlayerPrefs::Store()->Stored() ? 1 : 0;
 }
 
 // The hint's move as {"from": {x, y}, "to": {x, y}}, or null while no move can be made.

@@ -14,7 +14,26 @@ std::function<void(bool)> gReady;
 
 EM_JS(void, bg_storage_mount, (const char* folder), {
   var dir = UTF8ToString(folder);
-  Module.bgStorage = {dir : dir, busy : false, again : false, pending : 0};
+  // Writes are numbered as they are asked for; `confirmed` is the last one the browser has put on
+  // its disk, `failed` says the last attempt was refused.
+  Module.bgStorage = {dir : dir, busy : false, again : false, asked : 0, confirmed : 0, failed : false};
+  // The browser may report a write complete while it still sits in the system's cache; a strict
+  // write is reported once it is on the disk, which is what the game calls saved.
+  var getDB = IDBFS.getDB;
+  IDBFS.getDB = function(name, callback) {
+    getDB(
+        name, function(err, db) {
+          if (db && !db.bgStrict) {
+            var transaction = db.transaction.bind(db);
+            db.transaction = function(stores, mode) {
+              return mode == 'readwrite' ? transaction(stores, mode, {durability : 'strict'})
+                                         : transaction(stores, mode);
+            };
+            db.bgStrict = true;
+          }
+          callback(err, db);
+        });
+  };
   try {
     FS.mkdirTree(dir);
     FS.mount(IDBFS, {}, dir);
@@ -34,6 +53,7 @@ EM_JS(void, bg_storage_mount, (const char* folder), {
 EM_JS(void, bg_storage_flush, (), {
   var s = Module.bgStorage;
   if (!s) return;
+  ++s.asked;
   if (s.busy) {
     s.again = true;
     return;
@@ -42,16 +62,22 @@ EM_JS(void, bg_storage_flush, (), {
   var failures = 0;
   var run = function() {
     s.again = false;
+    // The folder is read once the database answers, after every write asked for until now.
+    var upTo = s.asked;
     FS.syncfs(
         false, function(err) {
           // A file removed while the folder was being read (SQLite's journal, at the end of a
           // commit) fails the whole write: the next one, at once, finds the folder settled.
-          if (err && ++failures < 5)
+          if (err && ++failures < 5) {
             s.again = true;
-          else if (err)
+          } else if (err) {
             console.warn('game data could not be written: ' + err);
-          else
+            s.failed = true;
+          } else {
             failures = 0;
+            s.failed = false;
+            s.confirmed = upTo;
+          }
           if (s.again) {
             run();
           } else {
@@ -66,6 +92,16 @@ EM_JS(void, bg_storage_flush, (), {
 EM_JS(int, bg_storage_pending, (), {
   var s = Module.bgStorage;
   return s && (s.busy || s.again) ? 1 : 0;
+});
+
+EM_JS(int, bg_storage_confirmed, (), {
+  var s = Module.bgStorage;
+  return s && !s.failed && s.confirmed >= s.asked ? 1 : 0;
+});
+
+EM_JS(int, bg_storage_failed, (), {
+  var s = Module.bgStorage;
+  return s && s.failed ? 1 : 0;
 });
 
 // SQLite's files go through the default VFS with one change: a sync also writes the folder back.
@@ -165,5 +201,18 @@ void Mount(const std::string& folder, std::function<void(bool)> ready) {
 void Flush() { bg_storage_flush(); }
 
 int PendingFlushes() { return bg_storage_pending(); }
+
+bool Confirmed() { return bg_storage_confirmed() != 0; }
+
+bool Failed() { return bg_storage_failed() != 0; }
+
+std::shared_ptr<PreferencesStore::LastingStorage> Lasting() {
+  struct Browser : PreferencesStore::LastingStorage {
+    bool Confirmed() const override { return WebStorage::Confirmed(); }
+    bool Failed() const override { return WebStorage::Failed(); }
+    void WriteAgain() override { Flush(); }
+  };
+  return std::make_shared<Browser>();
+}
 
 }  // namespace bg::WebStorage
