@@ -72,6 +72,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
   // Swaps the game turned down on the board as it stands: a look-ahead bot tries another.
   std::vector<BotMove> turnedDown;
   int refused = 0;
+  bool thought = false;  // the player has looked at the board as it stands
   for (;;) {
     LevelManager* lm = game.level();
     if (!lm) {
@@ -97,6 +98,11 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
                  " s of game time (state " + ToString(st) + ", " + std::to_string(r.moves) + " moves made)";
       break;
     }
+    if (!thought && o.thinkSeconds > 0 && r.limitType == LIMIT::TIME && game.ReadyForMove()) {
+      game.RunSeconds(o.thinkSeconds);
+      thought = true;
+      continue;
+    }
     const Square* from = nullptr;
     Vector2 direction;
     std::optional<BotMove> bot;
@@ -115,6 +121,7 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
       const std::string cell = std::to_string(from->col) + "," + std::to_string(from->row);
       const int before = lm->resolution.moveID;
       game.DragPiece(*from, direction);
+      thought = false;
       game.Settle(60);
       lm = game.level();
       if (lm && lm->resolution.moveID == before && lm->gameStatus() == GameState::Playing) {

@@ -36,6 +36,9 @@ struct AutoplayOptions {
   // The same move refused this many times in a row means the hint search and the swap disagree;
   // the run is cut short rather than dragging the same piece until the cap.
   int maxRefusedMoves = 20;
+  // Game seconds the player looks at the board before each move of a timed level, while its clock
+  // runs: a bot picks its move at once, a person does not.
+  double thinkSeconds = 0;
   // The online save: the backend, the identity file, and the account to log in as on the map
   // before the level (empty: none). The run ends once the level's result has reached the backend.
   std::string backend;

@@ -51,6 +51,7 @@ DifficultyRun PlayDifficultyJob(const DifficultyJob& job) {
   o.level = job.level;
   o.seed = job.seed;
   o.strategy = job.strategy;
+  o.thinkSeconds = kPlayerSecondsPerMove;
   const AutoplayResult r = Autoplay(o);
   DifficultyRun run;
   run.level = job.level;

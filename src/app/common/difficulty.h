@@ -24,6 +24,9 @@ inline constexpr double kCurveTolerance = 0.12;
 inline constexpr double kCurveFloor = 0.2;
 // The bot the curve is measured with.
 inline constexpr BotStrategy kCurveStrategy = BotStrategy::Goal;
+// A player's pace on a timed level: the bots look at the board this long before each move, as a
+// person would, so that a level's seconds are measured for people and not for an instant bot.
+inline constexpr double kPlayerSecondsPerMove = 2.0;
 
 // The pass rate level n (from 1) is designed to have.
 double TargetPassRate(int level);
