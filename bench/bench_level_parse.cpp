@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (bg::Debug::SetEcho(false), true);

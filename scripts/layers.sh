@@ -14,9 +14,7 @@ fi
 
 # One layer a line, bottom to top: its name, its folders (a file of src/game itself counts with the
 # level core it passes on), and the layers it stands on directly ("-" for none). What a layer
-# stands on includes what those stand on in turn. The board still reaches its level through the
-# level controller, so the two are one layer (and one library) until the board is handed what it
-# needs instead.
+# stands on includes what those stand on in turn.
 LAYERS='
 engine        engine                           -
 platform      platform                         engine
@@ -26,7 +24,8 @@ localisation  localisation                     platform,art,core
 ads           services/ads                     localisation
 crosspromo    services/crosspromo              ads
 progress      progress                         crosspromo
-level         game/board,game/level            progress
+board         game/board                       progress
+level         game/level                       board
 backend       services/backend                 level
 store         services/store                   backend
 ui            ui                               store

@@ -6,7 +6,7 @@
 #include "app/tool_run.h"
 #include "engine/image.h"
 #include "engine/resources.h"
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 #include "support/temp_dir.h"
 
 namespace bg::testing {

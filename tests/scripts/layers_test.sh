@@ -17,6 +17,7 @@ ui-to-every-game-floor  pass                          ui/a.cpp               ser
 own-folder              pass                          progress/a.h           progress/x.h
 passed-on-core-types    pass                          game/core/a.h          game/types.h
 level-up-to-backend     src/game/level/a.cpp:2        game/level/a.cpp       services/backend/x.h
+board-up-to-level       src/game/board/a.cpp:2        game/board/a.cpp       game/level/x.h
 progress-up-to-ui       src/progress/a.cpp:2          progress/a.cpp         ui/x.h
 core-to-engine          src/game/core/a.h:2           game/core/a.h          engine/x.h
 platform-to-art         src/platform/a.cpp:2          platform/a.cpp         art/x.h

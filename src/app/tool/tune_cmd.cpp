@@ -13,7 +13,7 @@
 #include "app/tool/commands.h"
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 
 namespace fs = std::filesystem;
 

@@ -10,11 +10,11 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
-#include "game/level/board_geometry.h"
-#include "game/level/level_definition.h"
-#include "game/level/level_templates.h"
-#include "game/level/resolution_state.h"
-#include "game/level/score_and_goals.h"
+#include "game/board/board_geometry.h"
+#include "game/board/level_definition.h"
+#include "game/board/level_templates.h"
+#include "game/board/resolution_state.h"
+#include "game/board/score_and_goals.h"
 #include "game/types.h"
 
 namespace bg {

@@ -1,11 +1,11 @@
 #pragma once
 // The board in play as the level's rules read it: each cell's piece seen through the level's grid,
 // and the game's seeded generator as their source of random choices.
+#include "game/board/board_geometry.h"
 #include "game/board/item.h"
 #include "game/board/square.h"
 #include "game/core/board_state.h"
 #include "game/core/random_source.h"
-#include "game/level/board_geometry.h"
 #include "platform/random.h"
 
 namespace bg {

@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 
 namespace bg {
 namespace {

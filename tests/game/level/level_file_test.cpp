@@ -7,7 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 #include "support/temp_dir.h"
 
 namespace bg {

@@ -1,4 +1,4 @@
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 
 #include "engine/log.h"
 #include "engine/resources.h"

@@ -8,7 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
-#include "game/level/level_definition.h"
+#include "game/board/level_definition.h"
 
 namespace bg {
 
