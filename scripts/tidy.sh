@@ -2,12 +2,16 @@
 # Runs clang-tidy with the checks of .clang-tidy over the game's own sources (src, tests, bench),
 # using the compile commands of a configured build folder (default: build). Each finding is
 # printed once, even when a header is reached from many files; the exit status is 1 when there is
-# any finding (compiler errors included).
+# any finding (compiler errors included). TIDY_CHECKS narrows the run to some of the checks (a
+# clang-tidy --checks list, e.g. '-*,readability-function-size'), TIDY_DIRS to some of the folders
+# (e.g. 'src').
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 CLANG_TIDY="${CLANG_TIDY:-clang-tidy}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+checks="${TIDY_CHECKS:-}"
+dirs="${TIDY_DIRS:-src|tests|bench}"
 db="$build/compile_commands.json"
 if [ ! -f "$db" ]; then
   echo "tidy: $db not found; configure the build first (make configure)" >&2
@@ -21,7 +25,7 @@ fi
 # CMake writes one "file" entry per compiled source; generated stand-ins in the build folder and
 # anything outside the three source folders are left alone.
 mapfile -t files < <(sed -n 's/^ *"file": *"\(.*\)",\{0,1\} *$/\1/p' "$db" |
-  grep -E "^$root/(src|tests|bench)/" | LC_ALL=C sort -u)
+  grep -E "^$root/($dirs)/" | LC_ALL=C sort -u)
 if [ ${#files[@]} -eq 0 ]; then
   echo "tidy: no sources of $root in $db" >&2
   exit 2
@@ -33,8 +37,8 @@ trap 'rm -rf "$out"' EXIT
 status=0
 printf '%s\0' "${files[@]}" |
   xargs -0 -n 1 -P "$jobs" sh -c \
-    '"$0" -p "$1" --quiet --header-filter="^$2/(src|tests|bench)/" "$4" > "$3/$(printf %s "$4" | tr / _).txt" 2>&1' \
-    "$CLANG_TIDY" "$build" "$root" "$out" || status=$?
+    '"$0" -p "$1" --quiet ${4:+--checks="$4"} --header-filter="^$2/($5)/" "$6" > "$3/$(printf %s "$6" | tr / _).txt" 2>&1' \
+    "$CLANG_TIDY" "$build" "$root" "$out" "$checks" "$dirs" || status=$?
 
 # A finding is its first line and the lines that follow it (source excerpt, notes) up to the next
 # finding; the same finding from another file is dropped.

@@ -102,15 +102,24 @@ int Search(int start, double target, Measurer&& measure) {
   return std::abs(measure(below).rate() - target) < std::abs(measure(above).rate() - target) ? below : above;
 }
 
-}  // namespace
-
-int Tune(int argc, char** argv) {
+// What the command line asks of a tuning run.
+struct TuneOptions {
   std::string file;
   double target = -1;
   BotStrategy strategy = kCurveStrategy;
   int level = 0;
   BotRuns play;
   bool write = false;
+};
+
+// The options read into `o`; 0 when they are good, else the exit status of the usage message.
+int ReadTuneOptions(int argc, char** argv, TuneOptions& o) {
+  std::string& file = o.file;
+  double& target = o.target;
+  BotStrategy& strategy = o.strategy;
+  int& level = o.level;
+  BotRuns& play = o.play;
+  bool& write = o.write;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--write") {
@@ -144,6 +153,20 @@ int Tune(int argc, char** argv) {
   }
   if (file.empty()) return Usage("a level file is required");
   if (target < 0) return Usage("--target is required");
+  return 0;
+}
+
+}  // namespace
+
+int Tune(int argc, char** argv) {
+  TuneOptions o;
+  if (const int bad = ReadTuneOptions(argc, argv, o)) return bad;
+  const std::string& file = o.file;
+  const double target = o.target;
+  const BotStrategy strategy = o.strategy;
+  int level = o.level;
+  const BotRuns& play = o.play;
+  const bool write = o.write;
   const auto text = ReadFileText(file);
   if (!text) return Usage(("cannot read " + file).c_str());
   LimitField field;
