@@ -437,7 +437,7 @@ struct Entry {
 const std::vector<Entry>& Catalogue() {
   static const std::vector<Entry> kEntries = [] {
     std::vector<Entry> e;
-    auto list = [&e](std::string name, int count, std::function<Buffer(int)> f) {
+    auto list = [&e](std::string name, int count, const std::function<Buffer(int)>& f) {
       Entry en{std::move(name), {}, true};
       for (int i = 0; i < count; ++i) en.makers.push_back([f, i] { return f(i); });
       e.push_back(std::move(en));

@@ -92,7 +92,7 @@ SpritePtr MakeBeam() {
       const float along = 1 - std::pow(u, 8.0f);
       m.at(x, y) = across * along;
     }
-  c.Fill(m, Paint::Custom([h](float, float y) {
+  c.Fill(m, Paint::Custom([](float, float y) {
            const float v = std::fabs(y / h - 0.5f) * 2;
            return Lerp(Color(1, 1, 1, 1), Color::FromRGB(0xFFB8F0), std::min(1.0f, v * 2.2f));
          }));

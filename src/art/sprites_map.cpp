@@ -173,7 +173,7 @@ Ground GroundAt(float y) {
   Ground g = kScenery[static_cast<size_t>(i)].ground;
   if (i + 1 < kGroups) {
     const float t = SmoothStep(kSectionHeight - 2.2f, kSectionHeight + 0.6f, within);
-    const Ground& next = kScenery[static_cast<size_t>(i + 1)].ground;
+    const Ground& next = kScenery[static_cast<size_t>(i) + 1].ground;
     g = {Lerp(g.light, next.light, t), Lerp(g.dark, next.dark, t)};
   }
   return g;

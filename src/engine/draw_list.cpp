@@ -34,7 +34,7 @@ void DrawList::Reset(const Framebuffer& target) {
 
 void DrawList::Push(DrawOp op) {
   if (op.bounds.empty()) return;
-  ops_.push_back(std::move(op));
+  ops_.push_back(op);
 }
 
 void DrawList::Clear(Color c) {
@@ -43,7 +43,7 @@ void DrawList::Clear(Color c) {
   op.bounds = screen_;
   op.color = c;
   op.hash = MixColor(1, c);
-  Push(std::move(op));
+  Push(op);
 }
 
 void DrawList::Fill(float x0, float y0, float x1, float y1, Color c) {
@@ -53,7 +53,7 @@ void DrawList::Fill(float x0, float y0, float x1, float y1, Color c) {
   op.color = c;
   op.x0 = x0, op.y0 = y0, op.x1 = x1, op.y1 = y1;
   op.hash = MixColor(Mix(Mix(2, Bits(x0) << 32 | Bits(y0)), Bits(x1) << 32 | Bits(y1)), c);
-  Push(std::move(op));
+  Push(op);
 }
 
 void DrawList::Image(const std::shared_ptr<const bg::Image>& img, const Quad& q, Color tint, float sx, float sy,
@@ -91,7 +91,7 @@ void DrawList::Image(const std::shared_ptr<const bg::Image>& img, const Quad& q,
                 static_cast<uint64_t>(static_cast<uint32_t>(op.clip.x0)) << 32 | static_cast<uint32_t>(op.clip.y0)),
             static_cast<uint64_t>(static_cast<uint32_t>(op.clip.x1)) << 32 | static_cast<uint32_t>(op.clip.y1));
   op.hash = MixColor(h, tint);
-  Push(std::move(op));
+  Push(op);
 }
 
 void DrawList::Text(Font& font, std::string_view utf8, float x0, float y0, float x1, float y1, const TextStyle& st) {
@@ -109,7 +109,7 @@ void DrawList::Text(Font& font, std::string_view utf8, float x0, float y0, float
           Bits(st.lineSpacing) << 32 | static_cast<uint64_t>(st.anchor));
   h = Mix(h, static_cast<uint64_t>(st.wrap) << 1 | st.shrinkToFit);
   op.hash = MixColor(MixColor(h, st.color), st.outlineColor);
-  Push(std::move(op));
+  Push(op);
 }
 
 void DrawList::Draw(Framebuffer& fb, const ClipRect* clip) const {

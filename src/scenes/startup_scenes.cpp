@@ -29,7 +29,6 @@ using SceneKit::MakeCanvas;
 using UiKit::Image;
 using UiKit::Label;
 
-constexpr Color kSoftText{0.45f, 0.2f, 0.36f, 1};
 constexpr int kLoadingScreenOrder = 200;  // over every layer of every scene
 constexpr int kVideoOfferOrder = 100;     // over the windows, under the loading screen
 

@@ -32,7 +32,7 @@ namespace bg::server {
 
 struct HttpServerSettings {
   ListenAddress address;
-  size_t maxBodyBytes = 256 * 1024;
+  size_t maxBodyBytes = size_t{256} * 1024;
   unsigned threads = 4;
   unsigned maxConnections = 2048;
   unsigned idleTimeoutSeconds = 30;

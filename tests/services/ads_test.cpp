@@ -24,7 +24,8 @@ namespace bg::testing {
 namespace {
 
 using namespace AdMobWrapper;
-using AdMobWrapper::AdMobWrapper;  // the static class, not its namespace
+// The static class, not its namespace.
+using Wrapper = ::bg::AdMobWrapper::AdMobWrapper;
 
 HouseAdNetwork& House() { return dynamic_cast<HouseAdNetwork&>(AdNetwork::Current()); }
 
@@ -63,37 +64,37 @@ TEST(AdSettings, TheEditorsFileReadsBackAsTheSameSettings) {
 }
 
 TEST(AdSettings, IdsComeFromTheTestUnitsInTestModeAndFromTheListsOtherwise) {
-  AdMobWrapper::ClassStart();
-  AdMobWrapper::adMobData.TestMode = true;
+  Wrapper::ClassStart();
+  Wrapper::adMobData.TestMode = true;
   for (int slot : {0, 1, 7}) {
-    EXPECT_EQ(AdMobWrapper::GetAdId(AdType::Banner, slot), AdMobFakeIds::AndroidBannerId);
-    EXPECT_EQ(AdMobWrapper::GetAdId(AdType::Interstitial, slot), AdMobFakeIds::AndroidInterstitialId);
-    EXPECT_EQ(AdMobWrapper::GetAdId(AdType::RewardVideo, slot), AdMobFakeIds::AndroidRewardVideoId);
-    EXPECT_EQ(AdMobWrapper::GetAdId(AdType::appId, slot), "");
+    EXPECT_EQ(Wrapper::GetAdId(AdType::Banner, slot), AdMobFakeIds::AndroidBannerId);
+    EXPECT_EQ(Wrapper::GetAdId(AdType::Interstitial, slot), AdMobFakeIds::AndroidInterstitialId);
+    EXPECT_EQ(Wrapper::GetAdId(AdType::RewardVideo, slot), AdMobFakeIds::AndroidRewardVideoId);
+    EXPECT_EQ(Wrapper::GetAdId(AdType::appId, slot), "");
   }
-  AdMobWrapper::adMobData.TestMode = false;
-  AdMobWrapper::adMobData.appId = {"first", "last"};
-  AdMobWrapper::adMobData.AndroidBannersId = {"b0", "b1"};
-  AdMobWrapper::adMobData.AndroidInterstitialId = {"i0"};
-  EXPECT_EQ(AdMobWrapper::GetAdId(AdType::appId, 5), "last");
-  EXPECT_EQ(AdMobWrapper::GetAdId(AdType::Banner, 1), "b1");
-  EXPECT_EQ(AdMobWrapper::GetAdId(AdType::Interstitial, 0), "i0");
-  EXPECT_EQ(AdMobWrapper::GetAdId(AdType::Interstitial, 3), "") << "a slot past its list asks for nothing";
-  AdMobWrapper::ClassStart();
+  Wrapper::adMobData.TestMode = false;
+  Wrapper::adMobData.appId = {"first", "last"};
+  Wrapper::adMobData.AndroidBannersId = {"b0", "b1"};
+  Wrapper::adMobData.AndroidInterstitialId = {"i0"};
+  EXPECT_EQ(Wrapper::GetAdId(AdType::appId, 5), "last");
+  EXPECT_EQ(Wrapper::GetAdId(AdType::Banner, 1), "b1");
+  EXPECT_EQ(Wrapper::GetAdId(AdType::Interstitial, 0), "i0");
+  EXPECT_EQ(Wrapper::GetAdId(AdType::Interstitial, 3), "") << "a slot past its list asks for nothing";
+  Wrapper::ClassStart();
 }
 
 TEST(AdSettings, EveryRequestCarriesTheKeywordAndTheRatingExtra) {
-  AdMobWrapper::ClassStart();
+  Wrapper::ClassStart();
   for (const bool rated : {false, true}) {
-    AdMobWrapper::adMobData.rating = rated ? std::optional<std::string>("PG") : std::nullopt;
-    AdMobWrapper::childContent = rated;
-    const AdRequest r = AdMobWrapper::createAdRequest();
+    Wrapper::adMobData.rating = rated ? std::optional<std::string>("PG") : std::nullopt;
+    Wrapper::childContent = rated;
+    const AdRequest r = Wrapper::createAdRequest();
     EXPECT_THAT(r.keywords, ::testing::ElementsAre("game"));
     ASSERT_TRUE(r.extras.count("max_ad_content_rating"));
     EXPECT_EQ(r.extras.at("max_ad_content_rating"), rated ? "PG" : "");
     EXPECT_EQ(r.childDirected, rated);
   }
-  AdMobWrapper::ClassStart();
+  Wrapper::ClassStart();
 }
 
 TEST(AdSettings, TheFirstComponentLoadsTheSettingsOnceAndMakesASlotPerInterstitialId) {
@@ -111,7 +112,7 @@ TEST(AdSettings, TheFirstComponentLoadsTheSettingsOnceAndMakesASlotPerInterstiti
   });
   w.LoadSceneNow(10);
   game.RunFrame();
-  EXPECT_TRUE(AdMobWrapper::DataLoaded);
+  EXPECT_TRUE(Wrapper::DataLoaded);
   EXPECT_EQ(AdMobInterstitial::InterstitialAds.size(), 3u);
   EXPECT_EQ(AdMobInterstitial::InterstitialShowCounter, (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(AdMobInterstitial::appId, "app-b");
@@ -133,13 +134,13 @@ TEST(AdSettings, MissingOrBrokenSettingsArePackagingErrorsAndTheGamePlaysOnWitho
     else
       settings.emplace(broken);
     LogCapture log;
-    AdMobWrapper::ClassStart();
-    AdMobWrapper::LoadDataFromFile();
-    EXPECT_TRUE(AdMobWrapper::DataLoaded);
-    EXPECT_FALSE(AdMobWrapper::Enabled());
+    Wrapper::ClassStart();
+    Wrapper::LoadDataFromFile();
+    EXPECT_TRUE(Wrapper::DataLoaded);
+    EXPECT_FALSE(Wrapper::Enabled());
     EXPECT_THAT(log.lines(), ::testing::Contains(ErrorLine("packaging error")).Times(1));
     EXPECT_TRUE(AdMobInterstitial::InterstitialAds.empty());
-    AdMobWrapper::ClassStart();
+    Wrapper::ClassStart();
   }
 }
 

@@ -40,7 +40,7 @@ namespace {
 
 std::string PathOf(const GameObject* g) {
   std::string path = g->name;
-  for (const GameObject* p = g->parent(); p; p = p->parent()) path = p->name + "/" + path;
+  for (const GameObject* p = g->parent(); p; p = p->parent()) path.insert(0, p->name + "/");
   return path;
 }
 

@@ -61,7 +61,7 @@ class SeededChoices : public MonkeyChoices {
 // The path of an object from its root, as a scenario's `click` names it.
 std::string PathOf(const GameObject* g) {
   std::string path = g->name;
-  for (const GameObject* p = g->parent(); p; p = p->parent()) path = p->name + "/" + path;
+  for (const GameObject* p = g->parent(); p; p = p->parent()) path.insert(0, p->name + "/");
   return path;
 }
 

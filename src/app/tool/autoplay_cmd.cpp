@@ -83,7 +83,7 @@ int Autoplay(int argc, char** argv) {
     sumScore += r.score;
     sumStars += r.stars;
     sumMoves += r.moves;
-    if (haveRuns) ProgressBar(static_cast<size_t>(k + 1), static_cast<size_t>(runs));
+    if (haveRuns) ProgressBar(static_cast<size_t>(k) + 1, static_cast<size_t>(runs));
   }
   if (haveRuns) {
     nlohmann::ordered_json s = {{"runs", runs},

@@ -73,7 +73,7 @@ int Layout(int argc, char** argv) {
       std::string file = name;
       for (char& c : file)
         if (c == '/') c = '-';
-      game.Screenshot(shots + "/" + file + "-" + language + ".png");
+      game.Screenshot(std::string(shots).append("/").append(file).append("-").append(language).append(".png"));
     }
     const std::vector<LayoutElement> elements = CollectLayout(game.world());
     for (const LayoutElement& e : elements) {

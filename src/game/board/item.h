@@ -33,7 +33,10 @@ class ItemKind {
  public:
   explicit ItemKind(Item* owner) : owner_(owner) {}
   ItemKind(const ItemKind&) = delete;
-  ItemKind& operator=(const ItemKind& other) { return *this = static_cast<ItemsTypes>(other); }
+  ItemKind& operator=(const ItemKind& other) {
+    if (this == &other) return *this;
+    return *this = static_cast<ItemsTypes>(other);
+  }
   ItemKind& operator=(ItemsTypes kind);
   operator ItemsTypes() const { return value_; }  // NOLINT: reads as the kind it holds
 

@@ -54,7 +54,7 @@ std::vector<PushCampaign> ParsePushCampaignXML(const FeedDocument& document);
 }  // namespace XMLParser
 
 // Feed answers are read no further than this; a longer one fails like a broken one.
-constexpr size_t kMaxFeedBytes = 256 * 1024;
+constexpr size_t kMaxFeedBytes = size_t{256} * 1024;
 constexpr double kFeedTimeoutSeconds = 30;
 
 // What the three downloaders share: the document of the last download, and its routine.
