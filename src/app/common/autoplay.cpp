@@ -17,6 +17,29 @@
 #include "ui/animation_manager.h"
 
 namespace bg {
+namespace {
+
+// The piece the player's strategy moves and where, when the board takes a move now; `bot` holds
+// a bot's choice, for turning it down.
+const Square* PickMove(HeadlessGame& game, LevelManager& lm, const AutoplayOptions& o, HintScratch& scratch,
+                       BotRandom& botRandom, const std::vector<BotMove>& turnedDown, Vector2& direction,
+                       std::optional<BotMove>& bot) {
+  const Square* from = nullptr;
+  HintMove move;
+  if (game.ReadyForMove() && o.strategy == BotStrategy::Hint) {
+    if (AI::FindMove(lm.board, move, scratch) && move.moving && move.moving->square) {
+      from = move.moving->square.get();
+      direction = Vector2(move.direction.x, move.direction.y);
+    }
+  } else if (game.ReadyForMove() &&
+             (bot = ChooseBotMove(o.strategy, SnapshotBoard(lm), GoalOf(lm), turnedDown, botRandom))) {
+    from = lm.GetSquare(bot->col, bot->row, false);
+    direction = Vector2(static_cast<float>(bot->dc), static_cast<float>(-bot->dr));
+  }
+  return from;
+}
+
+}  // namespace
 
 AutoplayResult Autoplay(const AutoplayOptions& o) {
   const auto wallStart = std::chrono::steady_clock::now();
@@ -103,20 +126,9 @@ AutoplayResult Autoplay(const AutoplayOptions& o) {
       thought = true;
       continue;
     }
-    const Square* from = nullptr;
     Vector2 direction;
     std::optional<BotMove> bot;
-    HintMove move;
-    if (game.ReadyForMove() && o.strategy == BotStrategy::Hint) {
-      if (AI::FindMove(lm->board, move, scratch) && move.moving && move.moving->square) {
-        from = move.moving->square.get();
-        direction = Vector2(move.direction.x, move.direction.y);
-      }
-    } else if (game.ReadyForMove() &&
-               (bot = ChooseBotMove(o.strategy, SnapshotBoard(*lm), GoalOf(*lm), turnedDown, botRandom))) {
-      from = lm->GetSquare(bot->col, bot->row, false);
-      direction = Vector2(static_cast<float>(bot->dc), static_cast<float>(-bot->dr));
-    }
+    const Square* from = PickMove(game, *lm, o, scratch, botRandom, turnedDown, direction, bot);
     if (from) {
       const std::string cell = std::to_string(from->col) + "," + std::to_string(from->row);
       const int before = lm->resolution.moveID;
