@@ -142,20 +142,11 @@ bool DrawnInWorld(Component* c) {
 }
 constexpr char kDrawnInWorldKey = 0;
 
-struct SortedItem {
-  int layer, order;
-  float z;
-  size_t seq;
-  const SpriteRenderer* sr;
-  const Canvas* canvas;
-  DrawnTransform xf;
-};
-
 // The scratch lists a frame is built in, kept from frame to frame so a steady frame makes none.
 struct FrameScratch {
   std::vector<Canvas*> overlays;
   std::vector<UIItem> ui;
-  std::vector<SortedItem> items;
+  std::vector<WorldDrawn> items;
 };
 
 void BuildFrame(World& world, DrawList& out, FrameScratch& scratch) {
@@ -175,33 +166,10 @@ void BuildFrame(World& world, DrawList& out, FrameScratch& scratch) {
   for (Canvas* c : scratch.overlays)
     if (c->sortingOrder < 0) drawCanvas(*c);
 
-  auto& items = scratch.items;
-  items.clear();
-  size_t seq = 0;
-  world.ForEachIndexed(&kDrawnInWorldKey, DrawnInWorld, [&](Component* comp) {
-    const GameObject* o = comp->gameObject();
-    if (comp->drawRole() == Component::DrawRole::Sprite) {
-      auto* sr = static_cast<const SpriteRenderer*>(comp);
-      if (!sr->isActiveAndEnabled() || (!sr->sprite && !o->anim.sprite)) return true;
-      DrawnTransform xf = DrawnTransformOf(o);
-      items.push_back({SortingLayerIndex(sr->sortingLayerName), sr->sortingOrder, xf.z, seq++, sr, nullptr, xf});
-    } else {
-      auto* cv = static_cast<const Canvas*>(comp);
-      if (!cv->worldSpace || !cv->isActiveAndEnabled()) return true;
-      DrawnTransform xf = DrawnTransformOf(o);
-      items.push_back({SortingLayerIndex(cv->sortingLayerName), cv->sortingOrder, xf.z, seq++, nullptr, cv, xf});
-    }
-    return true;
-  });
-  std::sort(items.begin(), items.end(), [](const SortedItem& a, const SortedItem& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;  // farther from the camera first
-    return a.seq < b.seq;
-  });
-  for (const SortedItem& it : items) {
-    if (it.sr)
-      DrawSprite(out, view, *it.sr, it.xf);
+  WorldDrawOrder(world, scratch.items);
+  for (const WorldDrawn& it : scratch.items) {
+    if (it.sprite)
+      DrawSprite(out, view, *it.sprite, it.xf);
     else
       drawCanvas(*it.canvas);
   }
@@ -210,6 +178,32 @@ void BuildFrame(World& world, DrawList& out, FrameScratch& scratch) {
 }
 
 }  // namespace
+
+void WorldDrawOrder(World& world, std::vector<WorldDrawn>& out) {
+  out.clear();
+  size_t seq = 0;
+  world.ForEachIndexed(&kDrawnInWorldKey, DrawnInWorld, [&](Component* comp) {
+    const GameObject* o = comp->gameObject();
+    if (comp->drawRole() == Component::DrawRole::Sprite) {
+      auto* sr = static_cast<const SpriteRenderer*>(comp);
+      if (!sr->isActiveAndEnabled() || (!sr->sprite && !o->anim.sprite)) return true;
+      DrawnTransform xf = DrawnTransformOf(o);
+      out.push_back({SortingLayerIndex(sr->sortingLayerName), sr->sortingOrder, xf.z, seq++, sr, nullptr, xf});
+    } else {
+      auto* cv = static_cast<const Canvas*>(comp);
+      if (!cv->worldSpace || !cv->isActiveAndEnabled()) return true;
+      DrawnTransform xf = DrawnTransformOf(o);
+      out.push_back({SortingLayerIndex(cv->sortingLayerName), cv->sortingOrder, xf.z, seq++, nullptr, cv, xf});
+    }
+    return true;
+  });
+  std::sort(out.begin(), out.end(), [](const WorldDrawn& a, const WorldDrawn& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;  // farther from the camera first
+    return a.seq < b.seq;
+  });
+}
 
 Quad SpriteQuadOf(const SpriteRenderer& sr, const Sprite& sprite, const CameraView& view, const DrawnTransform& xf) {
   const Image& img = *sprite.image();

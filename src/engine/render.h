@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/camera.h"
+#include "engine/drawn_transform.h"
 #include "engine/sprite_renderer.h"
 
 namespace bg {
@@ -17,11 +18,25 @@ struct ClipRect;
 // Sorting layers in drawing order; unknown names draw with "Default".
 int SortingLayerIndex(const std::string& name);
 
-struct DrawnTransform;
+class Canvas;
 struct Quad;
 // Where a sprite renderer's picture `sprite` (its own, or the one its animation shows) lands on
 // the screen when drawn with the transform `xf`.
 Quad SpriteQuadOf(const SpriteRenderer& sr, const Sprite& sprite, const CameraView& view, const DrawnTransform& xf);
+
+// A sprite or a world-space canvas among the world's drawn things, with what orders it.
+struct WorldDrawn {
+  int layer, order;
+  float z;
+  size_t seq;                    // where the world lists it: the last tie-break
+  const SpriteRenderer* sprite;  // one of the two
+  const Canvas* canvas;
+  DrawnTransform xf;
+};
+// The world's sprites that show a picture and its active world-space canvases, back to front as
+// the frame draws them: by sorting layer, then order, then depth (farther first). `out` is
+// replaced, and its room kept for the next call.
+void WorldDrawOrder(World& world, std::vector<WorldDrawn>& out);
 
 // Draws the current frame of a world: background, world sprites by layer / order / depth, then
 // the screen-space canvases.

@@ -133,17 +133,6 @@ void AddItem(const UIItem& it, std::vector<LayoutElement>& out) {
   out.push_back(e);
 }
 
-// The world's own interface: the map's stones, signs and the pieces standing on them, the labels
-// of world-space canvases and the floating score numbers. The board's cells and pieces, the
-// passing effects and the backdrops as wide as the frame are the scene, not its interface.
-struct WorldItem {
-  int layer, order;
-  float z;
-  size_t seq;
-  const SpriteRenderer* sprite;
-  const Canvas* canvas;
-};
-
 bool UnderBoard(const GameObject* g) {
   const LevelManager* lm = LevelManager::THIS;
   const GameObject* board = lm ? lm->board.GameField.get() : nullptr;
@@ -184,36 +173,20 @@ void AddSprite(const SpriteRenderer& sr, const CameraView& view, std::map<const 
   out.push_back(e);
 }
 
+// The world's own interface: the map's stones, signs and the pieces standing on them, the labels
+// of world-space canvases and the floating score numbers. The board's cells and pieces, the
+// passing effects and the backdrops as wide as the frame are the scene, not its interface.
 void AddWorld(World& world, const CameraView& view, std::vector<LayoutElement>& out) {
-  std::vector<WorldItem> items;
-  size_t seq = 0;
-  world.ForEachObjectOfType<SpriteRenderer>([&](SpriteRenderer* sr) {
-    const GameObject* g = sr->gameObject();
-    const int layer = SortingLayerIndex(sr->sortingLayerName);
-    if (sr->isActiveAndEnabled() && layer != SortingLayerIndex("Effects") && !UnderBoard(g))
-      items.push_back({layer, sr->sortingOrder, DrawnTransformOf(g).z, seq, sr, nullptr});
-    ++seq;
-    return true;
-  });
-  world.ForEachObjectOfType<Canvas>([&](Canvas* c) {
-    if (c->worldSpace && c->isActiveAndEnabled())
-      items.push_back({SortingLayerIndex(c->sortingLayerName), c->sortingOrder, DrawnTransformOf(c->gameObject()).z,
-                       seq, nullptr, c});
-    ++seq;
-    return true;
-  });
   // In the frame's own order, so a later element is drawn over an earlier one.
-  std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    return a.z > b.z;
-  });
+  std::vector<WorldDrawn> items;
+  WorldDrawOrder(world, items);
+  const int effects = SortingLayerIndex("Effects");
   const size_t first = out.size();
   std::map<const Image*, Opaque> opaque;
   std::vector<UIItem> ui;
-  for (const WorldItem& it : items) {
+  for (const WorldDrawn& it : items) {
     if (it.sprite) {
-      AddSprite(*it.sprite, view, opaque, out);
+      if (it.layer != effects && !UnderBoard(it.sprite->gameObject())) AddSprite(*it.sprite, view, opaque, out);
       continue;
     }
     ui.clear();
